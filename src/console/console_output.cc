@@ -1,0 +1,44 @@
+#include "console/console_output.h"
+
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdarg>
+#include <cstdio>
+
+namespace telvor {
+
+namespace {
+
+bool stdoutIsTerminal = false;
+std::chrono::steady_clock::time_point lastProgressFlush;
+constexpr auto kProgressInterval = std::chrono::milliseconds(50);
+
+}  // namespace
+
+void setupConsoleOutput() {
+  stdoutIsTerminal = isatty(STDOUT_FILENO) == 1;
+  if (!stdoutIsTerminal) std::setvbuf(stdout, nullptr, _IOFBF, 1 << 16);
+}
+
+void consolePrintf(const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  std::vprintf(format, args);
+  va_end(args);
+}
+
+void showProgress(long linesRead) {
+  consolePrintf("  %#4ld Data read\r", linesRead);
+  if (!stdoutIsTerminal) return;
+  // The steady clock is read without entering the kernel; only the flush is a system call.
+  const auto now = std::chrono::steady_clock::now();
+  if (now - lastProgressFlush >= kProgressInterval) {
+    std::fflush(stdout);
+    lastProgressFlush = now;
+  }
+}
+
+void flushConsole() { std::fflush(stdout); }
+
+}  // namespace telvor

@@ -1,0 +1,78 @@
+#include "log/station_order.h"
+
+#include <cstring>
+#include <iterator>
+
+namespace telvor {
+
+std::uint8_t areaIndex(char c) {
+  if (c >= '1' && c <= '9') return static_cast<std::uint8_t>(c - '1');
+  if (c == '0') return 10;
+  return kNoArea;
+}
+
+std::int16_t computeOrderKey(const char* call, const RunSettings& settings) {
+  const std::size_t length = std::strlen(call);
+  if (length < 2) return kUnrankedKey;
+  const char first = call[0];
+  const char second = call[1];
+  const std::uint8_t area = areaIndex(call[2]);
+  if (area == kNoArea) return kUnrankedKey;
+  const int areaRank = 256 * area;
+  if (first == 'J') {
+    if (second == 'A') return static_cast<std::int16_t>((length < 6 ? 0 : 1) + areaRank);
+    if (second == 'H' && settings.ahrOrder == 1) return static_cast<std::int16_t>(2 + areaRank);
+    if (second == 'R' && settings.ahrOrder == 1) return static_cast<std::int16_t>(3 + areaRank);
+    // JB is 4, JE 7, JH 10, JR 20, JS 21.
+    if (second >= 'B' && second <= 'S') return static_cast<std::int16_t>(second - 62 + areaRank);
+  }
+  if (first == '7' && second == 'J') return static_cast<std::int16_t>(64 + areaRank);
+  if (first == '8' && second >= 'J' && second <= 'N') return static_cast<std::int16_t>(192 + areaRank);
+  // 7K to 7N all rank within the first area, by prefix letter and then by digit.
+  if (first == '7' && second >= 'K' && second <= 'N')
+    return static_cast<std::int16_t>(128 + (second - 'K') + 4 * area);
+  return kUnrankedKey;
+}
+
+bool standsBefore(const StationRecord& a, const StationRecord& b, std::uint8_t rankByQsos) {
+  const Count aPrimary = rankByQsos != 0 ? a.qsoCount : a.bandCount;
+  const Count bPrimary = rankByQsos != 0 ? b.qsoCount : b.bandCount;
+  if (aPrimary != bPrimary) return aPrimary > bPrimary;
+  const Count aSecondary = rankByQsos != 0 ? a.bandCount : a.qsoCount;
+  const Count bSecondary = rankByQsos != 0 ? b.bandCount : b.qsoCount;
+  if (aSecondary != bSecondary) return aSecondary > bSecondary;
+  if (a.orderKey != b.orderKey) return a.orderKey < b.orderKey;
+  // strcmp compares as unsigned characters, and a call that begins the other comes first.
+  return std::strcmp(a.call, b.call) < 0;
+}
+
+bool ReportOrderLess::operator()(const StationRecord* a, const StationRecord* b) const {
+  return standsBefore(*a, *b, *rankByQsos);
+}
+
+void insertStation(StationList& list, StationRecord& station, const RunSettings& settings) {
+  list.rankByQsos = settings.rankByQsos;
+  StationList::PositionIndex::iterator position;
+  if (!list.detached.empty() && list.detached.value() == &station)
+    position = list.byPosition.insert(std::move(list.detached)).position;
+  else
+    position = list.byPosition.insert(&station).first;
+  if (position == list.byPosition.begin()) {
+    station.next = list.next;
+    list.next = &station;
+  } else {
+    StationRecord* before = *std::prev(position);
+    station.next = before->next;
+    before->next = &station;
+  }
+}
+
+void unlinkStation(StationList& list, StationRecord& station) {
+  const auto position = list.byPosition.find(&station);
+  if (position == list.byPosition.begin()) list.next = station.next;
+  else (*std::prev(position))->next = station.next;
+  station.next = nullptr;
+  list.detached = list.byPosition.extract(position);
+}
+
+}  // namespace telvor

@@ -1,0 +1,108 @@
+// The records one run shares between reading, checking, tallying and reporting.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <set>
+#include <string_view>
+#include <unordered_map>
+
+#include "model/band_table.h"
+
+namespace telvor {
+
+// Every count of the run: wide enough for any log, however many operators merged into it.
+// Printed with the "%ld" conversions of the console and report formats.
+using Count = long;
+static_assert(sizeof(Count) == 8, "counts are printed with %ld and must hold any log");
+
+struct RunCounters {
+  Count linesRead = 0;       // lines after the header line, skipped lines included
+  Count recordsChecked = 0;  // record lines handed to the QSO check
+  Count stations = 0;        // station records created
+  Count checkListHits = 0;   // stations flagged for the .mbc report
+  Count dataListHits = 0;    // stations flagged for the .mbl report
+};
+
+inline constexpr int kCallSize = 11;  // 10 columns of the call field and a NUL
+
+struct StationRecord {
+  char loggedCall[kCallSize] = {};  // call field of the first accepted QSO, blanks kept
+  char call[kCallSize] = {};        // reduced call: the station's identity
+  std::uint8_t bandModes[kBandCount] = {};  // ModeBits of the new QSOs per band
+  Count bandCount = 0;
+  Count qsoCount = 0;
+  std::uint8_t onCheckList = 0;
+  std::uint8_t onDataList = 0;
+  std::int16_t orderKey = 0;
+  StationRecord* next = nullptr;    // next station in report order
+};
+
+// Report order as a strict weak ordering over station pointers, for the position index.
+struct ReportOrderLess {
+  const std::uint8_t* rankByQsos;
+  bool operator()(const StationRecord* a, const StationRecord* b) const;
+};
+
+// The stations in report order, a singly linked list from `next` that every report walks.
+// Beside it stand two indexes so that a QSO costs O(log n) instead of a walk past every
+// station: the stations by reduced call (which also owns the records until the end of the
+// run) and the stations by report position (the same order as the list). The order index
+// sorts by the counts, so a station leaves it before its counts change.
+struct StationList {
+  StationRecord* next = nullptr;  // first station in report order, or none
+  std::uint8_t rankByQsos = 0;    // the order the position index sorts by
+  std::unordered_map<std::string_view, std::unique_ptr<StationRecord>> byCall;
+  using PositionIndex = std::set<StationRecord*, ReportOrderLess>;
+  PositionIndex byPosition{ReportOrderLess{&rankByQsos}};
+  // The index entry of the station that is out of the list while its QSO is checked, kept
+  // so that putting it back allocates nothing.
+  PositionIndex::node_type detached;
+
+  StationList() = default;
+  StationList(const StationList&) = delete;
+  StationList& operator=(const StationList&) = delete;
+};
+
+void clearStationList(StationList& list);
+
+inline constexpr int kModePositions = 4;
+
+struct BandStats {
+  Count points = 0;
+  Count qsos = 0;
+  Count modeQsos[kModePositions] = {};  // CW, SSB, FM, AM
+  Count multis = 0;
+  float pointsPerMulti = 0;
+  float qsosPerMulti = 0;
+  float multisPerQso = 0;
+  float modeShare[kModePositions] = {};
+  float bandShare = 0;
+};
+
+inline constexpr int kTotalEntry = 17;
+using BandStatsTable = std::array<BandStats, kBandCount + 1>;  // bands 0..16, then the total
+
+inline constexpr int kHours = 24;
+inline constexpr int kSlotsPerHour = 6;
+
+// QSO counts per ten-minute slot. Hour index 0 is the start hour.
+struct TimeChart {
+  Count slotCounts[kBandCount][kHours][kSlotsPerHour] = {};
+  Count slotSums[kHours][kSlotsPerHour] = {};
+  Count bandTotals[kBandCount] = {};
+  Count hourTotals[kHours] = {};
+};
+
+// The six text fields of one record line, exactly as they stand in their columns.
+struct QsoFields {
+  char time[5] = {};
+  char call[11] = {};
+  char multi[7] = {};
+  char band[5] = {};
+  char mode[4] = {};
+  char points[3] = {};
+};
+
+}  // namespace telvor

@@ -1,0 +1,178 @@
+#include "reports/band_info.h"
+
+#include <string>
+
+#include "model/band_table.h"
+#include "tally/band_stats.h"
+
+namespace telvor {
+
+namespace {
+
+enum ModePosition { kCw = 0, kSsb = 1, kFm = 2, kAm = 3 };
+
+constexpr std::size_t kRowWidth = 73;     // a line of the current layout
+constexpr std::size_t kOldRowWidth = 78;  // a line of the old layout
+
+Count phoneQsos(const BandStats& stats) {
+  return stats.modeQsos[kSsb] + stats.modeQsos[kFm] + stats.modeQsos[kAm];
+}
+
+// The bands with QSOs, in band order: the main bands, and the extra ones with -W.
+template <typename WriteBand>
+void forEachListedBand(const BandStatsTable& table, const RunSettings& settings, WriteBand write) {
+  const int bands = reportedBandCount(settings.extraBands == 1);
+  bool first = true;
+  for (int band = 0; band < bands; ++band) {
+    if (table[band].qsos == 0) continue;
+    write(static_cast<std::uint8_t>(band), first);
+    first = false;
+  }
+}
+
+}  // namespace
+
+void writeRatio(ReportFile& report, float value, Count flag) {
+  if (flag == 0) reportPrintf(report, "  -  ");
+  else if (value >= 1000.0f) reportPrintf(report, "%#5f", static_cast<double>(value));
+  else if (value >= 100.0f) reportPrintf(report, "%#5.1f", static_cast<double>(value));
+  else reportPrintf(report, "%#5.2f", static_cast<double>(value));
+}
+
+void writeShare(ReportFile& report, float value, Count flag, std::uint8_t percent) {
+  if (flag == 0) reportPrintf(report, "  -  ");
+  else if (percent != 1) reportPrintf(report, "%#5.3f", static_cast<double>(value));
+  else if (value == 1.0f) reportPrintf(report, " 100%%");
+  else reportPrintf(report, "%#4.1f%%", static_cast<double>(value) * 100.0);
+}
+
+void writeRuleLine(ReportFile& report, bool doubleRule) {
+  reportPrintf(report, "%s\n", std::string(kRowWidth, doubleRule ? '=' : '-').c_str());
+}
+
+void writeDashLine(ReportFile& report) {
+  reportPrintf(report, "%s\n", std::string(kOldRowWidth, '-').c_str());
+}
+
+void writeBandLabel(ReportFile& report, std::uint8_t band) {
+  if (band == kTotalLabel) reportPrintf(report, " Total ");
+  else reportPrintf(report, "%s%sHz", kBands[band].label, band == kGigahertzBand ? "G" : "M");
+}
+
+void writeBandInfoHeader(ReportFile& report) {
+  reportPrintf(report, "Band information\n\n");
+  reportPrintf(report, "         QSOs   CW   SSB    FM    AM    Points Multi");
+  reportPrintf(report, "   P/M  Q/M.M/Q ratio\n");
+}
+
+void writeOldBandInfoHeader(ReportFile& report) {
+  reportPrintf(report, "Band information\n");
+  reportPrintf(report, "        QSOs   CW   SSB  FM   AM   Points  Mult   ");
+  reportPrintf(report, "P/M   Q/M   M/Q   CW   Ratio\n");
+}
+
+void writeBandRow(ReportFile& report, const BandStats& stats, const RunSettings& settings) {
+  reportPrintf(report, "  %#4ld", stats.qsos);
+  for (Count modeQsos : stats.modeQsos) reportPrintf(report, "  %#4ld", modeQsos);
+  reportPrintf(report, "  %#7ld  %#4ld  ", stats.points, stats.multis);
+  writeRatio(report, stats.pointsPerMulti, stats.points);
+  reportPrintf(report, "  ");
+  writeRatio(report, stats.qsosPerMulti, stats.qsos);
+  reportPrintf(report, "  ");
+  writeShare(report, stats.bandShare, 1, settings.showPercent);
+  reportPrintf(report, "\n");
+
+  reportPrintf(report, "             ");
+  for (int mode = 0; mode < kModePositions; ++mode) {
+    reportPrintf(report, " ");
+    writeShare(report, stats.modeShare[mode], stats.modeQsos[mode], settings.showPercent);
+  }
+  reportPrintf(report, "                        ");
+  writeShare(report, stats.multisPerQso, stats.qsos, 0);
+  reportPrintf(report, "       \n");
+}
+
+void writeOldBandRow(ReportFile& report, const BandStats& stats, const RunSettings& settings) {
+  reportPrintf(report, " %#4ld ", stats.qsos);
+  for (Count modeQsos : stats.modeQsos) reportPrintf(report, " %#4ld", modeQsos);
+  reportPrintf(report, " %#7ld  %#4ld  ", stats.points, stats.multis);
+  writeRatio(report, stats.pointsPerMulti, stats.points);
+  reportPrintf(report, " ");
+  writeRatio(report, stats.qsosPerMulti, stats.qsos);
+  reportPrintf(report, " ");
+  writeShare(report, stats.multisPerQso, stats.qsos, 0);
+  reportPrintf(report, " ");
+  // The CW share shows 0.0 percent rather than a dash on a band without CW.
+  writeShare(report, stats.modeShare[kCw], 1, settings.showPercent);
+  reportPrintf(report, " ");
+  writeShare(report, stats.bandShare, 1, settings.showPercent);
+  reportPrintf(report, "\n");
+}
+
+void writeScoreLine(ReportFile& report, const BandStats& total, const RunSettings& settings,
+                    BandInfoLayout layout) {
+  const Count cw = total.modeQsos[kCw];
+  const Count phone = phoneQsos(total);
+  const long score = totalScore(total, settings.rateFactor);
+  if (layout == BandInfoLayout::current) {
+    reportPrintf(report, "      ");
+    if (phone != 0) {
+      reportPrintf(report, "CW/Phone ");
+      reportPrintf(report, "%#4ld/", cw);
+      reportPrintf(report, " ");
+      reportPrintf(report, "%#4ld", phone);
+    } else {
+      reportPrintf(report, "CW Only  %#4ld", cw);
+      reportPrintf(report, " ");
+      reportPrintf(report, "     ");
+    }
+    reportPrintf(report, "             ");
+    reportPrintf(report, "Rate * %#1d    ", settings.rateFactor);
+  } else {
+    reportPrintf(report, "    ");
+    if (phone != 0) {
+      reportPrintf(report, "CW/Phone ");
+      reportPrintf(report, " ");
+      reportPrintf(report, "%#4ld/", cw);
+      reportPrintf(report, "%#4ld", phone);
+    } else {
+      // One column shorter than the split: what follows stands one column further left.
+      reportPrintf(report, "CW Only  %#4ld", cw);
+      reportPrintf(report, "     ");
+    }
+    reportPrintf(report, "             ");
+    reportPrintf(report, "       ");
+    reportPrintf(report, "Rate  *%#1d    ", settings.rateFactor);
+  }
+  reportPrintf(report, "Total score: %#10ld\n", score);
+}
+
+void writeBandInfo(ReportFile& report, const BandStatsTable& table, const RunSettings& settings) {
+  writeBandInfoHeader(report);
+  forEachListedBand(table, settings, [&](std::uint8_t band, bool first) {
+    writeRuleLine(report, first);
+    writeBandLabel(report, band);
+    writeBandRow(report, table[band], settings);
+  });
+  writeRuleLine(report, true);
+  writeBandLabel(report, kTotalLabel);
+  writeBandRow(report, table[kTotalEntry], settings);
+  writeScoreLine(report, table[kTotalEntry], settings, BandInfoLayout::current);
+  reportPrintf(report, "\n");
+}
+
+void writeOldBandInfo(ReportFile& report, const BandStatsTable& table, const RunSettings& settings) {
+  writeOldBandInfoHeader(report);
+  writeDashLine(report);
+  forEachListedBand(table, settings, [&](std::uint8_t band, bool) {
+    writeBandLabel(report, band);
+    writeOldBandRow(report, table[band], settings);
+  });
+  writeDashLine(report);
+  writeBandLabel(report, kTotalLabel);
+  writeOldBandRow(report, table[kTotalEntry], settings);
+  writeScoreLine(report, table[kTotalEntry], settings, BandInfoLayout::old);
+  reportPrintf(report, "\n");
+}
+
+}  // namespace telvor

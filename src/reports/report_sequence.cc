@@ -1,0 +1,112 @@
+#include "reports/report_sequence.h"
+
+#include "console/console_input.h"
+#include "console/console_output.h"
+#include "console/messages.h"
+#include "reports/band_info.h"
+#include "reports/check_list.h"
+#include "reports/data_list.h"
+#include "reports/time_chart_report.h"
+
+namespace telvor {
+
+void stripExtension(std::string& name) {
+  const std::size_t slash = name.rfind('/');
+  const std::size_t dot = name.rfind('.');
+  if (dot != std::string::npos && (slash == std::string::npos || dot > slash)) name.erase(dot);
+}
+
+std::string reportName(const std::string& logName, const char* extension) {
+  std::string name = logName;
+  stripExtension(name);
+  return name + extension;
+}
+
+ExistingFileAnswer answerForKey(int key) {
+  switch (key) {
+    case 'A': case 'a': return ExistingFileAnswer::append;
+    case 'U': case 'u': case 'Y': case 'y': return ExistingFileAnswer::overwrite;
+    default: return ExistingFileAnswer::keep;
+  }
+}
+
+ExistingFileAnswer askExistingFile(const std::string& name, bool isFirstReport) {
+  if (!isFirstReport) consolePrintf("\n");
+  consolePrintf(msg(Msg::kReportExists), name.c_str());
+  consolePrintf("%s", msg(Msg::kReportQuestion));
+  flushConsole();
+  const int key = readAnswerKey();
+  // A key without a character shows nothing but the line end.
+  if (key == kNoKey) consolePrintf("\n");
+  else consolePrintf("%c\n", key);
+  return answerForKey(key);
+}
+
+bool openReport(ReportFile& report, const RunSettings& settings, const char* extension,
+                bool isFirstReport) {
+  const std::string name = reportName(settings.logName, extension);
+  ReportMode mode = ReportMode::kWrite;
+  // Whether it can be read or not, an existing file is never emptied unasked.
+  if (fileExists(name)) {
+    const ExistingFileAnswer answer = askExistingFile(name, isFirstReport);
+    consolePrintf("\n");
+    if (answer == ExistingFileAnswer::keep) return false;
+    if (answer == ExistingFileAnswer::append) mode = ReportMode::kAppend;
+  }
+  return openReportFile(report, name, mode);
+}
+
+namespace {
+
+struct ReportKind {
+  const char* extension;
+  std::uint8_t RunSettings::*enabled;
+  const char* progressText;
+};
+
+constexpr ReportKind kReports[] = {
+    {".mbc", &RunSettings::makeCheckList, "Writing .mbc file... "},
+    {".mbl", &RunSettings::makeDataList, "Writing .mbl file... "},
+    {".ifo", &RunSettings::makeBandInfo, "Writing .ifo file... "},
+    {".tch", &RunSettings::makeTimeChart, "Writing .tch file... "},
+};
+
+void writeReport(int which, ReportFile& report, const StationList& list,
+                 const BandStatsTable& bandStats, const TimeChart& chart,
+                 const RunSettings& settings) {
+  switch (which) {
+    case 0: writeCheckList(report, list, settings); break;
+    case 1: writeDataList(report, list, settings); break;
+    case 2:
+      if (settings.oldBandInfoLayout != 0) writeOldBandInfo(report, bandStats, settings);
+      else writeBandInfo(report, bandStats, settings);
+      break;
+    default: writeTimeChart(report, chart, settings); break;
+  }
+}
+
+}  // namespace
+
+bool writeReports(const StationList& list, const BandStatsTable& bandStats, const TimeChart& chart,
+                  const RunSettings& settings) {
+  consolePrintf("\n");
+  bool isFirstReport = true;
+  bool anyReportEnabled = false;
+  for (int which = 0; which < static_cast<int>(std::size(kReports)); ++which) {
+    const ReportKind& kind = kReports[which];
+    if (settings.*kind.enabled == 0) continue;
+    ReportFile report;
+    const bool opened = openReport(report, settings, kind.extension, isFirstReport);
+    if (opened) {
+      consolePrintf("%s", kind.progressText);
+      writeReport(which, report, list, bandStats, chart, settings);
+    }
+    consolePrintf("Done.\n");
+    isFirstReport = false;
+    anyReportEnabled = true;
+    if (opened) closeReportFile(report);
+  }
+  return anyReportEnabled;
+}
+
+}  // namespace telvor

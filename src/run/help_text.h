@@ -1,0 +1,8 @@
+// The help text of -? (and --help).
+#pragma once
+
+namespace telvor {
+
+void printHelp();
+
+}  // namespace telvor

@@ -1,0 +1,61 @@
+#include "tally/band_stats.h"
+
+#include "model/band_table.h"
+
+namespace telvor {
+
+void clearBandStats(BandStats& stats) { stats = BandStats{}; }
+
+void addToBandStats(BandStats& stats, std::uint8_t modeBit, std::uint8_t multiMark,
+                    std::uint8_t points) {
+  stats.points += points;
+  stats.qsos += 1;
+  stats.modeQsos[modePosition(modeBit)] += 1;
+  if (multiMark == 1) stats.multis += 1;
+}
+
+float singleQuotient(Count dividend, Count divisor) {
+  // The double quotient of two counts of a log, rounded to single precision once.
+  return static_cast<float>(static_cast<double>(dividend) / static_cast<double>(divisor));
+}
+
+void computeRatios(BandStats& stats) {
+  if (stats.multis != 0) {
+    stats.pointsPerMulti = singleQuotient(stats.points, stats.multis);
+    stats.qsosPerMulti = singleQuotient(stats.qsos, stats.multis);
+  }
+  if (stats.qsos != 0) {
+    stats.multisPerQso = singleQuotient(stats.multis, stats.qsos);
+    for (int mode = 0; mode < kModePositions; ++mode)
+      stats.modeShare[mode] = singleQuotient(stats.modeQsos[mode], stats.qsos);
+  }
+}
+
+void computeBandShares(BandStatsTable& table) {
+  BandStats& total = table[kTotalEntry];
+  for (int band = 0; band < kBandCount; ++band)
+    if (total.qsos != 0) table[band].bandShare = singleQuotient(table[band].qsos, total.qsos);
+  total.bandShare = 1.0f;
+}
+
+void completeBandStats(BandStatsTable& table) {
+  BandStats& total = table[kTotalEntry];
+  for (int band = 0; band < kBandCount; ++band) {
+    BandStats& stats = table[band];
+    total.points += stats.points;
+    total.qsos += stats.qsos;
+    total.multis += stats.multis;
+    for (int mode = 0; mode < kModePositions; ++mode) total.modeQsos[mode] += stats.modeQsos[mode];
+    computeRatios(stats);
+  }
+  computeRatios(total);
+  computeBandShares(table);
+}
+
+std::int64_t totalScore(const BandStats& total, std::uint8_t rateFactor) {
+  std::int64_t score = static_cast<std::int64_t>(total.multis) * total.points;
+  if (rateFactor == 2) score *= 2;
+  return score;
+}
+
+}  // namespace telvor
