@@ -17,6 +17,10 @@ constexpr auto kProgressInterval = std::chrono::milliseconds(50);
 }  // namespace
 
 void setupConsoleOutput() {
+  // The buffer of a stream may only be chosen before its first output.
+  static bool done = false;
+  if (done) return;
+  done = true;
   stdoutIsTerminal = isatty(STDOUT_FILENO) == 1;
   if (!stdoutIsTerminal) std::setvbuf(stdout, nullptr, _IOFBF, 1 << 16);
 }
