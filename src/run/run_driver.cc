@@ -56,6 +56,8 @@ std::string logFileName(const std::string& logName) {
 }
 
 bool openLog(TextReader& log, const RunSettings& settings) {
+  // No name (input ended at the prompt) names no file, not a file called ".txt".
+  if (settings.logName.empty()) return false;
   return openTextReader(log, logFileName(settings.logName));
 }
 

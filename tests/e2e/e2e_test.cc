@@ -14,6 +14,7 @@
 // run them, and must produce all four reports.
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/types.h>
@@ -36,8 +37,6 @@
 #include <string>
 #include <utility>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #ifndef TELVOR_BINARY
 #error "TELVOR_BINARY must name the telvor executable"
@@ -125,10 +124,18 @@ std::string Escape(const std::string& bytes, size_t from, size_t to) {
   for (size_t i = from; i < to && i < bytes.size(); ++i) {
     unsigned char c = static_cast<unsigned char>(bytes[i]);
     switch (c) {
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\t': out += "\\t"; break;
-      case '\\': out += "\\\\"; break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\r':
+        out += "\\r";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
+      case '\\':
+        out += "\\\\";
+        break;
       default:
         if (c < 0x20 || c >= 0x7f) {
           char hex[8];
@@ -154,11 +161,10 @@ std::string Mismatch(const std::string& what, const std::string& expected,
   constexpr size_t kBefore = 60, kAfter = 80;
   size_t from = at > kBefore ? at - kBefore : 0;
   std::ostringstream msg;
-  msg << what << " differs at byte " << at << " (line " << line << ", column "
-      << at - line_start << "); expected " << expected.size() << " bytes, got "
-      << actual.size() << " bytes\n"
-      << "  expected: ..." << Escape(expected, from, at) << "[[" << Escape(expected, at, at + kAfter)
-      << "]]\n"
+  msg << what << " differs at byte " << at << " (line " << line << ", column " << at - line_start
+      << "); expected " << expected.size() << " bytes, got " << actual.size() << " bytes\n"
+      << "  expected: ..." << Escape(expected, from, at) << "[["
+      << Escape(expected, at, at + kAfter) << "]]\n"
       << "  actual:   ..." << Escape(actual, from, at) << "[[" << Escape(actual, at, at + kAfter)
       << "]]\n";
   return msg.str();
@@ -214,6 +220,7 @@ RunResult RunTelvor(const fs::path& work, const std::vector<std::string>& args,
     return result;
   }
   if (pid == 0) {
+    setpgid(0, 0);  // its own group, so a timeout ends everything it started
     if (dup2(in_fd, STDIN_FILENO) < 0 || dup2(out_fd, STDOUT_FILENO) < 0 ||
         dup2(err_fd, STDERR_FILENO) < 0 || chdir(work.c_str()) != 0) {
       _exit(126);
@@ -239,6 +246,7 @@ RunResult RunTelvor(const fs::path& work, const std::vector<std::string>& args,
       return result;
     }
     if (std::chrono::steady_clock::now() >= deadline) {
+      kill(-pid, SIGKILL);
       kill(pid, SIGKILL);
       waitpid(pid, &status, 0);
       result.timed_out = true;
@@ -357,7 +365,7 @@ void GoldenCase::TestBody() {
 }
 
 // One test per case folder, named after the folder.
-const bool kCasesRegistered = [] {
+[[maybe_unused]] const bool kCasesRegistered = [] {
   for (const std::string& name : CaseNames()) {
     std::string test_name = name;
     for (char& c : test_name)
@@ -384,9 +392,9 @@ enum class Naming {
 // Runs telvor on a copy of `log` in a fresh folder and checks that the run
 // succeeds and all four reports appear beside the copy.
 void RunWholeLog(const fs::path& log, const std::vector<std::string>& options, Naming naming) {
-  SCOPED_TRACE(log.filename().string() +
-               (naming == Naming::kCommandLine ? " named on the command line"
-                                               : " named at the prompt"));
+  SCOPED_TRACE(log.filename().string() + (naming == Naming::kCommandLine
+                                              ? " named on the command line"
+                                              : " named at the prompt"));
   TempDir work("log");
   TempDir scratch("out");
   ASSERT_TRUE(work.ok() && scratch.ok()) << "mkdtemp failed: " << strerror(errno);
@@ -423,7 +431,8 @@ void RunWholeLog(const fs::path& log, const std::vector<std::string>& options, N
     std::error_code ec;
     if (!fs::is_regular_file(report) || fs::file_size(report, ec) == 0) {
       passed = false;
-      ADD_FAILURE() << report.filename() << " was not written\nstdout: " << Escape(run.out, 0, 4000);
+      ADD_FAILURE() << report.filename()
+                    << " was not written\nstdout: " << Escape(run.out, 0, 4000);
     }
   }
   if (!passed) {
@@ -437,15 +446,18 @@ void RunWholeLogBothWays(const fs::path& log, const std::vector<std::string>& op
   RunWholeLog(log, options, Naming::kPromptAbsolute);
 }
 
-TEST(ExampleLogs, NarrowLayout) { RunWholeLogBothWays(fs::path(TELVOR_EXAMPLES) / "contest.txt", {}); }
+TEST(ExampleLogs, NarrowLayout) {
+  RunWholeLogBothWays(fs::path(TELVOR_EXAMPLES) / "contest.txt", {});
+}
 
-TEST(ExampleLogs, WideLayout) { RunWholeLogBothWays(fs::path(TELVOR_EXAMPLES) / "contest-wide.txt", {}); }
+TEST(ExampleLogs, WideLayout) {
+  RunWholeLogBothWays(fs::path(TELVOR_EXAMPLES) / "contest-wide.txt", {});
+}
 
 class RealLogs : public testing::Test {
  protected:
   void SetUp() override {
-    if (!fs::is_directory(TELVOR_REAL_LOGS))
-      GTEST_SKIP() << "no real logs at " << TELVOR_REAL_LOGS;
+    if (!fs::is_directory(TELVOR_REAL_LOGS)) GTEST_SKIP() << "no real logs at " << TELVOR_REAL_LOGS;
   }
   fs::path Log(const char* name) const { return fs::path(TELVOR_REAL_LOGS) / name; }
 };

@@ -1,0 +1,197 @@
+#include "log/station_order.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <random>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "log/qso_checker.h"
+#include "record_fields.h"
+#include "run/run_settings.h"
+#include "tally/band_stats.h"
+#include "tally/time_chart.h"
+
+namespace telvor {
+namespace {
+
+TEST(AreaIndex, DigitsOneToNineThenZeroAsTen) {
+  for (int c = 0; c < 256; ++c) {
+    std::uint8_t expected = kNoArea;
+    if (c >= '1' && c <= '9') expected = static_cast<std::uint8_t>(c - '1');
+    if (c == '0') expected = 10;
+    EXPECT_EQ(areaIndex(static_cast<char>(c)), expected) << "byte " << c;
+  }
+}
+
+TEST(OrderKey, PrefixRankAndCallArea) {
+  struct Case {
+    const char* call;
+    std::int16_t key;
+    std::int16_t keyWithAhr;
+  };
+  const Case cases[] = {
+      {"JA1AB", 0, 0},          {"JA1", 0, 0},           {"JA1ABC", 1, 1},
+      {"JA1ABCDEFG", 1, 1},     {"JA2ABC", 257, 257},    {"JA9ABC", 2049, 2049},
+      {"JA0ABC", 2561, 2561},   {"JA0AB", 2560, 2560},   {"JH1ABC", 10, 2},
+      {"JR1ABC", 20, 3},        {"JH0ABC", 2570, 2562},  {"JB1ABC", 4, 4},
+      {"JE1ABC", 7, 7},         {"JS3ABC", 533, 533},    {"JS0ABC", 2581, 2581},
+      {"7J1ABC", 64, 64},       {"7J0ABC", 2624, 2624},  {"8J1ABC", 192, 192},
+      {"8N3ABC", 704, 704},     {"7K1ABC", 128, 128},    {"7N1ABC", 131, 131},
+      {"7K2ABC", 132, 132},     {"7M4ABC", 142, 142},    {"7K0ABC", 168, 168},
+      {"JT1ABC", 3072, 3072},   {"JAXABC", 3072, 3072},  {"JHXABC", 3072, 3072},
+      {"7JXABC", 3072, 3072},   {"7O1ABC", 3072, 3072},  {"8I1ABC", 3072, 3072},
+      {"8O1ABC", 3072, 3072},   {"ja1abc", 3072, 3072},  {"W1AW", 3072, 3072},
+      {"JA", 3072, 3072},       {"J", 3072, 3072},       {"", 3072, 3072},
+  };
+  RunSettings plain;
+  RunSettings ahr;
+  ahr.ahrOrder = 1;
+  for (const Case& c : cases) {
+    EXPECT_EQ(computeOrderKey(c.call, plain), c.key) << c.call;
+    EXPECT_EQ(computeOrderKey(c.call, ahr), c.keyWithAhr) << c.call << " with ahrOrder";
+  }
+}
+
+StationRecord station(const char* call, Count bands, Count qsos, std::int16_t key) {
+  StationRecord record;
+  std::strcpy(record.call, call);
+  record.bandCount = bands;
+  record.qsoCount = qsos;
+  record.orderKey = key;
+  return record;
+}
+
+TEST(StandsBefore, CountsThenKeyThenCall) {
+  struct Case {
+    StationRecord first;  // stands before `second` with the given rankByQsos
+    StationRecord second;
+    std::uint8_t rankByQsos;
+  };
+  const Case cases[] = {
+      {station("JA1ZZZ", 3, 3, 1), station("JA1AAA", 2, 5, 1), 0},
+      {station("JA1AAA", 2, 5, 1), station("JA1ZZZ", 3, 3, 1), 1},
+      {station("JA1AAA", 2, 5, 1), station("JA1ZZZ", 3, 3, 1), 2},  // any non-zero ranks by QSOs
+      {station("JA1ZZZ", 2, 3, 1), station("JA1AAA", 2, 2, 1), 0},
+      {station("JA1ZZZ", 3, 2, 1), station("JA1AAA", 2, 2, 1), 1},
+      {station("JE1ABC", 2, 2, 7), station("JA2ABC", 2, 2, 257), 0},
+      {station("JA1ABC", 2, 2, 1), station("JA1ABD", 2, 2, 1), 0},
+      {station("JA0ZZZ", 2, 2, 2561), station("AAAA", 2, 2, kUnrankedKey), 0},
+      {station("W1AW", 2, 2, kUnrankedKey), station("W1AWX", 2, 2, kUnrankedKey), 0},
+      // Calls compare as unsigned codes: a byte above 127 comes after every letter.
+      {station("WA", 1, 1, kUnrankedKey), station("W\xC0", 1, 1, kUnrankedKey), 0},
+      // Counts compare by their full values, not cut to 16 bits.
+      {station("JA1ZZZ", 1, 70000, 1), station("JA1AAA", 1, 4464, 1), 0},
+  };
+  for (const Case& c : cases) {
+    EXPECT_TRUE(standsBefore(c.first, c.second, c.rankByQsos))
+        << c.first.call << " before " << c.second.call << " rank " << int(c.rankByQsos);
+    EXPECT_FALSE(standsBefore(c.second, c.first, c.rankByQsos))
+        << c.second.call << " after " << c.first.call << " rank " << int(c.rankByQsos);
+  }
+  const StationRecord same = station("JA1ABC", 2, 2, 1);
+  EXPECT_FALSE(standsBefore(same, same, 0));
+}
+
+std::vector<const StationRecord*> listOrder(const StationList& list) {
+  std::vector<const StationRecord*> order;
+  for (const StationRecord* s = list.next; s != nullptr && order.size() <= list.byCall.size(); s = s->next)
+    order.push_back(s);
+  return order;
+}
+
+// Report order as written down in the rules: counts, key, then the call as unsigned bytes.
+std::vector<const StationRecord*> referenceOrder(const StationList& list, std::uint8_t rankByQsos) {
+  std::vector<const StationRecord*> order;
+  for (const auto& entry : list.byCall) order.push_back(entry.second.get());
+  const auto rank = [rankByQsos](const StationRecord* s) {
+    const Count primary = rankByQsos != 0 ? s->qsoCount : s->bandCount;
+    const Count secondary = rankByQsos != 0 ? s->bandCount : s->qsoCount;
+    std::basic_string<unsigned char> call(reinterpret_cast<const unsigned char*>(s->call));
+    return std::make_tuple(-primary, -secondary, s->orderKey, call);
+  };
+  std::sort(order.begin(), order.end(),
+            [&rank](const StationRecord* a, const StationRecord* b) { return rank(a) < rank(b); });
+  return order;
+}
+
+std::string describe(const std::vector<const StationRecord*>& order) {
+  std::string text;
+  for (const StationRecord* s : order)
+    text += std::string(s->call) + "(" + std::to_string(s->bandCount) + "/" +
+            std::to_string(s->qsoCount) + "," + std::to_string(s->orderKey) + ") ";
+  return text;
+}
+
+// The first departure from report order met while random logs are checked, or "".
+std::string firstDisorderInRandomLogs() {
+  // Raw call fields: several spellings of one station, case twins, unranked and blank calls.
+  const char* const calls[] = {
+      "JA1ABC", "  JA1ABC", "JA1ABC/1", "KH0/JA1ABC", "ja1abc", "JA1AB", "JA1ABD", "JH1XYZ",
+      "JR1XYZ", "JE1ABC", "JA2ABC", "JA0ABC", "7K1AAA", "7N3AAA", "7J1AAA", "8J2ZZ",
+      "8N1ABC", "W1AW", "W1AWX", "", "/", "JS3ABC/P", "JA1 ABC", "7K1AAA/2",
+  };
+  const char* const bands[] = {"1.9", "3.5", "7", "14", "21", "28", "50", "144", "10G", "10", "18"};
+  const char* const modes[] = {"CW", "SSB", "FM", "AM"};
+  const char* const points[] = {"1", "2", "10", "00", " 1"};
+
+  std::mt19937 random(20240611);
+  for (int log = 0; log < 300; ++log) {
+    StationList list;
+    RunSettings settings;
+    settings.cwPhoneSeparate = random() % 2;
+    settings.countDupes = random() % 2;
+    settings.rankByQsos = static_cast<std::uint8_t>(random() % 3);
+    settings.ahrOrder = random() % 2;
+    settings.extraBands = random() % 2;
+    settings.dropZeroPoint = random() % 2;
+    RunCounters counters;
+    BandStatsTable bandStats{};
+    TimeChart chart;
+    const int records = 1 + static_cast<int>(random() % 200);
+    for (int record = 0; record < records; ++record) {
+      const QsoFields fields =
+          recordFields("2105", calls[random() % std::size(calls)], random() % 2 ? "12" : "",
+                       bands[random() % std::size(bands)], modes[random() % std::size(modes)],
+                       points[random() % std::size(points)]);
+      checkQso(fields, list, counters, bandStats, chart, settings);
+
+      const std::string where = "log " + std::to_string(log) + ", record " + std::to_string(record) +
+                                ": '" + fields.call + "' " + fields.band + " " + fields.mode +
+                                ", rank " + std::to_string(settings.rankByQsos) + ", separate " +
+                                std::to_string(settings.cwPhoneSeparate) + ", dupes " +
+                                std::to_string(settings.countDupes) + "\n";
+      const auto walked = listOrder(list);
+      const auto expected = referenceOrder(list, settings.rankByQsos);
+      if (describe(walked) != describe(expected))
+        return where + "list:      " + describe(walked) + "\nexpected:  " + describe(expected);
+      if (static_cast<Count>(list.byCall.size()) != counters.stations)
+        return where + "stations counted " + std::to_string(counters.stations) + ", registered " +
+               std::to_string(list.byCall.size());
+      const std::vector<const StationRecord*> indexed(list.byPosition.begin(), list.byPosition.end());
+      if (describe(indexed) != describe(walked))
+        return where + "list:      " + describe(walked) + "\nby position: " + describe(indexed);
+      for (const StationRecord* s : walked) {
+        const Count worked = std::count_if(std::begin(s->bandModes), std::end(s->bandModes),
+                                           [](std::uint8_t modes) { return modes != 0; });
+        if (s->bandCount != worked) return where + s->call + ": bandCount off its band history";
+      }
+    }
+  }
+  return "";
+}
+
+TEST(StationOrder, ListStaysInReportOrderThroughRandomLogs) {
+  testing::internal::CaptureStdout();  // dupe, zero-point and check-call lines
+  const std::string disorder = firstDisorderInRandomLogs();
+  std::fflush(stdout);
+  testing::internal::GetCapturedStdout();
+  EXPECT_EQ(disorder, "");
+}
+
+}  // namespace
+}  // namespace telvor
