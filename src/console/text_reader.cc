@@ -59,6 +59,7 @@ void closeTextReader(TextReader& reader) {
   if (reader.fd >= 0) close(reader.fd);
   reader.fd = -1;
   reader.ended = true;
+  reader.position = reader.filled = 0;  // nothing buffered can be read after the close
 }
 
 int readTextChar(TextReader& reader) {

@@ -104,18 +104,20 @@ std::vector<const StationRecord*> listOrder(const StationList& list) {
   return order;
 }
 
-// Report order as written down in the rules: counts, key, then the call as unsigned bytes.
+// Report order worked out plainly: counts, key, then the call as unsigned bytes.
 std::vector<const StationRecord*> referenceOrder(const StationList& list, std::uint8_t rankByQsos) {
-  std::vector<const StationRecord*> order;
-  for (const auto& entry : list.byCall) order.push_back(entry.second.get());
-  const auto rank = [rankByQsos](const StationRecord* s) {
+  using Rank = std::tuple<Count, Count, std::int16_t, std::vector<unsigned char>, const StationRecord*>;
+  std::vector<Rank> ranks;
+  for (const auto& entry : list.byCall) {
+    const StationRecord* s = entry.second.get();
     const Count primary = rankByQsos != 0 ? s->qsoCount : s->bandCount;
     const Count secondary = rankByQsos != 0 ? s->bandCount : s->qsoCount;
-    std::basic_string<unsigned char> call(reinterpret_cast<const unsigned char*>(s->call));
-    return std::make_tuple(-primary, -secondary, s->orderKey, call);
-  };
-  std::sort(order.begin(), order.end(),
-            [&rank](const StationRecord* a, const StationRecord* b) { return rank(a) < rank(b); });
+    const std::vector<unsigned char> call(s->call, s->call + std::strlen(s->call));
+    ranks.emplace_back(-primary, -secondary, s->orderKey, call, s);
+  }
+  std::sort(ranks.begin(), ranks.end());
+  std::vector<const StationRecord*> order;
+  for (const Rank& rank : ranks) order.push_back(std::get<4>(rank));
   return order;
 }
 
@@ -160,25 +162,27 @@ std::string firstDisorderInRandomLogs() {
                        points[random() % std::size(points)]);
       checkQso(fields, list, counters, bandStats, chart, settings);
 
-      const std::string where = "log " + std::to_string(log) + ", record " + std::to_string(record) +
-                                ": '" + fields.call + "' " + fields.band + " " + fields.mode +
-                                ", rank " + std::to_string(settings.rankByQsos) + ", separate " +
-                                std::to_string(settings.cwPhoneSeparate) + ", dupes " +
-                                std::to_string(settings.countDupes) + "\n";
+      const auto where = [&] {
+        return "log " + std::to_string(log) + ", record " + std::to_string(record) + ": '" +
+               fields.call + "' " + fields.band + " " + fields.mode + ", rank " +
+               std::to_string(settings.rankByQsos) + ", separate " +
+               std::to_string(settings.cwPhoneSeparate) + ", dupes " +
+               std::to_string(settings.countDupes) + "\n";
+      };
       const auto walked = listOrder(list);
       const auto expected = referenceOrder(list, settings.rankByQsos);
-      if (describe(walked) != describe(expected))
-        return where + "list:      " + describe(walked) + "\nexpected:  " + describe(expected);
+      if (walked != expected)
+        return where() + "list:      " + describe(walked) + "\nexpected:  " + describe(expected);
       if (static_cast<Count>(list.byCall.size()) != counters.stations)
-        return where + "stations counted " + std::to_string(counters.stations) + ", registered " +
+        return where() + "stations counted " + std::to_string(counters.stations) + ", registered " +
                std::to_string(list.byCall.size());
       const std::vector<const StationRecord*> indexed(list.byPosition.begin(), list.byPosition.end());
-      if (describe(indexed) != describe(walked))
-        return where + "list:      " + describe(walked) + "\nby position: " + describe(indexed);
+      if (indexed != walked)
+        return where() + "list:      " + describe(walked) + "\nby position: " + describe(indexed);
       for (const StationRecord* s : walked) {
         const Count worked = std::count_if(std::begin(s->bandModes), std::end(s->bandModes),
                                            [](std::uint8_t modes) { return modes != 0; });
-        if (s->bandCount != worked) return where + s->call + ": bandCount off its band history";
+        if (s->bandCount != worked) return where() + s->call + ": bandCount off its band history";
       }
     }
   }

@@ -1,0 +1,339 @@
+#include "log/qso_checker.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "log/station_registry.h"
+#include "record_fields.h"
+#include "run/run_settings.h"
+#include "tally/band_stats.h"
+#include "tally/time_chart.h"
+
+namespace telvor {
+namespace {
+
+constexpr BandIndex k14MHz = 3;
+constexpr BandIndex k21MHz = 4;
+
+// The message line as the operator sees it: the label, then the raw fields.
+std::string messageLine(const char* label, const QsoFields& f) {
+  return std::string(label) + " ====> " + f.time + "," + f.call + "," + f.multi + "," + f.band +
+         "," + f.mode + "," + f.points + "\n";
+}
+
+bool sameCounts(const BandStats& a, const BandStats& b) {
+  return a.points == b.points && a.qsos == b.qsos && a.multis == b.multis &&
+         std::memcmp(a.modeQsos, b.modeQsos, sizeof a.modeQsos) == 0;
+}
+
+class QsoCheck : public testing::Test {
+ protected:
+  // Checks one record; the console lines it printed are left in `printed`.
+  CheckResult check(const QsoFields& fields) {
+    testing::internal::CaptureStdout();
+    const CheckResult result = checkQso(fields, list, counters, bandStats, chart, settings);
+    std::fflush(stdout);
+    printed = testing::internal::GetCapturedStdout();
+    return result;
+  }
+
+  CheckResult check(const std::string& call, const std::string& band, const std::string& mode,
+                    const std::string& points = "2", const std::string& multi = "") {
+    return check(recordFields("2105", call, multi, band, mode, points));
+  }
+
+  const StationRecord* stationOf(const char* reducedCall) const {
+    const auto found = list.byCall.find(reducedCall);
+    return found == list.byCall.end() ? nullptr : found->second.get();
+  }
+
+  std::vector<std::string> listedCalls() const {
+    std::vector<std::string> calls;
+    for (const StationRecord* s = list.next; s != nullptr; s = s->next) calls.push_back(s->call);
+    return calls;
+  }
+
+  bool nothingCounted() const {
+    for (const BandStats& stats : bandStats)
+      if (!sameCounts(stats, BandStats{})) return false;
+    const TimeChart clear;
+    return list.next == nullptr && list.byCall.empty() && counters.stations == 0 &&
+           std::memcmp(&chart, &clear, sizeof chart) == 0;
+  }
+
+  StationList list;
+  RunCounters counters;
+  BandStatsTable bandStats{};
+  TimeChart chart;
+  RunSettings settings;
+  std::string printed;
+};
+
+TEST(DupeRule, CwAndPhoneClassesWithAndWithoutSeparation) {
+  struct Case {
+    std::uint8_t entry;
+    std::uint8_t mode;
+    bool dupe;           // cwPhoneSeparate 0
+    bool dupeSeparated;  // cwPhoneSeparate 1
+  };
+  const Case cases[] = {
+      {0, kModeCw, false, false},
+      {0, kModeAm, false, false},
+      {kModeCw, kModeCw, true, true},
+      {kModeCw, kModeSsb, true, false},
+      {kModeCw, kModeFm, true, false},
+      {kModeCw, kModeAm, true, false},
+      {kModeSsb, kModeCw, true, false},
+      {kModeFm, kModeCw, true, false},
+      {kModeSsb | kModeAm, kModeCw, true, false},
+      {kModeSsb, kModeSsb, true, true},
+      {kModeSsb, kModeFm, true, true},  // one phone mode duplicates another
+      {kModeAm | kModeFm, kModeSsb, true, true},
+      {kModeCw | kModeSsb, kModeCw, true, false},
+      {kModeCw | kModeSsb, kModeSsb, true, false},
+      {kModeCw | kModeFm, kModeAm, true, false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(isDupe(c.entry, c.mode, 0), c.dupe) << int(c.entry) << " then " << int(c.mode);
+    EXPECT_EQ(isDupe(c.entry, c.mode, 1), c.dupeSeparated) << int(c.entry) << " then " << int(c.mode);
+  }
+}
+
+TEST_F(QsoCheck, SecondQsoOnABandIsADupeWhateverTheMode) {
+  EXPECT_EQ(check("JA1ABC", "14", "CW", "2", "13"), CheckResult::accepted);
+  const QsoFields again = recordFields("2105", "JA1ABC", "13", "14", "SSB", "2");
+  EXPECT_EQ(check(again), CheckResult::accepted);
+  EXPECT_EQ(printed, messageLine("DUPE!!", again));
+
+  const StationRecord* s = stationOf("JA1ABC");
+  ASSERT_NE(s, nullptr);
+  EXPECT_EQ(s->bandModes[k14MHz], kModeCw);
+  EXPECT_EQ(s->bandCount, 1);
+  EXPECT_EQ(s->qsoCount, 1);
+  EXPECT_EQ(bandStats[k14MHz].qsos, 1);
+  EXPECT_EQ(bandStats[k14MHz].modeQsos[1], 0);
+  EXPECT_EQ(chart.bandTotals[k14MHz], 1);
+  EXPECT_EQ(counters.stations, 1);
+}
+
+TEST_F(QsoCheck, CountedDupeAddsQsosButNeverPointsOrMultipliers) {
+  settings.countDupes = 1;
+  check("JA1ABC", "14", "CW", "3", "13");
+  EXPECT_EQ(check("JA1ABC", "14", "CW", "3", "13"), CheckResult::accepted);
+  EXPECT_EQ(printed.rfind("DUPE!!", 0), 0u);
+
+  const StationRecord* s = stationOf("JA1ABC");
+  ASSERT_NE(s, nullptr);
+  EXPECT_EQ(s->qsoCount, 2);
+  EXPECT_EQ(s->bandCount, 1);
+  EXPECT_EQ(s->bandModes[k14MHz], kModeCw);
+  EXPECT_EQ(bandStats[k14MHz].qsos, 2);
+  EXPECT_EQ(bandStats[k14MHz].modeQsos[0], 2);
+  EXPECT_EQ(bandStats[k14MHz].points, 3);
+  EXPECT_EQ(bandStats[k14MHz].multis, 1);
+  EXPECT_EQ(chart.slotCounts[k14MHz][0][0], 2);
+  EXPECT_EQ(chart.hourTotals[0], 2);
+}
+
+TEST_F(QsoCheck, SeparatedCwAndPhoneOnOneBand) {
+  settings.cwPhoneSeparate = 1;
+  check("JA1ABC", "14", "CW");
+  check("JA1ABC", "14", "SSB");
+  EXPECT_EQ(printed, "");
+  check("JA1ABC", "14", "CW");  // both classes worked: everything further is new
+  EXPECT_EQ(printed, "");
+  const StationRecord* a = stationOf("JA1ABC");
+  ASSERT_NE(a, nullptr);
+  EXPECT_EQ(a->bandCount, 1);
+  EXPECT_EQ(a->qsoCount, 3);
+  EXPECT_EQ(a->bandModes[k14MHz], kModeCw | kModeSsb);
+  EXPECT_EQ(a->onCheckList, 0);  // one band only, however many QSOs
+  EXPECT_EQ(a->onDataList, 0);
+
+  check("JA2XYZ", "21", "SSB");
+  check("JA2XYZ", "21", "FM");
+  EXPECT_EQ(printed.rfind("DUPE!!", 0), 0u);
+  EXPECT_EQ(stationOf("JA2XYZ")->qsoCount, 1);
+
+  check("JA1ABC", "21", "CW");
+  EXPECT_EQ(a->onCheckList, 1);
+  EXPECT_EQ(a->onDataList, 1);
+}
+
+TEST_F(QsoCheck, ListFlagsFollowTheirOwnMinimums) {
+  settings.checkListMinBands = 1;
+  settings.checkListMinQsos = 3;
+  settings.dataListMinBands = 3;
+  settings.dataListMinQsos = 1;
+  settings.cwPhoneSeparate = 1;
+  const StationRecord* s = nullptr;
+  const struct {
+    const char* band;
+    const char* mode;
+    std::uint8_t checkList;
+    std::uint8_t dataList;
+  } steps[] = {
+      {"14", "CW", 0, 0}, {"14", "SSB", 0, 0}, {"21", "CW", 1, 0}, {"7", "CW", 1, 1},
+  };
+  for (const auto& step : steps) {
+    check("JA1ABC", step.band, step.mode);
+    s = stationOf("JA1ABC");
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->onCheckList, step.checkList) << step.band << " " << step.mode;
+    EXPECT_EQ(s->onDataList, step.dataList) << step.band << " " << step.mode;
+  }
+
+  // With the initial minimums two bands put a station on both lists.
+  settings = RunSettings{};
+  check("JA2XYZ", "14", "CW");
+  EXPECT_EQ(stationOf("JA2XYZ")->onCheckList, 0);
+  check("JA2XYZ", "21", "CW");
+  EXPECT_EQ(stationOf("JA2XYZ")->onCheckList, 1);
+  EXPECT_EQ(stationOf("JA2XYZ")->onDataList, 1);
+}
+
+TEST_F(QsoCheck, RefusedRecordPrintsOnlyItsFirstBadFieldAndLeavesNoTrace) {
+  struct Case {
+    QsoFields fields;
+    const char* label;
+  };
+  const Case cases[] = {
+      {recordFields("2400", "JA1ABC", "", "15", "XX", " 1"), "time??"},
+      {recordFields("2160", "JA1ABC", "", "14", "CW", "1"), "time??"},
+      {recordFields("2105", "JA1ABC", "12", "15", "XX", " 1"), "band??"},
+      {recordFields("2105", "JA1ABC", "", "10", "CW", "1"), "band??"},  // extra band not enabled
+      {recordFields("2105", "JA1ABC", "", "14", "cw", " 1"), "mode??"},
+      {recordFields("2105", "JA1ABC", "", "14", "CW", " 1"), "pts ??"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(check(c.fields), CheckResult::rejected) << c.label;
+    EXPECT_EQ(printed, messageLine(c.label, c.fields));
+    EXPECT_TRUE(nothingCounted()) << c.label;
+  }
+}
+
+TEST_F(QsoCheck, ZeroPointsAreShownAndDroppedOnlyOnRequest) {
+  const QsoFields zero = recordFields("2105", "JA1ABC", "13", "14", "CW", "00");
+  settings.dropZeroPoint = 1;
+  EXPECT_EQ(check(zero), CheckResult::rejected);
+  EXPECT_EQ(printed, messageLine("0pts  ", zero));
+  EXPECT_TRUE(nothingCounted());
+
+  settings.dropZeroPoint = 0;
+  EXPECT_EQ(check(zero), CheckResult::accepted);
+  EXPECT_EQ(printed, messageLine("0pts  ", zero));
+  EXPECT_EQ(bandStats[k14MHz].qsos, 1);
+  EXPECT_EQ(bandStats[k14MHz].points, 0);
+  EXPECT_EQ(bandStats[k14MHz].multis, 1);
+  EXPECT_EQ(chart.bandTotals[k14MHz], 1);
+  ASSERT_NE(stationOf("JA1ABC"), nullptr);
+  EXPECT_EQ(stationOf("JA1ABC")->qsoCount, 1);
+}
+
+TEST_F(QsoCheck, ZeroPointDupeWithOtherCallTextPrintsThreeLinesInOrder) {
+  check("JA1ABC", "14", "CW");
+  const QsoFields record = recordFields("2105", "JA1ABC/1", "", "14", "CW", "00");
+  EXPECT_EQ(check(record), CheckResult::accepted);
+  EXPECT_EQ(printed, "0pts   ====> 2105,JA1ABC/1  ,      ,14  ,CW ,00\n"
+                     "check call-> JA1ABC/1   BAND:  14MHz         ORG:JA1ABC    \n"
+                     "DUPE!! ====> 2105,JA1ABC/1  ,      ,14  ,CW ,00\n");
+}
+
+TEST_F(QsoCheck, OtherSpellingOfAStationIsOneStationWithACheckCallLine) {
+  check("JA1ABC", "14", "CW");
+  EXPECT_EQ(printed, "");
+  check("JA1ABC/1", "21", "SSB");
+  EXPECT_EQ(printed, "check call-> JA1ABC/1   BAND:  21MHz         ORG:JA1ABC    \n");
+  const StationRecord* s = stationOf("JA1ABC");
+  ASSERT_NE(s, nullptr);
+  EXPECT_EQ(counters.stations, 1);
+  EXPECT_EQ(s->bandCount, 2);
+  EXPECT_EQ(s->qsoCount, 2);
+  EXPECT_STREQ(s->loggedCall, "JA1ABC    ");
+
+  // The same call one column further right is another text of the same station.
+  check(" JA1ABC", "7", "CW");
+  EXPECT_EQ(printed, "check call->  JA1ABC    BAND:   7MHz         ORG:JA1ABC    \n");
+  EXPECT_EQ(counters.stations, 1);
+
+  check("JA1ABC", "10G", "FM");
+  EXPECT_EQ(printed, "");
+  check("KH0/JA1ABC", "10G", "FM");
+  EXPECT_EQ(printed, "check call-> KH0/JA1ABC BAND:  10GHz         ORG:JA1ABC    \n"
+                     "DUPE!! ====> 2105,KH0/JA1ABC,      ,10G ,FM ,2 \n");
+}
+
+TEST_F(QsoCheck, CaseMakesAnotherStationAndBlankCallsShareOne) {
+  check("JA1ABC", "14", "CW");
+  check("ja1abc", "14", "CW");
+  EXPECT_EQ(printed, "");
+  EXPECT_EQ(counters.stations, 2);
+
+  check("", "14", "CW");
+  check("", "21", "CW");
+  EXPECT_EQ(printed, "");
+  check("/", "7", "CW");  // reduces to the empty call as well
+  EXPECT_EQ(printed, "check call-> /          BAND:   7MHz         ORG:          \n");
+  const StationRecord* blank = stationOf("");
+  ASSERT_NE(blank, nullptr);
+  EXPECT_EQ(counters.stations, 3);
+  EXPECT_EQ(blank->bandCount, 3);
+  EXPECT_STREQ(blank->loggedCall, "          ");
+  EXPECT_EQ(blank->orderKey, 3072);
+  EXPECT_EQ(blank->onCheckList, 1);
+}
+
+int allocationRequests = 0;
+bool refuseAllocation() {
+  ++allocationRequests;
+  return false;
+}
+
+class QsoCheckOutOfMemory : public QsoCheck {
+ protected:
+  void SetUp() override {
+    allocationRequests = 0;
+    setStationAllocationHook(refuseAllocation);
+  }
+  void TearDown() override { setStationAllocationHook(nullptr); }
+};
+
+TEST_F(QsoCheckOutOfMemory, NewStationFailsWithNothingChanged) {
+  EXPECT_EQ(check("JA1ABC", "14", "CW", "2", "13"), CheckResult::outOfMemory);
+  EXPECT_EQ(printed, "");
+  EXPECT_EQ(allocationRequests, 1);
+  EXPECT_TRUE(nothingCounted());
+}
+
+TEST_F(QsoCheckOutOfMemory, KnownStationNeedsNoAllocation) {
+  setStationAllocationHook(nullptr);
+  check("JA1ABC", "14", "CW");
+  check("JA2XYZ", "14", "CW");
+  check("JA2XYZ", "21", "CW");
+  setStationAllocationHook(refuseAllocation);
+  const BandStatsTable statsBefore = bandStats;
+  const TimeChart chartBefore = chart;
+
+  EXPECT_EQ(check("7K1AAA", "7", "CW"), CheckResult::outOfMemory);
+  EXPECT_EQ(counters.stations, 2);
+  EXPECT_EQ(listedCalls(), (std::vector<std::string>{"JA2XYZ", "JA1ABC"}));
+  for (int entry = 0; entry <= kTotalEntry; ++entry)
+    EXPECT_TRUE(sameCounts(bandStats[entry], statsBefore[entry])) << "entry " << entry;
+  EXPECT_EQ(std::memcmp(&chart, &chartBefore, sizeof chart), 0);
+
+  allocationRequests = 0;
+  EXPECT_EQ(check("JA1ABC", "21", "CW"), CheckResult::accepted);
+  EXPECT_EQ(check("JA1ABC/1", "7", "SSB"), CheckResult::accepted);
+  EXPECT_EQ(check("JA1ABC", "7", "CW"), CheckResult::accepted);  // a dupe
+  EXPECT_EQ(allocationRequests, 0);
+  EXPECT_EQ(listedCalls(), (std::vector<std::string>{"JA1ABC", "JA2XYZ"}));
+  EXPECT_EQ(stationOf("JA1ABC")->bandCount, 3);
+  EXPECT_EQ(bandStats[k21MHz].qsos, 2);
+}
+
+}  // namespace
+}  // namespace telvor

@@ -1,0 +1,358 @@
+#include "log/record_reader.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <random>
+#include <string>
+
+#include "log/station_registry.h"
+#include "tally/band_stats.h"
+#include "tally/time_chart.h"
+
+namespace telvor {
+namespace {
+
+// A reader over a log holding exactly these bytes; the file is gone once it is open.
+std::unique_ptr<TextReader> openLogOf(const std::string& bytes) {
+  char path[] = "/tmp/telvor-reader-XXXXXX";
+  const int fd = mkstemp(path);
+  if (fd < 0) return nullptr;
+  const bool written = write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
+  close(fd);
+  auto reader = std::make_unique<TextReader>();
+  const bool opened = written && openTextReader(*reader, path);
+  std::remove(path);
+  return opened ? std::move(reader) : nullptr;
+}
+
+std::string header(int length) { return std::string(static_cast<std::size_t>(length), 'H'); }
+
+// A record line reaching just its points columns, with the fields at their columns.
+std::string recordLine(const RecordLayout& layout, const std::string& call,
+                       const std::string& band = "  14", const std::string& multi = "      ",
+                       const std::string& mode = " CW", const std::string& points = "1 ",
+                       const std::string& time = "2105") {
+  std::string line(static_cast<std::size_t>(layout.pointsColumn + 2), ' ');
+  const auto put = [&line](int column, const std::string& text) {
+    line.replace(static_cast<std::size_t>(column), text.size(), text);
+  };
+  put(kTimeColumn, time);
+  put(kCallColumn, call);
+  put(layout.multiColumn, multi);
+  put(layout.bandColumn, band);
+  put(layout.modeColumn, mode);
+  put(layout.pointsColumn, points);
+  return line;
+}
+
+TEST(DetectLayout, HeaderLengthDecides) {
+  struct Case {
+    std::string log;
+    bool valid;
+    std::uint8_t wide;
+  };
+  const Case cases[] = {
+      {header(71) + "\n", true, 0},
+      {header(71) + "\r\n", true, 0},  // the CR of a CR LF is not counted
+      {header(71), true, 0},           // header without a line end
+      {header(76) + "\r\nrest", true, 0},
+      {header(113) + "\n", true, 1},
+      {header(118) + "\n", true, 1},
+      {header(132) + "\r\n", true, 1},
+      {header(70) + "\n", false, 0},
+      {header(72) + "\n", false, 0},
+      {header(70) + "\r\r\n", true, 0},  // a lone CR is a character of the line
+      {header(77) + "\n", false, 0},
+      {header(131) + "\n", false, 0},
+      {header(133) + "\n", false, 0},
+      {"\n" + header(71) + "\n", false, 0},
+      {"\r\n" + header(71) + "\n", false, 0},
+      {"", false, 0},
+      {"\x1A" + header(71) + "\n", false, 0},
+      {header(60) + "\x1A" + header(11) + "\n", false, 0},  // Ctrl-Z ends the header early
+  };
+  for (const Case& c : cases) {
+    auto log = openLogOf(c.log);
+    ASSERT_NE(log, nullptr);
+    RunSettings settings;
+    EXPECT_EQ(detectLayout(*log, settings), c.valid) << "log of " << c.log.size() << " bytes";
+    EXPECT_EQ(settings.wideLayout, c.wide) << "log of " << c.log.size() << " bytes";
+    closeTextReader(*log);
+  }
+}
+
+TEST(DetectLayout, ReadsTheHeaderThroughItsLineEndOnly) {
+  auto log = openLogOf(header(132) + "\r\nmore");
+  ASSERT_NE(log, nullptr);
+  RunSettings settings;
+  ASSERT_TRUE(detectLayout(*log, settings));
+  EXPECT_EQ(readTextChar(*log), 'm');
+  closeTextReader(*log);
+}
+
+struct ReadRun {
+  bool finished = false;
+  std::string printed;
+  StationList list;
+  RunCounters counters;
+  BandStatsTable bandStats{};
+  TimeChart chart;
+  RunSettings settings;
+};
+
+RunSettings quietSettings() {
+  RunSettings settings;
+  settings.showCounter = 0;
+  return settings;
+}
+
+// detectLayout and readRecords over the log, as the run does them; console output kept.
+std::unique_ptr<ReadRun> readLog(const std::string& bytes, const RunSettings& settings = quietSettings()) {
+  auto run = std::make_unique<ReadRun>();
+  run->settings = settings;
+  auto log = openLogOf(bytes);
+  if (log == nullptr) return run;
+  testing::internal::CaptureStdout();
+  if (detectLayout(*log, run->settings))
+    run->finished = readRecords(*log, run->list, run->counters, run->bandStats, run->chart, run->settings);
+  std::fflush(stdout);
+  run->printed = testing::internal::GetCapturedStdout();
+  closeTextReader(*log);
+  return run;
+}
+
+TEST(ReadRecords, SkippedAndRecordLinesAreCounted) {
+  const std::string log = header(71) + "\r\n" +
+                          "m comment\r\n" +
+                          ";" + recordLine(kNarrowLayout, "JA9SKIP").substr(1) + "\r\n" +
+                          "M" + recordLine(kNarrowLayout, "JA1ABC").substr(1) + "\r\n" +
+                          recordLine(kNarrowLayout, "JA2XYZ") + "\r\n" +
+                          recordLine(kNarrowLayout, "JA3LAST", "  21");  // no line end
+  const auto run = readLog(log, RunSettings{});
+  EXPECT_TRUE(run->finished);
+  EXPECT_EQ(run->counters.linesRead, 5);
+  EXPECT_EQ(run->counters.recordsChecked, 3);
+  EXPECT_EQ(run->counters.stations, 3);
+  EXPECT_EQ(run->list.byCall.count("JA9SKIP"), 0u);
+  EXPECT_EQ(run->list.byCall.count("JA3LAST"), 1u);
+  EXPECT_EQ(run->printed, "     1 Data read\r     2 Data read\r     3 Data read\r"
+                          "     4 Data read\r     5 Data read\r");
+}
+
+TEST(ReadRecords, RefusedRecordsAreCheckedLinesAllTheSame) {
+  const std::string log = header(76) + "\n" +
+                          recordLine(kNarrowLayout, "JA1ABC", "  15") + "\n" +
+                          recordLine(kNarrowLayout, "JA1ABC", "  14", "      ", " CW", "00") + "\n";
+  RunSettings settings = quietSettings();
+  settings.dropZeroPoint = 1;
+  const auto run = readLog(log, settings);
+  EXPECT_TRUE(run->finished);
+  EXPECT_EQ(run->counters.linesRead, 2);
+  EXPECT_EQ(run->counters.recordsChecked, 2);
+  EXPECT_EQ(run->counters.stations, 0);
+}
+
+TEST(ReadRecords, HeaderOnlyReadsNothing) {
+  for (const std::string& log : {header(71), header(71) + "\n", header(113) + "\r\n"}) {
+    const auto run = readLog(log, RunSettings{});
+    EXPECT_TRUE(run->finished);
+    EXPECT_EQ(run->counters.linesRead, 0);
+    EXPECT_EQ(run->counters.recordsChecked, 0);
+    EXPECT_EQ(run->printed, "");
+  }
+}
+
+TEST(ReadRecords, EmptyLineIsARecordLineWithBlankFields) {
+  const auto run = readLog(header(71) + "\n\n\r\n");
+  EXPECT_EQ(run->counters.linesRead, 2);
+  EXPECT_EQ(run->counters.recordsChecked, 2);
+  const std::string blankRecord = "time?? ====>     ,          ,      ,    ,   ,  \n";
+  EXPECT_EQ(run->printed, blankRecord + blankRecord);
+}
+
+TEST(ReadRecords, CtrlZEndsTheFile) {
+  const std::string first = recordLine(kNarrowLayout, "JA1ABC");
+  const std::string second = recordLine(kNarrowLayout, "JA2XYZ");
+  {
+    const auto run = readLog(header(71) + "\n" + first + "\n\x1A" + second + "\n");
+    EXPECT_TRUE(run->finished);
+    EXPECT_EQ(run->counters.linesRead, 1);
+    EXPECT_EQ(run->counters.stations, 1);
+  }
+  {
+    // Within a line: the line up to the Ctrl-Z is still a record, then reading ends.
+    const auto run = readLog(header(71) + "\n" + first + "\x1A\n" + second + "\n");
+    EXPECT_EQ(run->counters.linesRead, 1);
+    EXPECT_EQ(run->counters.recordsChecked, 1);
+    EXPECT_EQ(run->list.byCall.count("JA1ABC"), 1u);
+  }
+}
+
+TEST(ReadRecords, WideLayoutTakesTheMultiplierFromItsOwnColumns) {
+  std::string wide = recordLine(kWideLayout, "JA1ABC", "  14", "  12  ");
+  wide.replace(static_cast<std::size_t>(kNarrowLayout.multiColumn), 6, "  99  ");
+  std::string alsoWide = recordLine(kWideLayout, "JA2XYZ", "  21");
+  alsoWide.replace(static_cast<std::size_t>(kNarrowLayout.multiColumn), 6, "XXXXXX");
+  const auto run = readLog(header(132) + "\n" + wide + "\n" + alsoWide + "\n");
+  EXPECT_EQ(run->settings.wideLayout, 1);
+  EXPECT_EQ(run->printed, "");
+  EXPECT_EQ(run->bandStats[3].multis, 1);
+  EXPECT_EQ(run->bandStats[4].multis, 0);
+  EXPECT_EQ(run->bandStats[4].qsos, 1);
+}
+
+TEST(ReadRecords, ALineOfThousandsOfCharacters) {
+  std::string longLine = recordLine(kNarrowLayout, "JA1ABC") + std::string(70000, 'Z');
+  longLine[40000] = 'm';
+  longLine[50000] = '\r';
+  const auto run = readLog(header(71) + "\r\n" + longLine + "\r\n" +
+                           recordLine(kNarrowLayout, "JA2XYZ", "  21") + "\r\n");
+  EXPECT_TRUE(run->finished);
+  EXPECT_EQ(run->counters.linesRead, 2);
+  EXPECT_EQ(run->counters.recordsChecked, 2);
+  EXPECT_EQ(run->printed, "");
+  EXPECT_EQ(run->list.byCall.count("JA1ABC"), 1u);
+  EXPECT_EQ(run->list.byCall.count("JA2XYZ"), 1u);
+}
+
+int refusals = 0;
+bool refuseAfterOne() { return ++refusals <= 1; }
+
+TEST(ReadRecords, OutOfMemoryStopsAtOnceAndClosesTheLog) {
+  auto log = openLogOf(header(71) + "\n" + recordLine(kNarrowLayout, "JA1ABC") + "\n" +
+                       recordLine(kNarrowLayout, "JA1ABC", "  21") + "\n" +
+                       recordLine(kNarrowLayout, "JA2XYZ") + "\n" +
+                       recordLine(kNarrowLayout, "JA3ZZZ") + "\n");
+  ASSERT_NE(log, nullptr);
+  ReadRun run;
+  refusals = 0;
+  setStationAllocationHook(refuseAfterOne);
+  testing::internal::CaptureStdout();
+  ASSERT_TRUE(detectLayout(*log, run.settings));
+  const bool finished = readRecords(*log, run.list, run.counters, run.bandStats, run.chart, run.settings);
+  std::fflush(stdout);
+  const std::string printed = testing::internal::GetCapturedStdout();
+  setStationAllocationHook(nullptr);
+  EXPECT_FALSE(finished);
+  EXPECT_EQ(run.counters.recordsChecked, 3);
+  EXPECT_EQ(run.counters.linesRead, 2);  // the failing line is not counted
+  EXPECT_EQ(run.counters.stations, 1);
+  EXPECT_EQ(log->fd, -1);
+  EXPECT_EQ(printed, "     1 Data read\r     2 Data read\r");
+}
+
+// Cuts the first line of the text; also gives the character that follows the cut line.
+struct Cut {
+  QsoFields fields;
+  int ended = 0;
+  int after = 0;
+};
+Cut cutFirstLine(const std::string& text, const RecordLayout& layout) {
+  Cut cut;
+  auto log = openLogOf(text);
+  if (log == nullptr) return cut;
+  const int first = readTextChar(*log);
+  cut.ended = cutRecordLine(*log, first, layout, cut.fields);
+  cut.after = readTextChar(*log);
+  closeTextReader(*log);
+  return cut;
+}
+
+TEST(CutRecordLine, FieldsAreExactlyTheirColumns) {
+  // Every column holds its own character, so a field cut one column off shows.
+  std::string line;
+  for (int column = 0; column < 150; ++column) line += static_cast<char>('!' + column % 90);
+  for (const RecordLayout& layout : {kNarrowLayout, kWideLayout}) {
+    const Cut cut = cutFirstLine(line + "\r\nNEXT", layout);
+    const auto columns = [&line](int first, int width) {
+      return line.substr(static_cast<std::size_t>(first), static_cast<std::size_t>(width));
+    };
+    EXPECT_EQ(cut.fields.time, columns(8, 4));
+    EXPECT_EQ(cut.fields.call, columns(13, 10));
+    EXPECT_EQ(cut.fields.multi, columns(layout.multiColumn, 6));
+    EXPECT_EQ(cut.fields.band, columns(layout.bandColumn, 4));
+    EXPECT_EQ(cut.fields.mode, columns(layout.modeColumn, 3));
+    EXPECT_EQ(cut.fields.points, columns(layout.pointsColumn, 2));
+    EXPECT_EQ(cut.ended, '\n');
+    EXPECT_EQ(cut.after, 'N');
+  }
+  EXPECT_EQ(std::string(cutFirstLine(line, kWideLayout).fields.multi), line.substr(92, 6));
+}
+
+TEST(CutRecordLine, ShortLineIsPaddedWithBlanksAndKeepsToItself) {
+  const Cut cut = cutFirstLine("X       2105 JA1ABC\nNEXTLINE-----------------------------"
+                               "------------------------------------------------",
+                               kNarrowLayout);
+  EXPECT_STREQ(cut.fields.time, "2105");
+  EXPECT_STREQ(cut.fields.call, "JA1ABC    ");
+  EXPECT_STREQ(cut.fields.multi, "      ");
+  EXPECT_STREQ(cut.fields.band, "    ");
+  EXPECT_STREQ(cut.fields.mode, "   ");
+  EXPECT_STREQ(cut.fields.points, "  ");
+  EXPECT_EQ(cut.ended, '\n');
+  EXPECT_EQ(cut.after, 'N');
+
+  // A line that ends inside a field, at the end of the file.
+  const Cut shortest = cutFirstLine("X       21", kNarrowLayout);
+  EXPECT_STREQ(shortest.fields.time, "21  ");
+  EXPECT_STREQ(shortest.fields.call, "          ");
+  EXPECT_EQ(shortest.ended, kEndOfText);
+
+  const Cut empty = cutFirstLine("\nNEXT", kWideLayout);
+  EXPECT_STREQ(empty.fields.time, "    ");
+  EXPECT_STREQ(empty.fields.points, "  ");
+  EXPECT_EQ(empty.after, 'N');
+}
+
+// The lines a log holds after its header, up to a Ctrl-Z: counted as the reader must.
+void expectedCounts(const std::string& bytes, Count& lines, Count& records) {
+  std::string text = bytes.substr(0, bytes.find('\x1A'));
+  const std::size_t headerEnd = text.find('\n');
+  text = headerEnd == std::string::npos ? "" : text.substr(headerEnd + 1);
+  lines = records = 0;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    ++lines;
+    if (text[start] != 'm' && text[start] != ';') ++records;
+    start = end + 1;
+  }
+}
+
+TEST(ReadRecords, RandomBytesNeverUpsetTheReader) {
+  const char interesting[] = {'\0', '\r', '\n', '\x1A', 'm', ';', ' ', '/', '0', '5', '\xFF', '\x80'};
+  std::mt19937 random(7071);
+  for (int trial = 0; trial < 400; ++trial) {
+    std::string bytes;
+    const int headerKind = static_cast<int>(random() % 4);
+    if (headerKind == 0) bytes = header(71) + "\n";
+    if (headerKind == 1) bytes = header(132) + "\r\n";
+    if (headerKind == 2) bytes = header(113) + "\n";
+    const std::size_t size = random() % 8 == 0 ? 70000 + random() % 10000 : random() % 3000;
+    while (bytes.size() < size) {
+      const unsigned pick = random() % 10;
+      if (pick < 4) bytes += interesting[random() % sizeof interesting];
+      else if (pick < 5) bytes += recordLine(random() % 2 ? kNarrowLayout : kWideLayout, "JA1ABC") + "\n";
+      else if (pick < 6) bytes += std::string(random() % 300, static_cast<char>(random() % 256));
+      else bytes += static_cast<char>(random() % 256);
+    }
+    const auto run = readLog(bytes);
+    if (headerKind == 3) continue;  // any header, often a bad one
+    Count lines = 0;
+    Count records = 0;
+    expectedCounts(bytes, lines, records);
+    SCOPED_TRACE("trial " + std::to_string(trial) + ", " + std::to_string(bytes.size()) + " bytes");
+    EXPECT_TRUE(run->finished);
+    EXPECT_EQ(run->counters.linesRead, lines);
+    EXPECT_EQ(run->counters.recordsChecked, records);
+    if (testing::Test::HasFailure()) break;
+  }
+}
+
+}  // namespace
+}  // namespace telvor
