@@ -22,7 +22,9 @@ void setupConsoleOutput() {
   if (done) return;
   done = true;
   stdoutIsTerminal = isatty(STDOUT_FILENO) == 1;
-  if (!stdoutIsTerminal) std::setvbuf(stdout, nullptr, _IOFBF, 1 << 16);
+  // On a terminal a line still shows when it ends; the large buffer keeps the progress lines,
+  // which end in a bare CR, from going out a few at a time between the timed flushes.
+  std::setvbuf(stdout, nullptr, stdoutIsTerminal ? _IOLBF : _IOFBF, 1 << 16);
 }
 
 void consolePrintf(const char* format, ...) {

@@ -3,8 +3,8 @@
 
 namespace telvor {
 
-// Fully buffered output when standard output is not a terminal; on a terminal the stream
-// stays line buffered and the progress line is flushed now and then (see showProgress).
+// Fully buffered output when standard output is not a terminal; on a terminal the stream is
+// line buffered and the progress line is flushed now and then (see showProgress).
 void setupConsoleOutput();
 
 // printf to standard output. The formats are the program's own console texts, several with

@@ -1,0 +1,170 @@
+#include "pty_session.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace telvor_terminal {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// The mode a newly opened pty starts in, without output line-end translation.
+termios freshMode() {
+  termios mode{};
+  int master = -1;
+  int slave = -1;
+  if (openpty(&master, &slave, nullptr, nullptr, nullptr) == 0) {
+    tcgetattr(slave, &mode);
+    close(slave);
+    close(master);
+  }
+  mode.c_oflag &= static_cast<tcflag_t>(~ONLCR);
+  return mode;
+}
+
+}  // namespace
+
+PtySession::PtySession(const std::string& program, const std::vector<std::string>& args,
+                       const std::filesystem::path& folder) {
+  // Everything the child needs is prepared before the fork.
+  std::vector<std::string> words{program};
+  words.insert(words.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (std::string& word : words) argv.push_back(word.data());
+  argv.push_back(nullptr);
+  const std::string directory = folder.string();
+  termios mode = freshMode();
+  winsize size{};
+  size.ws_row = 24;
+  size.ws_col = 80;
+
+  pid_ = forkpty(&master_, nullptr, &mode, &size);
+  if (pid_ == 0) {
+    // The child: a user's shell would start it with default signal handling.
+    sigset_t none;
+    sigemptyset(&none);
+    sigprocmask(SIG_SETMASK, &none, nullptr);
+    signal(SIGINT, SIG_DFL);
+    signal(SIGQUIT, SIG_DFL);
+    signal(SIGHUP, SIG_DFL);
+    signal(SIGTERM, SIG_DFL);
+    if (chdir(directory.c_str()) == 0) execv(argv[0], argv.data());
+    _exit(127);
+  }
+  if (pid_ < 0) return;
+  fcntl(master_, F_SETFL, fcntl(master_, F_GETFL) | O_NONBLOCK);
+  fcntl(master_, F_SETFD, FD_CLOEXEC);
+  // On Linux the master reports the mode of the slave side, the one the program changes.
+  tcgetattr(master_, &modeAtStart_);
+}
+
+PtySession::~PtySession() {
+  if (pid_ > 0 && !status_) {
+    kill(pid_, SIGKILL);
+    reap(0);
+  }
+  if (master_ >= 0) close(master_);
+}
+
+void PtySession::type(std::string_view keys) {
+  while (!keys.empty()) {
+    const ssize_t put = write(master_, keys.data(), keys.size());
+    if (put > 0) {
+      keys.remove_prefix(static_cast<std::size_t>(put));
+    } else if (put < 0 && errno != EAGAIN && errno != EINTR) {
+      return;
+    } else {
+      readAvailable(5);
+    }
+  }
+}
+
+void PtySession::readAvailable(int waitMs) {
+  if (slaveClosed_) {
+    // Nothing more can arrive; only wait as asked.
+    poll(nullptr, 0, waitMs);
+    return;
+  }
+  pollfd ready{master_, POLLIN, 0};
+  if (poll(&ready, 1, waitMs) <= 0) return;
+  char buffer[4096];
+  for (;;) {
+    const ssize_t got = read(master_, buffer, sizeof buffer);
+    if (got > 0) {
+      output_.append(buffer, static_cast<std::size_t>(got));
+    } else if (got < 0 && errno == EINTR) {
+      continue;
+    } else {
+      // EAGAIN: all read for now. EIO (or 0): the program's side of the terminal is closed.
+      if (got == 0 || errno != EAGAIN) slaveClosed_ = true;
+      return;
+    }
+  }
+}
+
+bool PtySession::waitFor(std::string_view text, Millis limit) {
+  const auto deadline = Clock::now() + limit;
+  for (;;) {
+    const std::size_t at = output_.find(text, matchEnd_);
+    if (at != std::string::npos) {
+      matchEnd_ = at + text.size();
+      return true;
+    }
+    if (Clock::now() >= deadline || (slaveClosed_ && !running())) return false;
+    readAvailable(10);
+  }
+}
+
+bool PtySession::waitForKeyMode(Millis limit) {
+  const auto deadline = Clock::now() + limit;
+  for (;;) {
+    if ((currentMode().c_lflag & (ICANON | ECHO)) == 0) return true;
+    if (Clock::now() >= deadline || !running()) return false;
+    readAvailable(5);
+  }
+}
+
+void PtySession::readFor(Millis time) {
+  const auto until = Clock::now() + time;
+  for (auto now = Clock::now(); now < until; now = Clock::now()) {
+    readAvailable(static_cast<int>(
+        std::chrono::duration_cast<Millis>(until - now).count() + 1));
+  }
+}
+
+void PtySession::reap(int options) {
+  int status = 0;
+  pid_t got;
+  do got = waitpid(pid_, &status, options);
+  while (got < 0 && errno == EINTR);
+  if (got == pid_) status_ = status;
+}
+
+bool PtySession::running() {
+  if (pid_ <= 0) return false;
+  if (!status_) reap(WNOHANG);
+  return !status_;
+}
+
+std::optional<int> PtySession::waitForExit(Millis limit) {
+  const auto deadline = Clock::now() + limit;
+  while (running() && Clock::now() < deadline) readAvailable(10);
+  // What the program wrote last may still be on its way through the terminal.
+  while (status_ && !slaveClosed_ && Clock::now() < deadline) readAvailable(10);
+  return status_;
+}
+
+termios PtySession::currentMode() const {
+  termios mode{};
+  tcgetattr(master_, &mode);
+  return mode;
+}
+
+}  // namespace telvor_terminal

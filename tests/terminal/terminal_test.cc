@@ -1,0 +1,254 @@
+// The telvor binary at a terminal: each test runs it on a pseudo-terminal in a fresh folder
+// and plays the user's part, typing at the moments a user would.
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "pty_session.h"
+
+namespace telvor_terminal {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The texts are compared in their UTF-8 spelling, which --utf8 selects.
+const std::string kQuestion = "Ｕ：上書き　Ａ：追加　Ｎ：非更新 : ";
+
+std::string existsLine(const std::string& name) {
+  return "\"" + name + "\" はすでに存在しています。\n";
+}
+
+// A narrow-layout log: a header line of 76 characters, then record lines at fixed columns.
+const std::string kHeader =
+    "MON DAY TIME CALLSIGN   SENT         RCVD         MULTI   BAND  MOD PTS MEMO\n";
+
+std::string recordLine(const std::string& call, const std::string& band) {
+  std::string line(72, ' ');
+  line.replace(2, 1, "6");
+  line.replace(6, 1, "1");
+  line.replace(8, 4, "2100");
+  line.replace(13, call.size(), call);
+  line.replace(50, 6, "100110");
+  line.replace(62 - band.size(), band.size(), band);
+  line.replace(64, 2, "CW");
+  line.replace(68, 1, "1");
+  return line + "\n";
+}
+
+// The i-th of many different stations, all on one band: no QSO is a duplicate.
+std::string manyStationsLine(int i) {
+  std::string call = "JA0AAA";
+  call[2] = static_cast<char>('0' + i % 10);
+  call[3] = static_cast<char>('A' + i / 10 % 26);
+  call[4] = static_cast<char>('A' + i / 260 % 26);
+  call[5] = static_cast<char>('A' + i / 6760 % 26);
+  return recordLine(call, "7");
+}
+
+void expectModeRestored(const PtySession& run) {
+  const termios before = run.modeAtStart();
+  const termios after = run.currentMode();
+  const tcflag_t cooked = ICANON | ECHO;
+  EXPECT_EQ(after.c_lflag & cooked, cooked) << "the terminal is left without line input or echo";
+  EXPECT_EQ(after.c_lflag, before.c_lflag);
+  EXPECT_EQ(after.c_iflag, before.c_iflag);
+  EXPECT_EQ(after.c_oflag, before.c_oflag);
+  EXPECT_EQ(after.c_cc[VMIN], before.c_cc[VMIN]);
+  EXPECT_EQ(after.c_cc[VTIME], before.c_cc[VTIME]);
+}
+
+void expectExitStatus(const std::optional<int>& status, int expected, const PtySession& run) {
+  ASSERT_TRUE(status.has_value()) << "the run did not end; output so far:\n" << run.output();
+  ASSERT_TRUE(WIFEXITED(*status)) << "ended by signal " << WTERMSIG(*status);
+  EXPECT_EQ(WEXITSTATUS(*status), expected) << run.output();
+}
+
+extern "C" void onTestHung(int) {
+  static const char message[] = "\nterminal test hung: stopped after its time limit\n";
+  const ssize_t written = write(STDERR_FILENO, message, sizeof message - 1);
+  (void)written;
+  // Closing the master by exiting hangs up the terminal, which ends a program still on it.
+  _exit(1);
+}
+
+class TerminalRun : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    // A hard limit for the whole test, whatever it waits for.
+    signal(SIGALRM, onTestHung);
+    alarm(10);
+    std::string pattern = (fs::temp_directory_path() / "telvor-terminal-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    folder_ = pattern;
+  }
+
+  void TearDown() override {
+    alarm(0);
+    std::error_code ignored;
+    fs::remove_all(folder_, ignored);
+  }
+
+  std::unique_ptr<PtySession> start(const std::vector<std::string>& args) {
+    auto run = std::make_unique<PtySession>(TELVOR_BINARY, args, folder_);
+    EXPECT_TRUE(run->started());
+    return run;
+  }
+
+  void writeFile(const std::string& name, const std::string& content) {
+    std::ofstream(folder_ / name, std::ios::binary) << content;
+  }
+
+  std::string readFile(const std::string& name) {
+    std::ifstream in(folder_ / name, std::ios::binary);
+    std::ostringstream content;
+    content << in.rdbuf();
+    return content.str();
+  }
+
+  // One station worked on two bands: every one of the four reports has something to show.
+  void writeTwoBandLog() {
+    writeFile("contest.txt", kHeader + recordLine("JA1YAA", "7") + recordLine("JA1YAA", "3.5"));
+  }
+
+  fs::path folder_;
+};
+
+TEST_F(TerminalRun, NamePromptTakesTheTypedNameWhenEnterIsPressed) {
+  writeTwoBandLog();
+  auto run = start({"--utf8"});
+  ASSERT_TRUE(run->waitFor("  TELVOR.EXE  ver 0.30  (C) The TELVOR authors\n"));
+  ASSERT_TRUE(run->waitFor("\n読み込むファイル名を入力してください。\n拡張子は必要ありません。\n"))
+      << run->output();
+  EXPECT_TRUE(run->running());
+
+  // A terminal sends CR for Enter; the line discipline hands the program a line feed.
+  run->type("contest\r");
+  EXPECT_TRUE(run->waitFor("contest\n")) << "the typed name is not echoed";
+  expectExitStatus(run->waitForExit(), 0, *run);
+  for (const char* report : {"contest.mbc", "contest.mbl", "contest.ifo", "contest.tch"})
+    EXPECT_TRUE(fs::exists(folder_ / report)) << report;
+}
+
+TEST_F(TerminalRun, OneKeyAnswersTheQuestionWithoutEnterAndIsShownOnce) {
+  writeTwoBandLog();
+  writeFile("contest.mbc", "old list\r\n");
+  auto run = start({"--utf8", "contest"});
+  ASSERT_TRUE(run->waitFor(existsLine("contest.mbc") + kQuestion)) << run->output();
+  ASSERT_TRUE(run->waitForKeyMode()) << "the terminal is not switched to single keys without echo";
+
+  run->type("a");
+  expectExitStatus(run->waitForExit(), 0, *run);
+  // The program's own echo of the key and nothing from the terminal.
+  EXPECT_TRUE(run->outputSinceLastMatch().starts_with("a\n\nWriting .mbc file... Done.\n"))
+      << run->outputSinceLastMatch();
+  const std::string list = readFile("contest.mbc");
+  EXPECT_TRUE(list.starts_with("old list\r\n")) << list;
+  EXPECT_NE(list.find("Multi Band(s) Check List", 10), std::string::npos) << list;
+  expectModeRestored(*run);
+}
+
+TEST_F(TerminalRun, CursorKeyKeepsTheFileAndTheRestOfItsBytesAnswerNothing) {
+  writeTwoBandLog();
+  writeFile("contest.mbc", "old list\r\n");
+  writeFile("contest.mbl", "old data\r\n");
+  auto run = start({"--utf8", "contest"});
+  ASSERT_TRUE(run->waitFor(existsLine("contest.mbc") + kQuestion)) << run->output();
+  ASSERT_TRUE(run->waitForKeyMode());
+
+  run->type("\x1b[A");  // cursor up, as a terminal sends it
+  // A key without a character shows only the line end; the report is skipped.
+  const std::string secondQuestion = existsLine("contest.mbl") + kQuestion;
+  ASSERT_TRUE(run->waitFor(secondQuestion)) << run->output();
+  EXPECT_NE(run->output().find(kQuestion + "\n\nDone.\n\n" + secondQuestion), std::string::npos)
+      << run->output();
+
+  // "[" and "A" are gone with the cursor key: the second question still waits for a key.
+  ASSERT_TRUE(run->waitForKeyMode());
+  run->readFor(Millis(300));
+  ASSERT_TRUE(run->running()) << "the rest of the cursor key answered:\n" << run->output();
+  EXPECT_EQ(run->outputSinceLastMatch(), "");
+
+  run->type("u");
+  expectExitStatus(run->waitForExit(), 0, *run);
+  EXPECT_EQ(readFile("contest.mbc"), "old list\r\n");
+  const std::string data = readFile("contest.mbl");
+  EXPECT_TRUE(data.find("old data") == std::string::npos && data.find("Data List") != std::string::npos)
+      << data;
+  expectModeRestored(*run);
+}
+
+TEST_F(TerminalRun, CtrlCAtTheQuestionEndsTheRunAndRestoresTheTerminal) {
+  writeTwoBandLog();
+  writeFile("contest.mbc", "old list\r\n");
+  auto run = start({"--utf8", "contest"});
+  ASSERT_TRUE(run->waitFor(existsLine("contest.mbc") + kQuestion)) << run->output();
+  ASSERT_TRUE(run->waitForKeyMode());
+
+  run->type("\x03");
+  const std::optional<int> status = run->waitForExit();
+  ASSERT_TRUE(status.has_value()) << "Ctrl-C did not end the run";
+  ASSERT_TRUE(WIFSIGNALED(*status)) << "exit status " << WEXITSTATUS(*status);
+  EXPECT_EQ(WTERMSIG(*status), SIGINT);
+  expectModeRestored(*run);
+  EXPECT_EQ(readFile("contest.mbc"), "old list\r\n");
+}
+
+// Writes all of text into the non-blocking pipe fd, reading the terminal meanwhile so that
+// neither side waits for the other.
+bool feed(PtySession& run, int fd, std::string_view text) {
+  while (!text.empty()) {
+    const ssize_t put = write(fd, text.data(), text.size());
+    if (put > 0) text.remove_prefix(static_cast<std::size_t>(put));
+    else if (put < 0 && errno != EAGAIN && errno != EINTR) return false;
+    else if (!run.running()) return false;
+    else run.readFor(Millis(2));
+  }
+  return true;
+}
+
+TEST_F(TerminalRun, ProgressLineShowsWhileTheLogIsStillBeingRead) {
+  // The log is a named pipe, so the reading cannot end before the test closes it: whatever
+  // progress shows up before that was shown during the reading.
+  ASSERT_EQ(mkfifo((folder_ / "contest.txt").c_str(), 0600), 0);
+  auto run = start({"--utf8", "contest", "-C-", "-L-", "-I-", "-T-"});
+  int log = -1;
+  for (int tries = 0; log < 0 && tries < 500 && run->running(); ++tries) {
+    log = open((folder_ / "contest.txt").c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+    if (log < 0) run->readFor(Millis(10));  // ENXIO until the program opens the log
+  }
+  ASSERT_GE(log, 0) << run->output();
+
+  ASSERT_TRUE(feed(*run, log, kHeader + manyStationsLine(0)));
+  ASSERT_TRUE(run->waitFor("     1 Data read\r")) << run->output();
+
+  // A long stretch of the log, then a pause: the count shown after the pause is the current one.
+  std::string stretch;
+  for (int i = 1; i <= 20000; ++i) stretch += manyStationsLine(i);
+  ASSERT_TRUE(feed(*run, log, stretch));
+  run->readFor(Millis(300));
+  ASSERT_TRUE(feed(*run, log, manyStationsLine(20001)));
+  EXPECT_TRUE(run->waitFor("  20002 Data read\r")) << run->outputSinceLastMatch();
+  EXPECT_TRUE(run->running());
+
+  close(log);
+  // Every report is switched off, so the run ends with the failure status after the summary.
+  expectExitStatus(run->waitForExit(), 255, *run);
+  EXPECT_TRUE(run->outputSinceLastMatch().starts_with("                \n 20002 data read\n"))
+      << run->outputSinceLastMatch();
+}
+
+}  // namespace
+}  // namespace telvor_terminal
