@@ -1,0 +1,240 @@
+// The README and the manual page against the program they describe.
+//
+// README.md marks the blocks that show the program's own output with an HTML comment on
+// the line before the fence:
+//   <!-- report: contest.ifo -->   the report file that telvor writes for
+//                                  examples/contest.txt, run with no options
+//   <!-- output: --version -->     what telvor prints with these arguments
+// Both kinds are run again on fresh copies of the example logs, with standard input
+// from /dev/null, and must match the block byte for byte (a report after CR LF -> LF).
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#ifndef TELVOR_BINARY
+#error "TELVOR_BINARY must name the telvor executable"
+#endif
+#ifndef TELVOR_SOURCE_DIR
+#error "TELVOR_SOURCE_DIR must name the top of the source tree"
+#endif
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const fs::path kSource = TELVOR_SOURCE_DIR;
+
+std::string ReadFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::string CrLfToLf(const std::string& text) {
+  std::string out;
+  for (std::size_t i = 0; i < text.size(); ++i)
+    if (!(text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')) out += text[i];
+  return out;
+}
+
+bool EveryLineEndIsCrLf(const std::string& text) {
+  for (std::size_t i = 0; i < text.size(); ++i)
+    if (text[i] == '\n' && (i == 0 || text[i - 1] != '\r')) return false;
+  return true;
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+// A scratch folder holding copies of the example logs, removed at the end of the test.
+class ExampleCopy {
+ public:
+  ExampleCopy() {
+    std::string pattern = (fs::temp_directory_path() / "telvor-docs-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) return;
+    path_ = pattern;
+    for (const auto& entry : fs::directory_iterator(kSource / "examples"))
+      if (entry.path().extension() == ".txt") fs::copy_file(entry.path(), path_ / entry.path().filename());
+  }
+  ~ExampleCopy() {
+    std::error_code ignored;
+    if (!path_.empty()) fs::remove_all(path_, ignored);
+  }
+  ExampleCopy(const ExampleCopy&) = delete;
+  ExampleCopy& operator=(const ExampleCopy&) = delete;
+  const fs::path& path() const { return path_; }
+
+ private:
+  fs::path path_;
+};
+
+struct Outcome {
+  int status = -1;  // the exit status, or -1 when the program did not exit normally
+  std::string out;
+};
+
+// Runs telvor in the folder with the arguments; standard input is /dev/null.
+Outcome RunTelvor(const fs::path& folder, const std::vector<std::string>& args) {
+  const fs::path outPath = folder / ".stdout";
+  std::vector<std::string> argv = {TELVOR_BINARY};
+  argv.insert(argv.end(), args.begin(), args.end());
+  std::vector<char*> pointers;
+  for (std::string& arg : argv) pointers.push_back(arg.data());
+  pointers.push_back(nullptr);
+  Outcome run;
+  const pid_t pid = fork();
+  if (pid == 0) {
+    const int in = open("/dev/null", O_RDONLY);
+    const int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (in < 0 || out < 0 || chdir(folder.c_str()) != 0) _exit(127);
+    dup2(in, STDIN_FILENO);
+    dup2(out, STDOUT_FILENO);
+    execv(pointers[0], pointers.data());
+    _exit(127);
+  }
+  int waitStatus = 0;
+  if (pid < 0 || waitpid(pid, &waitStatus, 0) != pid) return run;
+  if (WIFEXITED(waitStatus)) run.status = WEXITSTATUS(waitStatus);
+  run.out = ReadFile(outPath);
+  fs::remove(outPath);
+  return run;
+}
+
+struct MarkedBlock {
+  std::string argument;  // what the marker names
+  std::string body;      // the lines between the fences, each with its "\n"
+  std::size_t line;      // line number of the marker in the README
+};
+
+// The blocks of the README marked "<!-- kind: argument -->".
+std::vector<MarkedBlock> MarkedBlocks(const std::string& kind) {
+  const std::vector<std::string> lines = Lines(ReadFile(kSource / "README.md"));
+  const std::regex marker("<!-- " + kind + ": (.+) -->");
+  std::vector<MarkedBlock> blocks;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    std::smatch match;
+    if (!std::regex_match(lines[i], match, marker)) continue;
+    MarkedBlock block{match[1].str(), "", i + 1};
+    if (i + 1 >= lines.size() || lines[i + 1] != "```") {
+      ADD_FAILURE() << "README.md:" << block.line << ": no ``` fence right after the marker";
+      continue;
+    }
+    std::size_t j = i + 2;
+    for (; j < lines.size() && lines[j] != "```"; ++j) block.body += lines[j] + "\n";
+    if (j == lines.size()) ADD_FAILURE() << "README.md:" << block.line << ": the block is never closed";
+    blocks.push_back(block);
+    i = j;
+  }
+  return blocks;
+}
+
+std::vector<std::string> Words(const std::string& text) {
+  std::istringstream in(text);
+  return {std::istream_iterator<std::string>(in), std::istream_iterator<std::string>()};
+}
+
+TEST(Readme, FirstCodeBlockHoldsTheRunCommandThenTheTestCommand) {
+  const std::vector<std::string> lines = Lines(ReadFile(kSource / "README.md"));
+  std::size_t open = 0;
+  while (open < lines.size() && lines[open].rfind("```", 0) != 0) ++open;
+  ASSERT_LT(open + 3, lines.size()) << "README.md has no complete fenced block";
+  EXPECT_EQ(lines[open], "```");
+  EXPECT_EQ(lines[open + 1],
+            "cmake -S . -B build -DBUILD_TESTING=OFF && cmake --build build -j4 && "
+            "./build/telvor examples/contest.txt");
+  EXPECT_EQ(lines[open + 2],
+            "cmake -S . -B build -DBUILD_TESTING=ON && cmake --build build -j4 && "
+            "ctest --test-dir build --output-on-failure");
+  EXPECT_EQ(lines[open + 3], "```");
+}
+
+TEST(Readme, ReportExamplesAreWhatTheProgramWritesForTheExampleLogs) {
+  const std::vector<MarkedBlock> blocks = MarkedBlocks("report");
+  std::map<std::string, int> shown;
+  ExampleCopy copy;
+  ASSERT_FALSE(copy.path().empty());
+  std::map<std::string, Outcome> runs;  // one run per example log
+  for (const MarkedBlock& block : blocks) {
+    const fs::path name = block.argument;
+    shown[name.extension().string()] += 1;
+    const std::string log = name.stem().string() + ".txt";
+    ASSERT_TRUE(fs::exists(kSource / "examples" / log))
+        << "README.md:" << block.line << ": " << name << " names no example log " << log;
+    if (runs.count(log) == 0) runs[log] = RunTelvor(copy.path(), {log});
+    ASSERT_EQ(runs[log].status, 0) << "telvor " << log << " printed:\n" << runs[log].out;
+    const std::string written = ReadFile(copy.path() / name);
+    ASSERT_FALSE(written.empty()) << "telvor " << log << " wrote no " << name;
+    EXPECT_TRUE(EveryLineEndIsCrLf(written)) << name << " has a line end without CR";
+    EXPECT_EQ(block.body, CrLfToLf(written))
+        << "README.md:" << block.line << ": the example of " << name
+        << " is not what telvor writes now";
+  }
+  for (const char* extension : {".mbc", ".mbl", ".ifo", ".tch"})
+    EXPECT_EQ(shown[extension], 1) << "README.md should show exactly one " << extension << " report";
+}
+
+TEST(Readme, OutputExamplesAreWhatTheProgramPrints) {
+  for (const MarkedBlock& block : MarkedBlocks("output")) {
+    ExampleCopy copy;
+    ASSERT_FALSE(copy.path().empty());
+    const Outcome run = RunTelvor(copy.path(), Words(block.argument));
+    EXPECT_EQ(run.status, 0) << "telvor " << block.argument;
+    EXPECT_EQ(block.body, run.out)
+        << "README.md:" << block.line << ": telvor " << block.argument << " prints otherwise";
+  }
+}
+
+TEST(Version, IsOneLineAsTheReadmeAndTheManualPageSay) {
+  ExampleCopy copy;
+  ASSERT_FALSE(copy.path().empty());
+  const Outcome run = RunTelvor(copy.path(), {"--version"});
+  EXPECT_EQ(run.status, 0);
+  ASSERT_TRUE(std::regex_match(run.out, std::regex("telvor [0-9]+\\.[0-9]+\n")))
+      << "--version printed: " << run.out;
+  const std::string version = run.out.substr(0, run.out.size() - 1);
+
+  bool readmeShowsIt = false;
+  for (const MarkedBlock& block : MarkedBlocks("output"))
+    if (Words(block.argument) == std::vector<std::string>{"--version"})
+      readmeShowsIt = block.body == run.out;
+  EXPECT_TRUE(readmeShowsIt) << "README.md should show what --version prints";
+  EXPECT_NE(ReadFile(kSource / "README.md").find("| `--version` | (not listed) | Print `" + version + "`"),
+            std::string::npos)
+      << "the option table of README.md should name " << version;
+
+  const std::string page = ReadFile(kSource / "telvor.1");
+  EXPECT_EQ(page.rfind(".TH TELVOR 1 ", 0), 0u) << "telvor.1 should begin with its .TH line";
+  EXPECT_NE(page.find("\"" + version + "\" \"User Commands\""), std::string::npos)
+      << "the .TH line of telvor.1 should carry " << version;
+  EXPECT_NE(page.find(".B \\-\\-version\nPrint\n.B " + version + "\n"), std::string::npos)
+      << "telvor.1 should say that --version prints " << version;
+}
+
+TEST(ManualPage, FormatsWithoutWarnings) {
+  if (std::system("command -v groff >/dev/null 2>&1") != 0) GTEST_SKIP() << "groff is not installed";
+  ExampleCopy copy;
+  ASSERT_FALSE(copy.path().empty());
+  const fs::path warnings = copy.path() / "groff.err";
+  const std::string command = "groff -man -Tutf8 -ww -z '" + (kSource / "telvor.1").string() +
+                              "' 2>'" + warnings.string() + "'";
+  EXPECT_EQ(std::system(command.c_str()), 0);
+  EXPECT_EQ(ReadFile(warnings), "");
+}
+
+}  // namespace
