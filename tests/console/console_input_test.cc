@@ -1,0 +1,105 @@
+#include "console/console_input.h"
+
+#include <gtest/gtest.h>
+#include <cstdio>
+#include <string>
+
+#include "test_support.h"
+
+namespace telvor {
+namespace {
+
+constexpr std::size_t kNameLength = 79;
+
+TEST(ReadWord, TakesOneWordLikeTheNamePrompt) {
+  struct Case {
+    const char* name;
+    std::string input;
+    std::string word;
+    std::string left;  // what the next reads of standard input see
+  };
+  const Case cases[] = {
+      {"plain word and line end", "contest\n", "contest", "\n"},
+      {"leading blanks, tabs and line ends skipped", " \t\r\n\n  \v\fcontest rest\n", "contest",
+       " rest\n"},
+      {"stops at a tab", "contest\tx", "contest", "\tx"},
+      {"word at the end of input", "contest", "contest", ""},
+      {"only white space", " \n\t\r\n", "", ""},
+      {"empty input", "", "", ""},
+      {"dots and slashes are part of the word", "../logs.d/contest.log\n",
+       "../logs.d/contest.log", "\n"},
+      {"bytes above 127 are no white space", "\x8E\x8E\x8C\xB1 x", "\x8E\x8E\x8C\xB1", " x"},
+  };
+  for (const Case& c : cases) {
+    ScriptedStdin input(c.input);
+    ASSERT_TRUE(input.opened());
+    EXPECT_EQ(readWord(kNameLength), c.word) << c.name;
+    std::string left;
+    for (int ch = std::getchar(); ch != EOF; ch = std::getchar()) left += static_cast<char>(ch);
+    EXPECT_EQ(left, c.left) << c.name;
+  }
+}
+
+TEST(ReadWord, LongWordIsCutAtTheLimitAndTheRestStaysUnread) {
+  const std::string first(kNameLength, 'a');
+  ScriptedStdin input("  " + first + "bcd efg\n");
+  EXPECT_EQ(readWord(kNameLength), first);
+  EXPECT_EQ(readWord(kNameLength), "bcd");
+  EXPECT_EQ(readWord(kNameLength), "efg");
+  EXPECT_EQ(readWord(kNameLength), "");
+}
+
+TEST(ReadWord, WordOfExactlyTheLimitLeavesTheBlankBehindIt) {
+  const std::string word(kNameLength, 'z');
+  ScriptedStdin input(word + " next");
+  EXPECT_EQ(readWord(kNameLength), word);
+  EXPECT_EQ(std::getchar(), ' ');
+}
+
+// Makes sure no name prompt line is pending: a word read at the end of input is empty.
+void forgetPromptLine() {
+  ScriptedStdin nothing("");
+  ASSERT_EQ(readWord(kNameLength), "");
+}
+
+TEST(ReadAnswerKey, AfterThePromptTheRestOfItsLineIsDiscarded) {
+  struct Case {
+    const char* name;
+    std::string input;
+    int key;
+  };
+  const Case cases[] = {
+      {"key on the next line", "contest\ny\n", 'y'},
+      {"words after the name are not an answer", "contest a n u\nn\n", 'n'},
+      {"CR and LF before the key are skipped", "contest\r\n\r\n\nA", 'A'},
+      {"a blank is a key", "contest\n u\n", ' '},
+      {"input ends on the prompt line", "contest and more", kNoKey},
+      {"input ends after the prompt line", "contest\n", kNoKey},
+      {"only line ends after the prompt line", "contest\n\r\n\n", kNoKey},
+  };
+  for (const Case& c : cases) {
+    ScriptedStdin input(c.input);
+    ASSERT_EQ(readWord(kNameLength), "contest") << c.name;
+    EXPECT_EQ(readAnswerKey(), c.key) << c.name;
+  }
+}
+
+TEST(ReadAnswerKey, EachQuestionTakesTheNextKey) {
+  ScriptedStdin input("contest\nu\n\na\r\nN");
+  ASSERT_EQ(readWord(kNameLength), "contest");
+  EXPECT_EQ(readAnswerKey(), 'u');
+  EXPECT_EQ(readAnswerKey(), 'a');
+  EXPECT_EQ(readAnswerKey(), 'N');
+  EXPECT_EQ(readAnswerKey(), kNoKey);
+}
+
+TEST(ReadAnswerKey, WithoutAPromptTheFirstKeyCounts) {
+  // The name came from the command line: nothing of a prompt line is discarded.
+  forgetPromptLine();
+  ScriptedStdin input("\r\nU\n");
+  EXPECT_EQ(readAnswerKey(), 'U');
+  EXPECT_EQ(readAnswerKey(), kNoKey);
+}
+
+}  // namespace
+}  // namespace telvor

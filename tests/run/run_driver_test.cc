@@ -1,0 +1,284 @@
+#include "run/run_driver.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <climits>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "../console/test_support.h"
+#include "console/messages.h"
+#include "log/station_registry.h"
+
+namespace telvor {
+namespace {
+
+TEST(LogFileName, TxtIsAddedOnlyWhenTheFileNamePartHasNoDot) {
+  struct Case {
+    const char* logName;
+    const char* opened;
+  };
+  const Case cases[] = {
+      {"contest", "contest.txt"},
+      {"contest.log", "contest.log"},
+      {"contest.", "contest."},
+      {".contest", ".contest"},
+      {"contest.2024.log", "contest.2024.log"},
+      {"logs.d/contest", "logs.d/contest.txt"},
+      {"../contest", "../contest.txt"},
+      {"./logs/contest.log", "./logs/contest.log"},
+      {"logs/", "logs/.txt"},
+      // A backslash is an ordinary character of the name here, not a folder separator.
+      {"a\\b", "a\\b.txt"},
+      {"..\\contest", "..\\contest"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(logFileName(c.logName), c.opened) << c.logName;
+}
+
+TEST(PrintSummary, FourLinesAfterTheBlankedProgressLine) {
+  RunCounters counters;
+  counters.linesRead = 7;
+  counters.recordsChecked = 5;
+  counters.stations = 12345;
+  counters.checkListHits = 99;  // not part of the summary
+  EXPECT_EQ(capturedStdout([&] { printSummary(counters); }),
+            "                \n"
+            "    7 data read\n"
+            "    5 QSO(s) accept\n"
+            " 12345 station(s) confirm\n");
+}
+
+TEST(PrintHitCounts, BothListsAlways) {
+  RunCounters counters;
+  counters.checkListHits = 0;
+  counters.dataListHits = 1234;
+  EXPECT_EQ(capturedStdout([&] { printHitCounts(counters); }),
+            "    0 station(s) hit!!(.mbc file)\n"
+            " 1234 station(s) hit!!(.mbl file)\n");
+}
+
+// Stations linked in the order given, with the two list flags as given.
+struct FlaggedStations {
+  std::vector<StationRecord> records;
+  StationList list;
+
+  explicit FlaggedStations(const std::vector<std::pair<int, int>>& flags) : records(flags.size()) {
+    for (std::size_t i = 0; i < flags.size(); ++i) {
+      records[i].onCheckList = static_cast<std::uint8_t>(flags[i].first);
+      records[i].onDataList = static_cast<std::uint8_t>(flags[i].second);
+      if (i + 1 < flags.size()) records[i].next = &records[i + 1];
+    }
+    list.next = records.empty() ? nullptr : &records[0];
+  }
+};
+
+TEST(CountListHits, CountsEachListAndSwitchesEmptyReportsOff) {
+  FlaggedStations stations({{1, 0}, {0, 0}, {1, 1}, {1, 0}});
+  RunCounters counters;
+  counters.stations = 4;
+  RunSettings settings;
+  countListHits(stations.list, counters, settings);
+  EXPECT_EQ(counters.checkListHits, 3);
+  EXPECT_EQ(counters.dataListHits, 1);
+  EXPECT_EQ(settings.makeCheckList, 1);
+  EXPECT_EQ(settings.makeDataList, 1);
+  EXPECT_EQ(settings.makeBandInfo, 1);
+  EXPECT_EQ(settings.makeTimeChart, 1);
+}
+
+TEST(CountListHits, NoFlaggedStationSwitchesTheListsOff) {
+  FlaggedStations stations({{0, 0}, {0, 0}});
+  RunCounters counters;
+  counters.stations = 2;
+  RunSettings settings;
+  countListHits(stations.list, counters, settings);
+  EXPECT_EQ(counters.checkListHits, 0);
+  EXPECT_EQ(counters.dataListHits, 0);
+  EXPECT_EQ(settings.makeCheckList, 0);
+  EXPECT_EQ(settings.makeDataList, 0);
+  // Stations were registered: the band information and the time chart stay on.
+  EXPECT_EQ(settings.makeBandInfo, 1);
+  EXPECT_EQ(settings.makeTimeChart, 1);
+}
+
+TEST(CountListHits, NoStationSwitchesEveryReportOff) {
+  FlaggedStations stations({});
+  RunCounters counters;
+  RunSettings settings;
+  countListHits(stations.list, counters, settings);
+  EXPECT_EQ(settings.makeCheckList, 0);
+  EXPECT_EQ(settings.makeDataList, 0);
+  EXPECT_EQ(settings.makeBandInfo, 0);
+  EXPECT_EQ(settings.makeTimeChart, 0);
+}
+
+TEST(CountListHits, ReportSwitchedOffByAnOptionStaysOff) {
+  FlaggedStations stations({{1, 1}});
+  RunCounters counters;
+  counters.stations = 1;
+  RunSettings settings;
+  settings.makeCheckList = 0;
+  settings.makeTimeChart = 0;
+  countListHits(stations.list, counters, settings);
+  EXPECT_EQ(counters.checkListHits, 1);  // counted all the same
+  EXPECT_EQ(settings.makeCheckList, 0);
+  EXPECT_EQ(settings.makeDataList, 1);
+  EXPECT_EQ(settings.makeTimeChart, 0);
+}
+
+// Runs the program inside a fresh folder and gives back what it printed.
+class WholeRun : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_FALSE(folder_.path().empty());
+    char previous[PATH_MAX];
+    ASSERT_NE(getcwd(previous, sizeof previous), nullptr);
+    previous_ = previous;
+    ASSERT_EQ(chdir(folder_.path().c_str()), 0);
+  }
+  void TearDown() override {
+    setStationAllocationHook(nullptr);
+    if (!previous_.empty()) {
+      EXPECT_EQ(chdir(previous_.c_str()), 0);
+    }
+  }
+
+  std::string run(std::vector<const char*> arguments) {
+    arguments.insert(arguments.begin(), "telvor");
+    return capturedStdout([&] {
+      status_ = runTelvor(static_cast<int>(arguments.size()), arguments.data());
+    });
+  }
+
+  // The output after the banner line, whose authorship notice is the program's own.
+  static std::string afterBanner(const std::string& output) {
+    const std::string banner = "  TELVOR.EXE  ver 0.30 ";
+    EXPECT_EQ(output.compare(0, banner.size(), banner), 0) << output;
+    const std::size_t lineEnd = output.find('\n');
+    return lineEnd == std::string::npos ? "<no banner line>" : output.substr(lineEnd + 1);
+  }
+
+  std::vector<std::string> filesHere() const {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder_.path()))
+      names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+  ScratchFolder folder_;
+  std::string previous_;
+  int status_ = -1;
+};
+
+// A narrow log: a header line of 71 characters and one QSO at its columns.
+std::string smallNarrowLog() {
+  std::string record(70, ' ');
+  const auto put = [&record](std::size_t column, const char* text) {
+    record.replace(column, std::strlen(text), text);
+  };
+  put(8, "2100");
+  put(13, "QQ1AAA");
+  put(54, "12");
+  put(61, "7");
+  put(64, "CW");
+  put(68, "1");
+  return std::string(71, 'H') + "\r\n" + record + "\r\n";
+}
+
+TEST_F(WholeRun, StationThatCannotBeAllocatedEndsTheRunWithTheMemoryMessage) {
+  writeBytes(folder_.file("contest.txt"), smallNarrowLog());
+  setStationAllocationHook([] { return false; });
+  const std::string output = run({"-!", "contest"});
+  EXPECT_EQ(status_, kExitFailure);
+  // "\n　メモリが不足しています！\n": the indentation is one ideographic space.
+  EXPECT_EQ(afterBanner(output),
+            "\n\x81\x40\x83\x81\x83\x82\x83\x8A\x82\xAA\x95\x73\x91\xAB\x82\xB5\x82\xC4"
+            "\x82\xA2\x82\xDC\x82\xB7\x81\x49\n");
+  EXPECT_EQ(filesHere(), std::vector<std::string>{"contest.txt"});
+}
+
+TEST_F(WholeRun, SameLogRunsThroughOnceStationsCanBeHad) {
+  writeBytes(folder_.file("contest.txt"), smallNarrowLog());
+  const std::string output = run({"-!", "contest"});
+  EXPECT_EQ(status_, kExitSuccess) << output;
+  EXPECT_NE(output.find("    1 station(s) confirm\n"), std::string::npos) << output;
+}
+
+// An empty name names no log: not the hidden file ".txt", whether the name came from the
+// command line or from a prompt whose input ended.
+TEST_F(WholeRun, EmptyLogNameIsNotFound) {
+  writeBytes(folder_.file(".txt"), smallNarrowLog());
+  const std::string output = run({"-!", ""});
+  EXPECT_EQ(status_, kExitFailure) << output;
+  EXPECT_EQ(afterBanner(output), toCp932("\n   が見つかりません！\n"));
+}
+
+TEST_F(WholeRun, MissingLogIsNamedWithoutTheAddedExtension) {
+  const std::string output = run({"contest"});
+  EXPECT_EQ(status_, kExitFailure);
+  EXPECT_EQ(afterBanner(output), toCp932("\n  contest が見つかりません！\n"));
+}
+
+// The help texts as the user reads them, in UTF-8; the ideographic spaces written out.
+const char* const kHelpTexts[] = {
+    "\n  TELVOR  HELP\n",
+    "  TELVOR.EXE [filename][options]\n\n",
+    " -C-   .mbcファイルを作成しない。      ",
+    " -L-   .mblファイルを作成しない。\n",
+    " -I-   .ifoファイルを作成しない。      ",
+    " -T-   .tchファイルを作成しない。\n\n",
+    " 最低交信バンド数・交信回数設定\u3000-??n ?:文字 n:数字\n",
+    " １文字目\u3000B:バンド数\u3000T:交信回数\u3000*:両方\n",
+    " ２文字目\u3000C: .mbc     L: .mbl     *:両方\n",
+    " -U[n] n:1-34 最低交信バンド数・交信回数を一括設定する。\n",
+    " -O    最低交信バンド数・交信回数を１にする。\n\n",
+    " -D    重複交信も交信回数に含める。    ",
+    " -ST   .mbcと.mblを交信回数で作成する。\n",
+    " -M    電信と電話の両方交信可能とする。",
+    " -P    .ifoでパーセント表示をしない。\n",
+    " -Z[n] n:0-23  開始時間を設定する。    ",
+    " -X    電話のモードを表示する。\n",
+    " -0    ０点の局のデータを無効にする。  ",
+    " -IO   .ifoを旧形式にする。\n",
+    " -AHR  ソート時にJA,JH,JRの順にする。  ",
+    " -!    画面上のカウンターを表示しない。\n",
+    " -2    局種係数を２にする（フィールドデーコンテスト用）。\n",
+    " -W    ３．８ＭＨｚとＷＡＲＣバンドのデータも有効にする。\n",
+    " -?    ヘルプを表示する。\n",
+};
+
+std::string expectedHelp() {
+  std::string help;
+  for (const char* text : kHelpTexts) help += text;
+  return toCp932(help);
+}
+
+TEST_F(WholeRun, HelpPrintsBannerAndHelpOnlyEvenWithALogName) {
+  // The log is not even opened: a missing log would end the run with 255.
+  for (const char* option : {"-?", "/?", "-h", "-H", "--help"}) {
+    const std::string output = run({option, "contest"});
+    EXPECT_EQ(status_, kExitSuccess) << option;
+    EXPECT_EQ(afterBanner(output), expectedHelp()) << option;
+  }
+  EXPECT_TRUE(filesHere().empty());
+}
+
+TEST(HelpText, TextsWithoutALineEndAreThirtyNineColumnsWide) {
+  // Two such texts and their neighbours make the options stand in two columns.
+  const Msg halfLines[] = {Msg::kHelp03, Msg::kHelp05, Msg::kHelp12, Msg::kHelp14,
+                           Msg::kHelp16, Msg::kHelp18, Msg::kHelp20};
+  for (Msg id : halfLines) {
+    const std::string text = kConsoleTexts[static_cast<int>(id)].cp932;
+    EXPECT_EQ(text.size(), 39u) << text;
+    EXPECT_EQ(text.find('\n'), std::string::npos) << text;
+  }
+}
+
+}  // namespace
+}  // namespace telvor
