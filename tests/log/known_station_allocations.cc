@@ -1,0 +1,61 @@
+// A QSO with a station already worked must not allocate: the whole heap is counted here, so
+// this test has an executable of its own.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <new>
+
+#include "log/qso_checker.h"
+#include "record_fields.h"
+#include "tally/band_stats.h"
+#include "tally/time_chart.h"
+
+namespace {
+long countedAllocations = 0;
+bool counting = false;
+}  // namespace
+
+void* operator new(std::size_t size) {
+  if (counting) ++countedAllocations;
+  if (void* memory = std::malloc(size == 0 ? 1 : size)) return memory;
+  throw std::bad_alloc();
+}
+void operator delete(void* memory) noexcept { std::free(memory); }
+void operator delete(void* memory, std::size_t) noexcept { std::free(memory); }
+
+namespace telvor {
+namespace {
+
+TEST(KnownStation, QsoAllocatesNothing) {
+  RunSettings settings;
+  settings.cwPhoneSeparate = 1;
+  StationList list;
+  RunCounters counters;
+  BandStatsTable stats{};
+  TimeChart chart;
+  const char* calls[] = {"JA1ABC", "JH2XYZ/1", "7K1AAA", "JR0QQQ", "8J3ZZZ/P"};
+  const char* bands[] = {"7", "14", "21", "144", "10G"};
+  const char* modes[] = {"CW", "SSB", "FM"};
+  // The stations first, so that the checks below meet only known stations.
+  for (const char* call : calls)
+    ASSERT_EQ(checkQso(recordFields("2100", call, "", "3.5", "CW", "1"), list, counters, stats,
+                       chart, settings),
+              CheckResult::accepted);
+  testing::internal::CaptureStdout();
+  long allocations = 0;
+  for (int round = 0; round < 40; ++round) {
+    const QsoFields fields = recordFields("2210", calls[round % 5], round % 3 == 0 ? "12" : "",
+                                          bands[(round / 5) % 5], modes[round % 3], "2");
+    counting = true;
+    checkQso(fields, list, counters, stats, chart, settings);
+    counting = false;
+    allocations += countedAllocations;
+    countedAllocations = 0;
+  }
+  testing::internal::GetCapturedStdout();
+  EXPECT_EQ(allocations, 0);
+  EXPECT_EQ(counters.stations, 5);
+}
+
+}  // namespace
+}  // namespace telvor
