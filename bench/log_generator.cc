@@ -1,0 +1,281 @@
+#include "log_generator.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <string_view>
+#include <unordered_set>
+#include <vector>
+
+namespace telvor::bench {
+
+namespace {
+
+// A small generator of our own, so that a seed gives the same log with every standard
+// library (the std distributions are not specified bit for bit).
+class Random {
+ public:
+  explicit Random(std::uint64_t seed) : state_(seed) {}
+
+  std::uint64_t next() {
+    state_ += 0x9E3779B97F4A7C15ULL;
+    std::uint64_t z = state_;
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
+    return z ^ (z >> 31);
+  }
+
+  // 0 to n - 1, for n >= 1.
+  long below(long n) { return static_cast<long>(next() % static_cast<std::uint64_t>(n)); }
+
+  // 0 (included) to 1 (excluded).
+  double unit() { return static_cast<double>(next() >> 11) * 0x1.0p-53; }
+
+  bool chance(double p) { return unit() < p; }
+
+  // An index into the weights, drawn in proportion to them.
+  template <std::size_t N>
+  std::size_t pick(const std::array<double, N>& weights) {
+    double total = 0;
+    for (double w : weights) total += w;
+    double x = unit() * total;
+    for (std::size_t i = 0; i < N; ++i) {
+      if (x < weights[i]) return i;
+      x -= weights[i];
+    }
+    return N - 1;
+  }
+
+ private:
+  std::uint64_t state_;
+};
+
+// The contest bands as they are written in the log, and how busy each is at night and by
+// day: the low bands carry the night, the high HF bands the day, VHF and up both.
+constexpr std::array<const char*, 13> kBandTexts = {
+    "1.9", "3.5", "7", "14", "21", "28", "50", "144", "430", "1200", "2400", "5600", "10G"};
+constexpr std::array<double, 13> kNightBandWeights = {4, 10, 14, 2, 1, 1, 3, 6, 5, 2, 1, 0.5, 0.5};
+constexpr std::array<double, 13> kDayBandWeights = {0.5, 3, 10, 10, 10, 6, 6, 6, 5, 2, 1, 0.5, 0.5};
+constexpr int kFirstVhfBand = 6;  // 50 MHz: FM and AM become usual from here up
+
+// QSOs per clock hour, from the 21:00 start round to 20:00 the next evening: a busy
+// opening, a thin stretch in the small hours, a second wind in the morning.
+constexpr std::array<double, 24> kHourWeights = {10, 9, 8, 6, 4, 2, 1, 1, 3, 6, 8, 9,
+                                                 9,  8, 7, 6, 6, 6, 7, 7, 6, 7, 8, 9};
+constexpr int kStartHour = 21;
+
+// Prefixes of Japanese calls, the common ones first, and the area digits.
+constexpr std::array<std::string_view, 22> kPrefixes = {
+    "JA", "JH", "JR", "JE", "JF", "JG", "JI", "JJ", "JK", "JL", "JM",
+    "JN", "JO", "JP", "JQ", "JS", "7K", "7L", "7M", "7N", "8J", "JD"};
+constexpr std::array<double, 22> kPrefixWeights = {14, 10, 9, 7, 6, 6, 5, 4, 4, 4,   3,
+                                                   3,  3,  2, 2, 2, 3, 3, 2, 2, 0.5, 0.3};
+constexpr std::array<double, 10> kAreaWeights = {3, 30, 12, 10, 5, 4, 6, 5, 6, 4};  // 0 to 9
+
+constexpr std::array<std::string_view, 6> kPortableSuffixes = {"/1", "/3",   "/0",
+                                                               "/P", "/QRP", "/M"};
+
+enum class ModeHabit { kCwOnly, kPhoneOnly, kBoth };
+
+struct Station {
+  std::string call;    // reduced call
+  std::string suffix;  // portable designator, or empty
+  bool suffixSometimesDropped = false;
+  std::string multi;  // prefecture and city number
+  char power = 'M';
+  ModeHabit habit = ModeHabit::kBoth;
+};
+
+char randomLetter(Random& random) { return static_cast<char>('A' + random.below(26)); }
+
+std::string makeCall(Random& random) {
+  std::string call(kPrefixes[random.pick(kPrefixWeights)]);
+  const int area = static_cast<int>(random.pick(kAreaWeights));
+  call += static_cast<char>('0' + area);
+  // Old two-letter calls still turn up among the JA stations.
+  const int letters = call[1] == 'A' && random.chance(0.2) ? 2 : 3;
+  for (int i = 0; i < letters; ++i) call += randomLetter(random);
+  return call;
+}
+
+// The multiplier of a station: a prefecture of its call area and a city in it.
+std::string makeMulti(Random& random, const std::string& call) {
+  const int area = call[2] - '0';
+  const int prefecture = 1 + (area * 5 + static_cast<int>(random.below(5))) % 47;
+  const int city = 1 + static_cast<int>(random.below(20));
+  char text[16];
+  std::snprintf(text, sizeof text, "%02d%02d", prefecture, city);
+  return text;
+}
+
+// About as many distinct Japanese calls as the prefixes, areas and suffixes above allow,
+// with room to spare so that drawing new ones never stalls.
+constexpr long kMaxStations = 2'000'000;
+
+std::vector<Station> makeStations(Random& random, long count) {
+  std::vector<Station> stations;
+  stations.reserve(static_cast<std::size_t>(count));
+  std::unordered_set<std::string> taken;
+  while (static_cast<long>(stations.size()) < count) {
+    Station station;
+    station.call = makeCall(random);
+    if (!taken.insert(station.call).second) continue;
+    if (random.chance(0.08)) {
+      station.suffix = kPortableSuffixes[static_cast<std::size_t>(
+          random.below(static_cast<long>(kPortableSuffixes.size())))];
+      station.suffixSometimesDropped = random.chance(0.3);
+    }
+    station.multi = makeMulti(random, station.call);
+    station.power = "HMLP"[random.below(4)];
+    const double habit = random.unit();
+    station.habit = habit < 0.4   ? ModeHabit::kCwOnly
+                    : habit < 0.7 ? ModeHabit::kPhoneOnly
+                                  : ModeHabit::kBoth;
+    stations.push_back(std::move(station));
+  }
+  return stations;
+}
+
+// Which station each QSO is with: every station once (as far as the records go), the rest
+// drawn so that a few stations are worked very often and most only now and then; then
+// shuffled into the order of the contest.
+std::vector<long> makeQsoPartners(Random& random, long records, long stations) {
+  std::vector<long> partners;
+  partners.reserve(static_cast<std::size_t>(records));
+  for (long i = 0; i < std::min(records, stations); ++i) partners.push_back(i);
+  while (static_cast<long>(partners.size()) < records) {
+    const double u = random.unit();
+    partners.push_back(
+        std::min(stations - 1, static_cast<long>(u * u * u * static_cast<double>(stations))));
+  }
+  for (long i = records - 1; i > 0; --i) std::swap(partners[i], partners[random.below(i + 1)]);
+  return partners;
+}
+
+const char* pickMode(Random& random, const Station& station, int band) {
+  bool cw;
+  switch (station.habit) {
+    case ModeHabit::kCwOnly: cw = true; break;
+    case ModeHabit::kPhoneOnly: cw = false; break;
+    default: cw = random.chance(0.5); break;
+  }
+  if (cw) return "CW";
+  if (band < kFirstVhfBand) return random.chance(0.01) ? "AM" : "SSB";
+  const double u = random.unit();
+  return u < 0.5 ? "FM" : u < 0.98 ? "SSB" : "AM";
+}
+
+bool isNight(int hour) { return hour >= 21 || hour < 6; }
+
+constexpr std::array<std::string_view, 8> kMemos = {"QSB",    "QRM", "NEW", "QRP?",
+                                                    "599 BK", "CQ",  "S&P", "TNX"};
+
+constexpr std::size_t kHeaderLength = 76;
+
+// Column titles over the columns they name; only the length of this line matters.
+std::string headerLine() {
+  struct Title {
+    std::size_t column;
+    std::string_view text;
+  };
+  constexpr Title kTitles[] = {{0, "MON"},   {4, "DAY"},   {8, "TIME"},   {13, "CALL"},
+                               {24, "SENT"}, {36, "RCVD"}, {50, "MULTI"}, {58, "BAND"},
+                               {64, "MOD"},  {68, "PT"},   {71, "MEMO"}};
+  std::string header(kHeaderLength, ' ');
+  for (const Title& title : kTitles) header.replace(title.column, title.text.size(), title.text);
+  return header + "\n";
+}
+
+}  // namespace
+
+std::string generateLog(const LogShape& shape) {
+  const long records = std::max(0L, shape.records);
+  const long stationCount = std::clamp(shape.stations, 1L, kMaxStations);
+  Random random(shape.seed);
+  const std::vector<Station> stations = makeStations(random, stationCount);
+  const std::vector<long> partners = makeQsoPartners(random, records, stationCount);
+
+  // QSOs in each clock hour, in proportion to the hour weights; the rounding is made up in
+  // the busiest hour.
+  std::array<long, 24> perHour{};
+  double weightSum = 0;
+  for (double w : kHourWeights) weightSum += w;
+  long assigned = 0;
+  for (std::size_t h = 0; h < perHour.size(); ++h) {
+    perHour[h] = static_cast<long>(static_cast<double>(records) * kHourWeights[h] / weightSum);
+    assigned += perHour[h];
+  }
+  perHour[0] += records - assigned;
+
+  std::string log = headerLine();
+  log.reserve(log.size() + static_cast<std::size_t>(records) * 80);
+  log += "; all band, single operator, generated log\n";
+
+  std::unordered_set<std::string> multisWorked;  // band and multiplier
+  int band = 2;                                  // the evening starts on 7 MHz
+  long serial = 0;
+  const double bandChangeChance = 1.0 / std::max(20.0, static_cast<double>(records) / 60.0);
+  char line[160];
+
+  for (int h = 0; h < 24; ++h) {
+    const int hour = (kStartHour + h) % 24;
+    const int day = kStartHour + h >= 24 ? 2 : 1;
+    for (long q = 0; q < perHour[static_cast<std::size_t>(h)]; ++q) {
+      const int minute = static_cast<int>(q * 60 / perHour[static_cast<std::size_t>(h)]);
+      if (random.chance(bandChangeChance)) {
+        const int previous = band;
+        do {
+          band = static_cast<int>(random.pick(isNight(hour) ? kNightBandWeights : kDayBandWeights));
+        } while (band == previous);
+        std::snprintf(line, sizeof line, "; QSY %s\n", kBandTexts[static_cast<std::size_t>(band)]);
+        log += line;
+      } else if (random.chance(0.002)) {
+        log += random.chance(0.5) ? "; rig reset, check the last QSO\n" : "; break\n";
+      }
+
+      const Station& station =
+          stations[static_cast<std::size_t>(partners[static_cast<std::size_t>(serial)])];
+      ++serial;
+      std::string call = station.call;
+      if (!station.suffix.empty() && !(station.suffixSometimesDropped && random.chance(0.25)))
+        call += station.suffix;
+      const char* mode = pickMode(random, station, band);
+      const bool cw = mode[0] == 'C';
+      const char* rst = cw ? "599" : "59";
+
+      char sent[32];
+      char received[32];
+      std::snprintf(sent, sizeof sent, "%s%03ld", rst, serial);
+      std::snprintf(received, sizeof received, "%s%s%c", rst, station.multi.c_str(), station.power);
+      const std::string bandText = kBandTexts[static_cast<std::size_t>(band)];
+      const bool newMulti = multisWorked.insert(bandText + "|" + station.multi).second;
+
+      char time[8];
+      std::snprintf(time, sizeof time, "%02d%02d", hour, minute);
+      std::string bandField = bandText;
+      std::string modeField = mode;
+      const char* points = random.chance(0.003) ? "0" : "1";
+      // Now and then a slip of the keyboard, for the checker to refuse.
+      if (random.chance(0.001)) {
+        switch (random.below(4)) {
+          case 0: time[1] = 'O'; break;
+          case 1: bandField = "145"; break;
+          case 2: modeField = "CWW"; break;
+          default: points = " 1"; break;
+        }
+      }
+      const char* memo =
+          random.chance(0.05)
+              ? kMemos[static_cast<std::size_t>(random.below(static_cast<long>(kMemos.size())))]
+                    .data()
+              : "";
+      std::snprintf(line, sizeof line, "%3d%4d %.4s %-10s %-12s%-14s%6s  %4s  %-3s %-2s%s\n", 6,
+                    day, time, call.c_str(), sent, received, newMulti ? station.multi.c_str() : "",
+                    bandField.c_str(), modeField.c_str(), points, memo);
+      log += line;
+    }
+  }
+  return log;
+}
+
+}  // namespace telvor::bench
