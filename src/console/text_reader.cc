@@ -62,7 +62,7 @@ void closeTextReader(TextReader& reader) {
   reader.position = reader.filled = 0;  // nothing buffered can be read after the close
 }
 
-int readTextChar(TextReader& reader) {
+int readTextCharSlowly(TextReader& reader) {
   const int c = nextByte(reader);
   if (c != '\r') return c;
   // Only a CR right before a LF is part of the line end; a lone CR is a character.

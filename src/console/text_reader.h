@@ -21,7 +21,18 @@ bool openTextReader(TextReader& reader, const std::string& path);
 
 void closeTextReader(TextReader& reader);
 
-// The next character (0 to 255) in text mode, or kEndOfText.
-int readTextChar(TextReader& reader);
+// The next character (0 to 255) in text mode, or kEndOfText. A buffered character that is
+// neither a CR nor a Ctrl-Z is taken inline: the log is read a character at a time.
+int readTextCharSlowly(TextReader& reader);
+inline int readTextChar(TextReader& reader) {
+  if (reader.position < reader.filled) {
+    const unsigned char byte = reader.buffer[reader.position];
+    if (byte != '\r' && byte != 0x1A) {
+      ++reader.position;
+      return byte;
+    }
+  }
+  return readTextCharSlowly(reader);
+}
 
 }  // namespace telvor

@@ -47,9 +47,11 @@ void writeDataList(ReportFile& report, const StationList& list, const RunSetting
     reportPrintf(report, "%#2ld %#4s", rowCount, rowLabel);
     reportPrintf(report, rowCount == 1 ? " " : "s");
     reportPrintf(report, " ");
-    for (int band = 0; band < bands; ++band)
-      reportPrintf(report, " %s", modeCellText(station->bandModes[band], settings.showPhoneModes));
-    reportPrintf(report, "\n");
+    for (int band = 0; band < bands; ++band) {
+      reportWrite(report, " ");
+      reportWrite(report, modeCellText(station->bandModes[band], settings.showPhoneModes));
+    }
+    reportWrite(report, "\n");
   }
   reportPrintf(report, "\n");
 }

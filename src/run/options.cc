@@ -38,7 +38,7 @@ void applyStartHour(RunSettings& settings, const char* number) {
 std::int8_t parseSmallNumber(const char* text) {
   const std::size_t length = std::strlen(text);
   if (length == 0) return 0;
-  if (length == 1) return isDigit(text[0]) ? static_cast<std::int8_t>(text[0] - '0') : -1;
+  if (length == 1) return isDigit(text[0]) ? static_cast<std::int8_t>(text[0] - '0') : std::int8_t{-1};
   if (length == 2 && isDigit(text[0]) && isDigit(text[1]))
     return static_cast<std::int8_t>((text[0] - '0') * 10 + (text[1] - '0'));
   return -1;

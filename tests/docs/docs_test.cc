@@ -95,6 +95,7 @@ Outcome RunTelvor(const fs::path& folder, const std::vector<std::string>& args) 
   std::vector<std::string> argv = {TELVOR_BINARY};
   argv.insert(argv.end(), args.begin(), args.end());
   std::vector<char*> pointers;
+  pointers.reserve(argv.size() + 1);
   for (std::string& arg : argv) pointers.push_back(arg.data());
   pointers.push_back(nullptr);
   Outcome run;

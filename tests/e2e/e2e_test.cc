@@ -155,7 +155,7 @@ std::string Mismatch(const std::string& what, const std::string& expected,
   if (expected == actual) return {};
   size_t at = 0;
   while (at < expected.size() && at < actual.size() && expected[at] == actual[at]) ++at;
-  size_t line = 1 + static_cast<size_t>(std::count(expected.begin(), expected.begin() + at, '\n'));
+  size_t line = 1 + static_cast<size_t>(std::count(expected.begin(), expected.begin() + static_cast<std::ptrdiff_t>(at), '\n'));
   size_t line_start = expected.rfind('\n', at == 0 ? 0 : at - 1);
   line_start = (line_start == std::string::npos || at == 0) ? 0 : line_start + 1;
   constexpr size_t kBefore = 60, kAfter = 80;
@@ -207,6 +207,7 @@ RunResult RunTelvor(const fs::path& work, const std::vector<std::string>& args,
   argv_text.push_back(binary);
   argv_text.insert(argv_text.end(), args.begin(), args.end());
   std::vector<char*> argv;
+  argv.reserve(argv_text.size() + 1);
   for (auto& a : argv_text) argv.push_back(a.data());
   argv.push_back(nullptr);
 
@@ -252,7 +253,7 @@ RunResult RunTelvor(const fs::path& work, const std::vector<std::string>& args,
       result.timed_out = true;
       break;
     }
-    struct timespec pause = {0, 5 * 1000 * 1000};
+    struct timespec pause = {0, 5L * 1000 * 1000};
     nanosleep(&pause, nullptr);
   }
   if (!result.timed_out) {

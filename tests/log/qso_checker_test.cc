@@ -53,7 +53,7 @@ class QsoCheck : public testing::Test {
 
   std::vector<std::string> listedCalls() const {
     std::vector<std::string> calls;
-    for (const StationRecord* s = list.next; s != nullptr; s = s->next) calls.push_back(s->call);
+    for (const StationRecord* s = list.next; s != nullptr; s = s->next) calls.emplace_back(s->call);
     return calls;
   }
 

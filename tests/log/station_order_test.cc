@@ -117,6 +117,7 @@ std::vector<const StationRecord*> referenceOrder(const StationList& list, std::u
   }
   std::sort(ranks.begin(), ranks.end());
   std::vector<const StationRecord*> order;
+  order.reserve(ranks.size());
   for (const Rank& rank : ranks) order.push_back(std::get<4>(rank));
   return order;
 }

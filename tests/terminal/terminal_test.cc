@@ -1,6 +1,7 @@
 // The telvor binary at a terminal: each test runs it on a pseudo-terminal in a fresh folder
 // and plays the user's part, typing at the moments a user would.
 
+#include <algorithm>
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -35,16 +36,21 @@ std::string existsLine(const std::string& name) {
 const std::string kHeader =
     "MON DAY TIME CALLSIGN   SENT         RCVD         MULTI   BAND  MOD PTS MEMO\n";
 
+// Writes text over the line from the column on.
+void put(std::string& line, std::size_t column, const std::string& text) {
+  std::copy(text.begin(), text.end(), line.begin() + static_cast<std::ptrdiff_t>(column));
+}
+
 std::string recordLine(const std::string& call, const std::string& band) {
   std::string line(72, ' ');
-  line.replace(2, 1, "6");
-  line.replace(6, 1, "1");
-  line.replace(8, 4, "2100");
-  line.replace(13, call.size(), call);
-  line.replace(50, 6, "100110");
-  line.replace(62 - band.size(), band.size(), band);
-  line.replace(64, 2, "CW");
-  line.replace(68, 1, "1");
+  put(line, 2, "6");
+  put(line, 6, "1");
+  put(line, 8, "2100");
+  put(line, 13, call);
+  put(line, 50, "100110");
+  put(line, 62 - band.size(), band);
+  put(line, 64, "CW");
+  put(line, 68, "1");
   return line + "\n";
 }
 
