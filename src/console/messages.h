@@ -4,20 +4,20 @@
 namespace telvor {
 
 enum class Msg {
-  kPromptName,  // name prompt: please type the name of the file to read
+  kPromptName,         // name prompt: please type the name of the file to read
   kPromptNoExtension,  // name prompt: no extension is needed
-  kLogNotFound,  // the log is not found
-  kBadLayout,  // the header line has a wrong length
-  kOutOfMemory,  // no memory for a station record
-  kNoReportToMake,  // no report is left to write
-  kReportExists,  // the report file already exists
-  kReportQuestion,  // U: overwrite, A: append, N: do not update
-  kHelp01,  // help: title
-  kHelp02,  // help: usage
-  kHelp03,  // help: do not make the .mbc file
-  kHelp04,  // help: do not make the .mbl file
-  kHelp05,  // help: do not make the .ifo file
-  kHelp06,  // help: do not make the .tch file
+  kLogNotFound,        // the log is not found
+  kBadLayout,          // the header line has a wrong length
+  kOutOfMemory,        // no memory for a station record
+  kNoReportToMake,     // no report is left to write
+  kReportExists,       // the report file already exists
+  kReportQuestion,     // U: overwrite, A: append, N: do not update
+  kHelp01,             // help: title
+  kHelp02,             // help: usage
+  kHelp03,             // help: do not make the .mbc file
+  kHelp04,             // help: do not make the .mbl file
+  kHelp05,             // help: do not make the .ifo file
+  kHelp06,             // help: do not make the .tch file
   kHelp07,  // help: setting of the least number of bands and of QSOs: -??n, ? a letter, n a number
   kHelp08,  // help: first letter: B number of bands, T number of QSOs, * both
   kHelp09,  // help: second letter: C: .mbc, L: .mbl, *: both

@@ -97,9 +97,11 @@ CheckResult checkQso(const QsoFields& fields, StationList& list, RunCounters& co
   }
 
   insertStation(list, *station, settings);
-  if (station->bandCount >= settings.checkListMinBands && station->qsoCount >= settings.checkListMinQsos)
+  if (station->bandCount >= settings.checkListMinBands &&
+      station->qsoCount >= settings.checkListMinQsos)
     station->onCheckList = 1;
-  if (station->bandCount >= settings.dataListMinBands && station->qsoCount >= settings.dataListMinQsos)
+  if (station->bandCount >= settings.dataListMinBands &&
+      station->qsoCount >= settings.dataListMinQsos)
     station->onDataList = 1;
   return CheckResult::accepted;
 }

@@ -52,7 +52,8 @@ int cutRecordLine(TextReader& log, int firstChar, const RecordLayout& layout, Qs
   std::size_t field = 0;
   while (c != '\n' && c != kEndOfText) {
     if (column <= lastColumn) {
-      while (field < std::size(spans) && column >= spans[field].column + spans[field].width) ++field;
+      while (field < std::size(spans) && column >= spans[field].column + spans[field].width)
+        ++field;
       if (field < std::size(spans) && column >= spans[field].column)
         spans[field].text[column - spans[field].column] = static_cast<char>(c);
       ++column;

@@ -27,7 +27,8 @@ std::int16_t computeOrderKey(const char* call, const RunSettings& settings) {
     if (second >= 'B' && second <= 'S') return static_cast<std::int16_t>(second - 62 + areaRank);
   }
   if (first == '7' && second == 'J') return static_cast<std::int16_t>(64 + areaRank);
-  if (first == '8' && second >= 'J' && second <= 'N') return static_cast<std::int16_t>(192 + areaRank);
+  if (first == '8' && second >= 'J' && second <= 'N')
+    return static_cast<std::int16_t>(192 + areaRank);
   // 7K to 7N all rank within the first area, by prefix letter and then by digit.
   if (first == '7' && second >= 'K' && second <= 'N')
     return static_cast<std::int16_t>(128 + (second - 'K') + 4 * area);
@@ -53,10 +54,11 @@ bool ReportOrderLess::operator()(const StationRecord* a, const StationRecord* b)
 void insertStation(StationList& list, StationRecord& station, const RunSettings& settings) {
   list.rankByQsos = settings.rankByQsos;
   StationList::PositionIndex::iterator position;
-  if (!list.detached.empty() && list.detached.value() == &station)
+  if (!list.detached.empty() && list.detached.value() == &station) {
     position = list.byPosition.insert(std::move(list.detached)).position;
-  else
+  } else {
     position = list.byPosition.insert(&station).first;
+  }
   if (position == list.byPosition.begin()) {
     station.next = list.next;
     list.next = &station;

@@ -14,11 +14,11 @@ inline constexpr int kMainBandCount = 13;
 inline constexpr BandIndex kGigahertzBand = 12;  // "10G": 10 GHz
 
 struct BandInfo {
-  const char* logText;    // as written in the log's band column
-  const char* label;      // four characters, in messages and the .ifo report
-  const char* unit;       // "MHz", or "GHz" for 10 GHz
-  const char* chartLabel; // four characters, in the .tch report
-  const char* listColumn; // two characters, the .mbl column heading
+  const char* logText;     // as written in the log's band column
+  const char* label;       // four characters, in messages and the .ifo report
+  const char* unit;        // "MHz", or "GHz" for 10 GHz
+  const char* chartLabel;  // four characters, in the .tch report
+  const char* listColumn;  // two characters, the .mbl column heading
 };
 
 extern const BandInfo kBands[kBandCount];

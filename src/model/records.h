@@ -28,15 +28,15 @@ struct RunCounters {
 inline constexpr int kCallSize = 11;  // 10 columns of the call field and a NUL
 
 struct StationRecord {
-  char loggedCall[kCallSize] = {};  // call field of the first accepted QSO, blanks kept
-  char call[kCallSize] = {};        // reduced call: the station's identity
+  char loggedCall[kCallSize] = {};          // call field of the first accepted QSO, blanks kept
+  char call[kCallSize] = {};                // reduced call: the station's identity
   std::uint8_t bandModes[kBandCount] = {};  // ModeBits of the new QSOs per band
   Count bandCount = 0;
   Count qsoCount = 0;
   std::uint8_t onCheckList = 0;
   std::uint8_t onDataList = 0;
   std::int16_t orderKey = 0;
-  StationRecord* next = nullptr;    // next station in report order
+  StationRecord* next = nullptr;  // next station in report order
 };
 
 // Report order as a strict weak ordering over station pointers, for the position index.

@@ -161,7 +161,8 @@ void writeBandInfo(ReportFile& report, const BandStatsTable& table, const RunSet
   reportPrintf(report, "\n");
 }
 
-void writeOldBandInfo(ReportFile& report, const BandStatsTable& table, const RunSettings& settings) {
+void writeOldBandInfo(ReportFile& report, const BandStatsTable& table,
+                      const RunSettings& settings) {
   writeOldBandInfoHeader(report);
   writeDashLine(report);
   forEachListedBand(table, settings, [&](std::uint8_t band, bool) {

@@ -24,8 +24,12 @@ std::string reportName(const std::string& logName, const char* extension) {
 
 ExistingFileAnswer answerForKey(int key) {
   switch (key) {
-    case 'A': case 'a': return ExistingFileAnswer::append;
-    case 'U': case 'u': case 'Y': case 'y': return ExistingFileAnswer::overwrite;
+    case 'A':
+    case 'a': return ExistingFileAnswer::append;
+    case 'U':
+    case 'u':
+    case 'Y':
+    case 'y': return ExistingFileAnswer::overwrite;
     default: return ExistingFileAnswer::keep;
   }
 }

@@ -54,7 +54,8 @@ void writeChartBlock(ReportFile& report, const TimeChart& chart, int first, int 
   reportPrintf(report, " Sum  ");
   writeSlots(report, chart.slotSums, first, last);
   reportPrintf(report, "\n      ");
-  for (int hour = first; hour <= last; ++hour) reportPrintf(report, "  %#4ld", chart.hourTotals[hour]);
+  for (int hour = first; hour <= last; ++hour)
+    reportPrintf(report, "  %#4ld", chart.hourTotals[hour]);
   reportPrintf(report, "\n");
 }
 

@@ -38,7 +38,8 @@ void applyStartHour(RunSettings& settings, const char* number) {
 std::int8_t parseSmallNumber(const char* text) {
   const std::size_t length = std::strlen(text);
   if (length == 0) return 0;
-  if (length == 1) return isDigit(text[0]) ? static_cast<std::int8_t>(text[0] - '0') : std::int8_t{-1};
+  if (length == 1)
+    return isDigit(text[0]) ? static_cast<std::int8_t>(text[0] - '0') : std::int8_t{-1};
   if (length == 2 && isDigit(text[0]) && isDigit(text[1]))
     return static_cast<std::int8_t>((text[0] - '0') * 10 + (text[1] - '0'));
   return -1;
@@ -50,8 +51,10 @@ void applyThresholdOption(RunSettings& settings, const char* option) {
   bool qsos = false;
   switch (option[0]) {
     case '*': bands = qsos = true; break;
-    case 'B': case 'b': bands = true; break;
-    case 'T': case 't': qsos = true; break;
+    case 'B':
+    case 'b': bands = true; break;
+    case 'T':
+    case 't': qsos = true; break;
     default: return;
   }
   bool checkList = true;
@@ -85,7 +88,8 @@ void applyOption(RunSettings& settings, const char* option) {
   else if (matches(option, "io", "IO")) settings.oldBandInfoLayout = 1;
   else if (matches(option, "ahr", "AHR")) settings.ahrOrder = 1;
   else if (std::strcmp(option, "!") == 0) settings.showCounter = 0;
-  else if (first != '\0' && std::strchr("*BbTt", first) != nullptr) applyThresholdOption(settings, option);
+  else if (first != '\0' && std::strchr("*BbTt", first) != nullptr)
+    applyThresholdOption(settings, option);
   else if (first == 'z' || first == 'Z') applyStartHour(settings, option + 1);
   else if (std::strcmp(option, "2") == 0) settings.rateFactor = 2;
   else if (std::strcmp(option, "0") == 0) settings.dropZeroPoint = 1;

@@ -11,29 +11,29 @@ namespace telvor {
 struct RunSettings {
   std::string logName;  // as given or typed, without any ".txt" added
   std::uint8_t helpRequested = 0;
-  std::uint8_t wideLayout = 0;         // set by the header line
-  std::uint8_t makeCheckList = 1;      // .mbc
-  std::uint8_t makeDataList = 1;       // .mbl
-  std::uint8_t makeBandInfo = 1;       // .ifo
-  std::uint8_t makeTimeChart = 1;      // .tch
+  std::uint8_t wideLayout = 0;     // set by the header line
+  std::uint8_t makeCheckList = 1;  // .mbc
+  std::uint8_t makeDataList = 1;   // .mbl
+  std::uint8_t makeBandInfo = 1;   // .ifo
+  std::uint8_t makeTimeChart = 1;  // .tch
   std::uint8_t oldBandInfoLayout = 0;
   std::uint8_t checkListMinBands = 2;
   std::uint8_t checkListMinQsos = 2;
   std::uint8_t dataListMinBands = 2;
   std::uint8_t dataListMinQsos = 2;
   std::uint8_t showPercent = 1;
-  std::uint8_t cwPhoneSeparate = 0;    // CW and phone on one band are not dupes of each other
+  std::uint8_t cwPhoneSeparate = 0;  // CW and phone on one band are not dupes of each other
   std::uint8_t showPhoneModes = 0;
   std::uint8_t countDupes = 0;
   std::uint8_t rankByQsos = 0;
   std::uint8_t minimumsToOne = 0;
-  std::uint8_t rateFactor = 1;         // station-class factor of the score
-  std::uint8_t extraBands = 0;         // 3.8 MHz and the WARC bands
-  std::uint8_t startHour = 21;         // clock hour of hour index 0
+  std::uint8_t rateFactor = 1;  // station-class factor of the score
+  std::uint8_t extraBands = 0;  // 3.8 MHz and the WARC bands
+  std::uint8_t startHour = 21;  // clock hour of hour index 0
   std::uint8_t startHourGiven = 0;
   std::uint8_t showCounter = 1;
   std::uint8_t dropZeroPoint = 0;
-  std::uint8_t ahrOrder = 0;           // JA, JH, JR first within an area
+  std::uint8_t ahrOrder = 0;  // JA, JH, JR first within an area
 };
 
 // Empties the station list and gives every setting its initial value.

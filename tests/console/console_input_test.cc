@@ -1,6 +1,7 @@
 #include "console/console_input.h"
 
 #include <gtest/gtest.h>
+
 #include <cstdio>
 #include <string>
 
@@ -26,8 +27,8 @@ TEST(ReadWord, TakesOneWordLikeTheNamePrompt) {
       {"word at the end of input", "contest", "contest", ""},
       {"only white space", " \n\t\r\n", "", ""},
       {"empty input", "", "", ""},
-      {"dots and slashes are part of the word", "../logs.d/contest.log\n",
-       "../logs.d/contest.log", "\n"},
+      {"dots and slashes are part of the word", "../logs.d/contest.log\n", "../logs.d/contest.log",
+       "\n"},
       {"bytes above 127 are no white space", "\x8E\x8E\x8C\xB1 x", "\x8E\x8E\x8C\xB1", " x"},
   };
   for (const Case& c : cases) {

@@ -30,7 +30,8 @@ std::string toCp932WithIconv(const std::string& utf8) {
 TEST(ConsoleTexts, EveryCp932TextIsTheUtf8TextConverted) {
   for (int id = 0; id < static_cast<int>(Msg::kCount); ++id) {
     const ConsoleText& text = kConsoleTexts[id];
-    EXPECT_EQ(std::string(text.cp932), toCp932WithIconv(text.utf8)) << "text " << id << ": " << text.utf8;
+    EXPECT_EQ(std::string(text.cp932), toCp932WithIconv(text.utf8))
+        << "text " << id << ": " << text.utf8;
   }
 }
 
@@ -38,7 +39,8 @@ TEST(ConsoleTexts, Utf8SwitchChoosesTheSpelling) {
   setConsoleUtf8(true);
   EXPECT_STREQ(msg(Msg::kBadLayout), "\n  形式が違います！\n");
   setConsoleUtf8(false);
-  EXPECT_STREQ(msg(Msg::kBadLayout), "\n  \x8C\x60\x8E\xAE\x82\xAA\x88\xE1\x82\xA2\x82\xDC\x82\xB7\x81\x49\n");
+  EXPECT_STREQ(msg(Msg::kBadLayout),
+               "\n  \x8C\x60\x8E\xAE\x82\xAA\x88\xE1\x82\xA2\x82\xDC\x82\xB7\x81\x49\n");
 }
 
 }  // namespace

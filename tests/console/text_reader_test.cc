@@ -40,9 +40,15 @@ TEST(TextReader, ReadsLineEndsAndCtrlZInTextMode) {
       {"a lone LF stays", "ab\ncd", "ab\ncd"},
       {"a lone CR is a character", "a\rb\r", "a\rb\r"},
       {"CR CR LF keeps the first CR", "a\r\r\nb", "a\r\nb"},
-      {"Ctrl-Z ends the file", std::string("ab\r\n\x1A" "cd\r\n"), "ab\n"},
+      {"Ctrl-Z ends the file",
+       std::string("ab\r\n\x1A"
+                   "cd\r\n"),
+       "ab\n"},
       {"Ctrl-Z right after a CR", std::string("a\r\x1A\n"), "a\r"},
-      {"Ctrl-Z as the first byte", std::string("\x1A" "abc"), ""},
+      {"Ctrl-Z as the first byte",
+       std::string("\x1A"
+                   "abc"),
+       ""},
       {"bytes above 127 pass", "\x81\x40\xFF", "\x81\x40\xFF"},
       {"NUL bytes pass", std::string("a\0b", 3), std::string("a\0b", 3)},
   };
@@ -58,7 +64,9 @@ TEST(TextReader, LineEndSplitAcrossTheBufferBoundary) {
   // A CR as the last byte of a file that fills the buffer exactly.
   EXPECT_EQ(readAll(fill + "\r"), fill + "\r");
   // A Ctrl-Z opening the second buffer.
-  EXPECT_EQ(readAll(fill + "a\x1A" "b"), fill + "a");
+  EXPECT_EQ(readAll(fill + "a\x1A"
+                           "b"),
+            fill + "a");
 }
 
 TEST(TextReader, LongFileReadsWhole) {

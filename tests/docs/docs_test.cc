@@ -9,6 +9,7 @@
 // from /dev/null, and must match the block byte for byte (a report after CR LF -> LF).
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -21,8 +22,6 @@
 #include <sstream>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #ifndef TELVOR_BINARY
 #error "TELVOR_BINARY must name the telvor executable"
@@ -70,7 +69,8 @@ class ExampleCopy {
     if (mkdtemp(pattern.data()) == nullptr) return;
     path_ = pattern;
     for (const auto& entry : fs::directory_iterator(kSource / "examples"))
-      if (entry.path().extension() == ".txt") fs::copy_file(entry.path(), path_ / entry.path().filename());
+      if (entry.path().extension() == ".txt")
+        fs::copy_file(entry.path(), path_ / entry.path().filename());
   }
   ~ExampleCopy() {
     std::error_code ignored;
@@ -138,7 +138,8 @@ std::vector<MarkedBlock> MarkedBlocks(const std::string& kind) {
     }
     std::size_t j = i + 2;
     for (; j < lines.size() && lines[j] != "```"; ++j) block.body += lines[j] + "\n";
-    if (j == lines.size()) ADD_FAILURE() << "README.md:" << block.line << ": the block is never closed";
+    if (j == lines.size())
+      ADD_FAILURE() << "README.md:" << block.line << ": the block is never closed";
     blocks.push_back(block);
     i = j;
   }
@@ -182,12 +183,12 @@ TEST(Readme, ReportExamplesAreWhatTheProgramWritesForTheExampleLogs) {
     const std::string written = ReadFile(copy.path() / name);
     ASSERT_FALSE(written.empty()) << "telvor " << log << " wrote no " << name;
     EXPECT_TRUE(EveryLineEndIsCrLf(written)) << name << " has a line end without CR";
-    EXPECT_EQ(block.body, CrLfToLf(written))
-        << "README.md:" << block.line << ": the example of " << name
-        << " is not what telvor writes now";
+    EXPECT_EQ(block.body, CrLfToLf(written)) << "README.md:" << block.line << ": the example of "
+                                             << name << " is not what telvor writes now";
   }
   for (const char* extension : {".mbc", ".mbl", ".ifo", ".tch"})
-    EXPECT_EQ(shown[extension], 1) << "README.md should show exactly one " << extension << " report";
+    EXPECT_EQ(shown[extension], 1)
+        << "README.md should show exactly one " << extension << " report";
 }
 
 TEST(Readme, OutputExamplesAreWhatTheProgramPrints) {
@@ -215,7 +216,8 @@ TEST(Version, IsOneLineAsTheReadmeAndTheManualPageSay) {
     if (Words(block.argument) == std::vector<std::string>{"--version"})
       readmeShowsIt = block.body == run.out;
   EXPECT_TRUE(readmeShowsIt) << "README.md should show what --version prints";
-  EXPECT_NE(ReadFile(kSource / "README.md").find("| `--version` | (not listed) | Print `" + version + "`"),
+  EXPECT_NE(ReadFile(kSource / "README.md")
+                .find("| `--version` | (not listed) | Print `" + version + "`"),
             std::string::npos)
       << "the option table of README.md should name " << version;
 
@@ -228,7 +230,8 @@ TEST(Version, IsOneLineAsTheReadmeAndTheManualPageSay) {
 }
 
 TEST(ManualPage, FormatsWithoutWarnings) {
-  if (std::system("command -v groff >/dev/null 2>&1") != 0) GTEST_SKIP() << "groff is not installed";
+  if (std::system("command -v groff >/dev/null 2>&1") != 0)
+    GTEST_SKIP() << "groff is not installed";
   ExampleCopy copy;
   ASSERT_FALSE(copy.path().empty());
   const fs::path warnings = copy.path() / "groff.err";

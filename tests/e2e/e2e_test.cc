@@ -124,18 +124,10 @@ std::string Escape(const std::string& bytes, size_t from, size_t to) {
   for (size_t i = from; i < to && i < bytes.size(); ++i) {
     unsigned char c = static_cast<unsigned char>(bytes[i]);
     switch (c) {
-      case '\n':
-        out += "\\n";
-        break;
-      case '\r':
-        out += "\\r";
-        break;
-      case '\t':
-        out += "\\t";
-        break;
-      case '\\':
-        out += "\\\\";
-        break;
+      case '\n': out += "\\n"; break;
+      case '\r': out += "\\r"; break;
+      case '\t': out += "\\t"; break;
+      case '\\': out += "\\\\"; break;
       default:
         if (c < 0x20 || c >= 0x7f) {
           char hex[8];
@@ -155,7 +147,9 @@ std::string Mismatch(const std::string& what, const std::string& expected,
   if (expected == actual) return {};
   size_t at = 0;
   while (at < expected.size() && at < actual.size() && expected[at] == actual[at]) ++at;
-  size_t line = 1 + static_cast<size_t>(std::count(expected.begin(), expected.begin() + static_cast<std::ptrdiff_t>(at), '\n'));
+  size_t line =
+      1 + static_cast<size_t>(std::count(expected.begin(),
+                                         expected.begin() + static_cast<std::ptrdiff_t>(at), '\n'));
   size_t line_start = expected.rfind('\n', at == 0 ? 0 : at - 1);
   line_start = (line_start == std::string::npos || at == 0) ? 0 : line_start + 1;
   constexpr size_t kBefore = 60, kAfter = 80;

@@ -1,17 +1,18 @@
 #include "log/field_decoders.h"
 
-#include "model/records.h"
-
 #include <gtest/gtest.h>
 
 #include <cstring>
+
+#include "model/records.h"
 
 namespace telvor {
 namespace {
 
 TEST(DecodeDigit, OnlyTheTenDigitsHaveAValue) {
   for (int c = 0; c < 256; ++c) {
-    const std::uint8_t expected = c >= '0' && c <= '9' ? static_cast<std::uint8_t>(c - '0') : kInvalid;
+    const std::uint8_t expected =
+        c >= '0' && c <= '9' ? static_cast<std::uint8_t>(c - '0') : kInvalid;
     EXPECT_EQ(decodeDigit(static_cast<char>(c)), expected) << "byte " << c;
   }
 }
@@ -48,7 +49,9 @@ TEST(DecodeTime, HourIndexFromTheStartHourAndSlotFromTheTensOfMinutes) {
       {"2 05", 21, kInvalid, kInvalid},
       {"21 5", 21, kInvalid, kInvalid},  // a bad tens of minutes spoils the hour too
       {"    ", 21, kInvalid, kInvalid},
-      {"\xB2" "100", 21, kInvalid, kInvalid},
+      {"\xB2"
+       "100",
+       21, kInvalid, kInvalid},
       {"0000", 0, 0, 0},
       {"2359", 0, 23, 5},
       {"1230", 0, 12, 3},
@@ -88,8 +91,8 @@ TEST(DecodeBand, BlanksAnywhereAreIgnoredOtherSpellingsAreInvalid) {
     BandIndex band;
   };
   const Case cases[] = {
-      {"14  ", 3},       {" 1 4", 3},       {"1 .9", 0},       {"10G ", 12},
-      {"10 G", 12},      {"10g ", kInvalid}, {"  07", kInvalid}, {" 7.0", kInvalid},
+      {"14  ", 3},        {" 1 4", 3},        {"1 .9", 0},         {"10G ", 12},
+      {"10 G", 12},       {"10g ", kInvalid}, {"  07", kInvalid},  {" 7.0", kInvalid},
       {"    ", kInvalid}, {"  1G", kInvalid}, {"14\t ", kInvalid}, {"1440", kInvalid},
   };
   for (const Case& c : cases) {
@@ -107,10 +110,10 @@ TEST(DecodeMode, FourModesBlanksIgnoredCaseCounts) {
     std::uint8_t mode;
   };
   const Case cases[] = {
-      {"CW ", kModeCw},   {" CW", kModeCw},   {"C W", kModeCw},   {"SSB", kModeSsb},
-      {"FM ", kModeFm},   {" AM", kModeAm},   {"cw ", kInvalid},  {"USB", kInvalid},
-      {"RTT", kInvalid},  {"   ", kInvalid},  {"C  ", kInvalid},  {"CWW", kInvalid},
-      {"SS ", kInvalid},  {"AM\t", kInvalid},
+      {"CW ", kModeCw},  {" CW", kModeCw},   {"C W", kModeCw},  {"SSB", kModeSsb},
+      {"FM ", kModeFm},  {" AM", kModeAm},   {"cw ", kInvalid}, {"USB", kInvalid},
+      {"RTT", kInvalid}, {"   ", kInvalid},  {"C  ", kInvalid}, {"CWW", kInvalid},
+      {"SS ", kInvalid}, {"AM\t", kInvalid},
   };
   for (const Case& c : cases) EXPECT_EQ(decodeMode(c.field), c.mode) << "'" << c.field << "'";
 }
@@ -121,7 +124,7 @@ TEST(DecodePoints, LeadingDigitRequiredSecondOnlyWhenADigit) {
     std::uint8_t points;
   };
   const Case cases[] = {
-      {"10", 10}, {"05", 5}, {"5 ", 5}, {" 5", kInvalid}, {"00", 0},
+      {"10", 10}, {"05", 5}, {"5 ", 5},        {" 5", kInvalid}, {"00", 0},
       {"99", 99}, {"1X", 1}, {"  ", kInvalid}, {"X1", kInvalid}, {"0 ", 0},
   };
   for (const Case& c : cases) EXPECT_EQ(decodePoints(c.field), c.points) << "'" << c.field << "'";
@@ -168,11 +171,11 @@ TEST(ReduceCall, BlanksThenPortableDesignators) {
     const char* reduced;
   };
   const Case cases[] = {
-      {"JA1ABC    ", "JA1ABC"},   {"JA1ABC/1  ", "JA1ABC"},  {"JA1ABC/P  ", "JA1ABC"},
-      {"KH0/JA1ABC", "JA1ABC"},   {"JA1ABC/   ", "JA1ABC"},  {"    JA1ABC", "JA1ABC"},
-      {"JA1 ABC   ", "JA1ABC"},   {"JA1ABC / 1", "JA1ABC"},  {"/P        ", "P"},
-      {"AB/CD     ", "AB"},       {"A//BC     ", "BC"},      {"/         ", ""},
-      {"//////////", ""},         {"          ", ""},        {"ja1abc    ", "ja1abc"},
+      {"JA1ABC    ", "JA1ABC"},     {"JA1ABC/1  ", "JA1ABC"}, {"JA1ABC/P  ", "JA1ABC"},
+      {"KH0/JA1ABC", "JA1ABC"},     {"JA1ABC/   ", "JA1ABC"}, {"    JA1ABC", "JA1ABC"},
+      {"JA1 ABC   ", "JA1ABC"},     {"JA1ABC / 1", "JA1ABC"}, {"/P        ", "P"},
+      {"AB/CD     ", "AB"},         {"A//BC     ", "BC"},     {"/         ", ""},
+      {"//////////", ""},           {"          ", ""},       {"ja1abc    ", "ja1abc"},
       {"JA1ABCDEFG", "JA1ABCDEFG"},
   };
   for (const Case& c : cases) {

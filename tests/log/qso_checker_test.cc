@@ -99,7 +99,8 @@ TEST(DupeRule, CwAndPhoneClassesWithAndWithoutSeparation) {
   };
   for (const Case& c : cases) {
     EXPECT_EQ(isDupe(c.entry, c.mode, 0), c.dupe) << int(c.entry) << " then " << int(c.mode);
-    EXPECT_EQ(isDupe(c.entry, c.mode, 1), c.dupeSeparated) << int(c.entry) << " then " << int(c.mode);
+    EXPECT_EQ(isDupe(c.entry, c.mode, 1), c.dupeSeparated)
+        << int(c.entry) << " then " << int(c.mode);
   }
 }
 
@@ -177,7 +178,10 @@ TEST_F(QsoCheck, ListFlagsFollowTheirOwnMinimums) {
     std::uint8_t checkList;
     std::uint8_t dataList;
   } steps[] = {
-      {"14", "CW", 0, 0}, {"14", "SSB", 0, 0}, {"21", "CW", 1, 0}, {"7", "CW", 1, 1},
+      {"14", "CW", 0, 0},
+      {"14", "SSB", 0, 0},
+      {"21", "CW", 1, 0},
+      {"7", "CW", 1, 1},
   };
   for (const auto& step : steps) {
     check("JA1ABC", step.band, step.mode);
@@ -238,9 +242,10 @@ TEST_F(QsoCheck, ZeroPointDupeWithOtherCallTextPrintsThreeLinesInOrder) {
   check("JA1ABC", "14", "CW");
   const QsoFields record = recordFields("2105", "JA1ABC/1", "", "14", "CW", "00");
   EXPECT_EQ(check(record), CheckResult::accepted);
-  EXPECT_EQ(printed, "0pts   ====> 2105,JA1ABC/1  ,      ,14  ,CW ,00\n"
-                     "check call-> JA1ABC/1   BAND:  14MHz         ORG:JA1ABC    \n"
-                     "DUPE!! ====> 2105,JA1ABC/1  ,      ,14  ,CW ,00\n");
+  EXPECT_EQ(printed,
+            "0pts   ====> 2105,JA1ABC/1  ,      ,14  ,CW ,00\n"
+            "check call-> JA1ABC/1   BAND:  14MHz         ORG:JA1ABC    \n"
+            "DUPE!! ====> 2105,JA1ABC/1  ,      ,14  ,CW ,00\n");
 }
 
 TEST_F(QsoCheck, OtherSpellingOfAStationIsOneStationWithACheckCallLine) {
@@ -263,8 +268,9 @@ TEST_F(QsoCheck, OtherSpellingOfAStationIsOneStationWithACheckCallLine) {
   check("JA1ABC", "10G", "FM");
   EXPECT_EQ(printed, "");
   check("KH0/JA1ABC", "10G", "FM");
-  EXPECT_EQ(printed, "check call-> KH0/JA1ABC BAND:  10GHz         ORG:JA1ABC    \n"
-                     "DUPE!! ====> 2105,KH0/JA1ABC,      ,10G ,FM ,2 \n");
+  EXPECT_EQ(printed,
+            "check call-> KH0/JA1ABC BAND:  10GHz         ORG:JA1ABC    \n"
+            "DUPE!! ====> 2105,KH0/JA1ABC,      ,10G ,FM ,2 \n");
 }
 
 TEST_F(QsoCheck, CaseMakesAnotherStationAndBlankCallsShareOne) {

@@ -12,7 +12,8 @@ namespace telvor {
 // Copies text into a field of the given width, padded with blanks on the right.
 inline void fillField(char* field, int width, const std::string& text) {
   std::memset(field, ' ', static_cast<std::size_t>(width));
-  std::memcpy(field, text.data(), std::min<std::size_t>(text.size(), static_cast<std::size_t>(width)));
+  std::memcpy(field, text.data(),
+              std::min<std::size_t>(text.size(), static_cast<std::size_t>(width)));
   field[width] = '\0';
 }
 

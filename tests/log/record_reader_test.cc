@@ -111,14 +111,16 @@ RunSettings quietSettings() {
 }
 
 // detectLayout and readRecords over the log, as the run does them; console output kept.
-std::unique_ptr<ReadRun> readLog(const std::string& bytes, const RunSettings& settings = quietSettings()) {
+std::unique_ptr<ReadRun> readLog(const std::string& bytes,
+                                 const RunSettings& settings = quietSettings()) {
   auto run = std::make_unique<ReadRun>();
   run->settings = settings;
   auto log = openLogOf(bytes);
   if (log == nullptr) return run;
   testing::internal::CaptureStdout();
   if (detectLayout(*log, run->settings))
-    run->finished = readRecords(*log, run->list, run->counters, run->bandStats, run->chart, run->settings);
+    run->finished =
+        readRecords(*log, run->list, run->counters, run->bandStats, run->chart, run->settings);
   std::fflush(stdout);
   run->printed = testing::internal::GetCapturedStdout();
   closeTextReader(*log);
@@ -126,10 +128,9 @@ std::unique_ptr<ReadRun> readLog(const std::string& bytes, const RunSettings& se
 }
 
 TEST(ReadRecords, SkippedAndRecordLinesAreCounted) {
-  const std::string log = header(71) + "\r\n" +
-                          "m comment\r\n" +
-                          ";" + recordLine(kNarrowLayout, "JA9SKIP").substr(1) + "\r\n" +
-                          "M" + recordLine(kNarrowLayout, "JA1ABC").substr(1) + "\r\n" +
+  const std::string log = header(71) + "\r\n" + "m comment\r\n" + ";" +
+                          recordLine(kNarrowLayout, "JA9SKIP").substr(1) + "\r\n" + "M" +
+                          recordLine(kNarrowLayout, "JA1ABC").substr(1) + "\r\n" +
                           recordLine(kNarrowLayout, "JA2XYZ") + "\r\n" +
                           recordLine(kNarrowLayout, "JA3LAST", "  21");  // no line end
   const auto run = readLog(log, RunSettings{});
@@ -139,13 +140,13 @@ TEST(ReadRecords, SkippedAndRecordLinesAreCounted) {
   EXPECT_EQ(run->counters.stations, 3);
   EXPECT_EQ(run->list.byCall.count("JA9SKIP"), 0u);
   EXPECT_EQ(run->list.byCall.count("JA3LAST"), 1u);
-  EXPECT_EQ(run->printed, "     1 Data read\r     2 Data read\r     3 Data read\r"
-                          "     4 Data read\r     5 Data read\r");
+  EXPECT_EQ(run->printed,
+            "     1 Data read\r     2 Data read\r     3 Data read\r"
+            "     4 Data read\r     5 Data read\r");
 }
 
 TEST(ReadRecords, RefusedRecordsAreCheckedLinesAllTheSame) {
-  const std::string log = header(76) + "\n" +
-                          recordLine(kNarrowLayout, "JA1ABC", "  15") + "\n" +
+  const std::string log = header(76) + "\n" + recordLine(kNarrowLayout, "JA1ABC", "  15") + "\n" +
                           recordLine(kNarrowLayout, "JA1ABC", "  14", "      ", " CW", "00") + "\n";
   RunSettings settings = quietSettings();
   settings.dropZeroPoint = 1;
@@ -233,7 +234,8 @@ TEST(ReadRecords, OutOfMemoryStopsAtOnceAndClosesTheLog) {
   setStationAllocationHook(refuseAfterOne);
   testing::internal::CaptureStdout();
   ASSERT_TRUE(detectLayout(*log, run.settings));
-  const bool finished = readRecords(*log, run.list, run.counters, run.bandStats, run.chart, run.settings);
+  const bool finished =
+      readRecords(*log, run.list, run.counters, run.bandStats, run.chart, run.settings);
   std::fflush(stdout);
   const std::string printed = testing::internal::GetCapturedStdout();
   setStationAllocationHook(nullptr);
@@ -284,9 +286,10 @@ TEST(CutRecordLine, FieldsAreExactlyTheirColumns) {
 }
 
 TEST(CutRecordLine, ShortLineIsPaddedWithBlanksAndKeepsToItself) {
-  const Cut cut = cutFirstLine("X       2105 JA1ABC\nNEXTLINE-----------------------------"
-                               "------------------------------------------------",
-                               kNarrowLayout);
+  const Cut cut = cutFirstLine(
+      "X       2105 JA1ABC\nNEXTLINE-----------------------------"
+      "------------------------------------------------",
+      kNarrowLayout);
   EXPECT_STREQ(cut.fields.time, "2105");
   EXPECT_STREQ(cut.fields.call, "JA1ABC    ");
   EXPECT_STREQ(cut.fields.multi, "      ");
@@ -325,7 +328,8 @@ void expectedCounts(const std::string& bytes, Count& lines, Count& records) {
 }
 
 TEST(ReadRecords, RandomBytesNeverUpsetTheReader) {
-  const char interesting[] = {'\0', '\r', '\n', '\x1A', 'm', ';', ' ', '/', '0', '5', '\xFF', '\x80'};
+  const char interesting[] = {'\0', '\r', '\n', '\x1A', 'm',    ';',
+                              ' ',  '/',  '0',  '5',    '\xFF', '\x80'};
   std::mt19937 random(7071);
   for (int trial = 0; trial < 400; ++trial) {
     std::string bytes;
@@ -337,7 +341,8 @@ TEST(ReadRecords, RandomBytesNeverUpsetTheReader) {
     while (bytes.size() < size) {
       const unsigned pick = random() % 10;
       if (pick < 4) bytes += interesting[random() % sizeof interesting];
-      else if (pick < 5) bytes += recordLine(random() % 2 ? kNarrowLayout : kWideLayout, "JA1ABC") + "\n";
+      else if (pick < 5)
+        bytes += recordLine(random() % 2 ? kNarrowLayout : kWideLayout, "JA1ABC") + "\n";
       else if (pick < 6) bytes += std::string(random() % 300, static_cast<char>(random() % 256));
       else bytes += static_cast<char>(random() % 256);
     }

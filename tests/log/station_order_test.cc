@@ -35,18 +35,18 @@ TEST(OrderKey, PrefixRankAndCallArea) {
     std::int16_t keyWithAhr;
   };
   const Case cases[] = {
-      {"JA1AB", 0, 0},          {"JA1", 0, 0},           {"JA1ABC", 1, 1},
-      {"JA1ABCDEFG", 1, 1},     {"JA2ABC", 257, 257},    {"JA9ABC", 2049, 2049},
-      {"JA0ABC", 2561, 2561},   {"JA0AB", 2560, 2560},   {"JH1ABC", 10, 2},
-      {"JR1ABC", 20, 3},        {"JH0ABC", 2570, 2562},  {"JB1ABC", 4, 4},
-      {"JE1ABC", 7, 7},         {"JS3ABC", 533, 533},    {"JS0ABC", 2581, 2581},
-      {"7J1ABC", 64, 64},       {"7J0ABC", 2624, 2624},  {"8J1ABC", 192, 192},
-      {"8N3ABC", 704, 704},     {"7K1ABC", 128, 128},    {"7N1ABC", 131, 131},
-      {"7K2ABC", 132, 132},     {"7M4ABC", 142, 142},    {"7K0ABC", 168, 168},
-      {"JT1ABC", 3072, 3072},   {"JAXABC", 3072, 3072},  {"JHXABC", 3072, 3072},
-      {"7JXABC", 3072, 3072},   {"7O1ABC", 3072, 3072},  {"8I1ABC", 3072, 3072},
-      {"8O1ABC", 3072, 3072},   {"ja1abc", 3072, 3072},  {"W1AW", 3072, 3072},
-      {"JA", 3072, 3072},       {"J", 3072, 3072},       {"", 3072, 3072},
+      {"JA1AB", 0, 0},        {"JA1", 0, 0},          {"JA1ABC", 1, 1},
+      {"JA1ABCDEFG", 1, 1},   {"JA2ABC", 257, 257},   {"JA9ABC", 2049, 2049},
+      {"JA0ABC", 2561, 2561}, {"JA0AB", 2560, 2560},  {"JH1ABC", 10, 2},
+      {"JR1ABC", 20, 3},      {"JH0ABC", 2570, 2562}, {"JB1ABC", 4, 4},
+      {"JE1ABC", 7, 7},       {"JS3ABC", 533, 533},   {"JS0ABC", 2581, 2581},
+      {"7J1ABC", 64, 64},     {"7J0ABC", 2624, 2624}, {"8J1ABC", 192, 192},
+      {"8N3ABC", 704, 704},   {"7K1ABC", 128, 128},   {"7N1ABC", 131, 131},
+      {"7K2ABC", 132, 132},   {"7M4ABC", 142, 142},   {"7K0ABC", 168, 168},
+      {"JT1ABC", 3072, 3072}, {"JAXABC", 3072, 3072}, {"JHXABC", 3072, 3072},
+      {"7JXABC", 3072, 3072}, {"7O1ABC", 3072, 3072}, {"8I1ABC", 3072, 3072},
+      {"8O1ABC", 3072, 3072}, {"ja1abc", 3072, 3072}, {"W1AW", 3072, 3072},
+      {"JA", 3072, 3072},     {"J", 3072, 3072},      {"", 3072, 3072},
   };
   RunSettings plain;
   RunSettings ahr;
@@ -99,14 +99,16 @@ TEST(StandsBefore, CountsThenKeyThenCall) {
 
 std::vector<const StationRecord*> listOrder(const StationList& list) {
   std::vector<const StationRecord*> order;
-  for (const StationRecord* s = list.next; s != nullptr && order.size() <= list.byCall.size(); s = s->next)
+  for (const StationRecord* s = list.next; s != nullptr && order.size() <= list.byCall.size();
+       s = s->next)
     order.push_back(s);
   return order;
 }
 
 // Report order worked out plainly: counts, key, then the call as unsigned bytes.
 std::vector<const StationRecord*> referenceOrder(const StationList& list, std::uint8_t rankByQsos) {
-  using Rank = std::tuple<Count, Count, std::int16_t, std::vector<unsigned char>, const StationRecord*>;
+  using Rank =
+      std::tuple<Count, Count, std::int16_t, std::vector<unsigned char>, const StationRecord*>;
   std::vector<Rank> ranks;
   for (const auto& entry : list.byCall) {
     const StationRecord* s = entry.second.get();
@@ -134,9 +136,9 @@ std::string describe(const std::vector<const StationRecord*>& order) {
 std::string firstDisorderInRandomLogs() {
   // Raw call fields: several spellings of one station, case twins, unranked and blank calls.
   const char* const calls[] = {
-      "JA1ABC", "  JA1ABC", "JA1ABC/1", "KH0/JA1ABC", "ja1abc", "JA1AB", "JA1ABD", "JH1XYZ",
-      "JR1XYZ", "JE1ABC", "JA2ABC", "JA0ABC", "7K1AAA", "7N3AAA", "7J1AAA", "8J2ZZ",
-      "8N1ABC", "W1AW", "W1AWX", "", "/", "JS3ABC/P", "JA1 ABC", "7K1AAA/2",
+      "JA1ABC", "  JA1ABC", "JA1ABC/1", "KH0/JA1ABC", "ja1abc", "JA1AB",    "JA1ABD",  "JH1XYZ",
+      "JR1XYZ", "JE1ABC",   "JA2ABC",   "JA0ABC",     "7K1AAA", "7N3AAA",   "7J1AAA",  "8J2ZZ",
+      "8N1ABC", "W1AW",     "W1AWX",    "",           "/",      "JS3ABC/P", "JA1 ABC", "7K1AAA/2",
   };
   const char* const bands[] = {"1.9", "3.5", "7", "14", "21", "28", "50", "144", "10G", "10", "18"};
   const char* const modes[] = {"CW", "SSB", "FM", "AM"};
@@ -177,7 +179,8 @@ std::string firstDisorderInRandomLogs() {
       if (static_cast<Count>(list.byCall.size()) != counters.stations)
         return where() + "stations counted " + std::to_string(counters.stations) + ", registered " +
                std::to_string(list.byCall.size());
-      const std::vector<const StationRecord*> indexed(list.byPosition.begin(), list.byPosition.end());
+      const std::vector<const StationRecord*> indexed(list.byPosition.begin(),
+                                                      list.byPosition.end());
       if (indexed != walked)
         return where() + "list:      " + describe(walked) + "\nby position: " + describe(indexed);
       for (const StationRecord* s : walked) {

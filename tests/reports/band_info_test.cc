@@ -26,6 +26,7 @@ TEST(WriteRatio, DashOrTwoOneOrSixDecimals) {
     Count flag;
     const char* text;
   };
+  // clang-format off
   const Case cases[] = {
       {5.0f, 0, "  -  "},
       {0.0f, 7, " 0.00"},
@@ -41,6 +42,7 @@ TEST(WriteRatio, DashOrTwoOneOrSixDecimals) {
       {1024.0f, 1, "1024.000000"},
       {32767.0f, 1, "32767.000000"},
   };
+  // clang-format on
   for (const Case& c : cases) EXPECT_EQ(ratioText(c.value, c.flag), c.text) << c.value;
 }
 
@@ -57,7 +59,7 @@ TEST(WriteShare, DashFractionOrPercentage) {
       {0.4f, 1, 0, "0.400"},
       {1.0f, 1, 0, "1.000"},
       {2.0f / 3.0f, 1, 0, "0.667"},
-      {0.5f, 1, 2, "0.500"},      // only the switch value 1 means percentages
+      {0.5f, 1, 2, "0.500"},  // only the switch value 1 means percentages
       {1.0f, 1, 1, " 100%"},
       {0.0f, 1, 1, " 0.0%"},
       {1.0f / 16.0f, 1, 1, " 6.2%"},  // 6.25 exactly: to the even digit
@@ -76,12 +78,13 @@ TEST(WriteBandLabel, LabelUnitAndTotal) {
     const char* text;
   };
   const Case cases[] = {
-      {0, " 1.9MHz"}, {2, "   7MHz"}, {3, "  14MHz"}, {7, " 144MHz"},  {9, "1200MHz"},
+      {0, " 1.9MHz"},  {2, "   7MHz"},  {3, "  14MHz"},  {7, " 144MHz"},  {9, "1200MHz"},
       {12, "  10GHz"}, {13, " 3.8MHz"}, {14, "  10MHz"}, {16, "  24MHz"}, {99, " Total "},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(rendered([&](ReportFile& r) { writeBandLabel(r, static_cast<std::uint8_t>(c.band)); }),
-              c.text)
+    EXPECT_EQ(
+        rendered([&](ReportFile& r) { writeBandLabel(r, static_cast<std::uint8_t>(c.band)); }),
+        c.text)
         << c.band;
   }
 }
@@ -109,22 +112,21 @@ BandStatsTable twoBands() {
 TEST(BandInfo, CurrentLayoutWithPercentages) {
   const BandStatsTable table = twoBands();
   RunSettings settings;
-  EXPECT_EQ(
-      rendered([&](ReportFile& r) { writeBandInfo(r, table, settings); }),
-      withCrLf("Band information\n"
-               "\n"
-               "         QSOs   CW   SSB    FM    AM    Points Multi   P/M  Q/M.M/Q ratio\n"
-               "=========================================================================\n"
-               "  14MHz    75    50    25     0     0      150    30   5.00   2.50  65.2%\n"
-               "              66.7% 33.3%   -     -                          0.400       \n"
-               "-------------------------------------------------------------------------\n"
-               " 144MHz    40     0    39     0     1       43    40   1.08   1.00  34.8%\n"
-               "                -   97.5%   -    2.5%                        1.000       \n"
-               "=========================================================================\n"
-               " Total    115    50    64     0     1      193    70   2.76   1.64   100%\n"
-               "              43.5% 55.7%   -    0.9%                        0.609       \n"
-               "      CW/Phone   50/   65             Rate * 1    Total score:      13510\n"
-               "\n"));
+  EXPECT_EQ(rendered([&](ReportFile& r) { writeBandInfo(r, table, settings); }),
+            withCrLf("Band information\n"
+                     "\n"
+                     "         QSOs   CW   SSB    FM    AM    Points Multi   P/M  Q/M.M/Q ratio\n"
+                     "=========================================================================\n"
+                     "  14MHz    75    50    25     0     0      150    30   5.00   2.50  65.2%\n"
+                     "              66.7% 33.3%   -     -                          0.400       \n"
+                     "-------------------------------------------------------------------------\n"
+                     " 144MHz    40     0    39     0     1       43    40   1.08   1.00  34.8%\n"
+                     "                -   97.5%   -    2.5%                        1.000       \n"
+                     "=========================================================================\n"
+                     " Total    115    50    64     0     1      193    70   2.76   1.64   100%\n"
+                     "              43.5% 55.7%   -    0.9%                        0.609       \n"
+                     "      CW/Phone   50/   65             Rate * 1    Total score:      13510\n"
+                     "\n"));
 }
 
 TEST(BandInfo, OldLayoutWithFractionsAndRateFactorTwo) {
@@ -157,12 +159,14 @@ TEST(BandInfo, RowsWithoutPointsOrWithoutMultipliers) {
   noMultis.points = 10;
   completeBandStats(table);
   RunSettings settings;
-  EXPECT_EQ(rendered([&](ReportFile& r) { writeBandRow(r, table[0], settings); }),
-            withCrLf("     4     4     0     0     0        0     2    -     2.00  50.0%\n"
-                     "               100%   -     -     -                          0.500       \n"));
-  EXPECT_EQ(rendered([&](ReportFile& r) { writeBandRow(r, table[5], settings); }),
-            withCrLf("     4     0     0     4     0       10     0   0.00   0.00  50.0%\n"
-                     "                -     -    100%   -                          0.000       \n"));
+  EXPECT_EQ(
+      rendered([&](ReportFile& r) { writeBandRow(r, table[0], settings); }),
+      withCrLf("     4     4     0     0     0        0     2    -     2.00  50.0%\n"
+               "               100%   -     -     -                          0.500       \n"));
+  EXPECT_EQ(
+      rendered([&](ReportFile& r) { writeBandRow(r, table[5], settings); }),
+      withCrLf("     4     0     0     4     0       10     0   0.00   0.00  50.0%\n"
+               "                -     -    100%   -                          0.000       \n"));
   // The CW share of the old layout is shown without CW QSOs too.
   EXPECT_EQ(rendered([&](ReportFile& r) { writeOldBandRow(r, table[5], settings); }),
             withCrLf("    4     0    0    4    0      10     0   0.00  0.00 0.000  0.0% 50.0%\n"));
@@ -175,13 +179,15 @@ TEST(ScoreLine, CwOnlyKeepsTheCurrentLayoutAlignedAndShortensTheOldOne) {
   total.points = 150;
   total.multis = 30;
   RunSettings settings;
-  const std::string current = rendered(
-      [&](ReportFile& r) { writeScoreLine(r, total, settings, BandInfoLayout::current); });
-  EXPECT_EQ(current, "      CW Only    50                   Rate * 1    Total score:       4500\r\n");
+  const std::string current =
+      rendered([&](ReportFile& r) { writeScoreLine(r, total, settings, BandInfoLayout::current); });
+  EXPECT_EQ(current,
+            "      CW Only    50                   Rate * 1    Total score:       4500\r\n");
   EXPECT_EQ(current.find("Rate"), 38u);
   const std::string old =
       rendered([&](ReportFile& r) { writeScoreLine(r, total, settings, BandInfoLayout::old); });
-  EXPECT_EQ(old, "    CW Only    50                         Rate  *1    Total score:       4500\r\n");
+  EXPECT_EQ(old,
+            "    CW Only    50                         Rate  *1    Total score:       4500\r\n");
   EXPECT_EQ(old.size(), 77u + 2u);
 }
 
@@ -193,10 +199,9 @@ TEST(ScoreLine, LargeScoreStaysRightAligned) {
   total.multis = 2000;
   RunSettings settings;
   settings.rateFactor = 2;
-  EXPECT_EQ(rendered([&](ReportFile& r) {
-              writeScoreLine(r, total, settings, BandInfoLayout::current);
-            }),
-            "      CW/Phone    0/ 3000             Rate * 2    Total score:   36000000\r\n");
+  EXPECT_EQ(
+      rendered([&](ReportFile& r) { writeScoreLine(r, total, settings, BandInfoLayout::current); }),
+      "      CW/Phone    0/ 3000             Rate * 2    Total score:   36000000\r\n");
 }
 
 TEST(BandInfo, ListsOnlyWorkedBandsInBandOrderWithTheExtraBandsLast) {
@@ -235,7 +240,8 @@ TEST(BandInfo, ListsOnlyWorkedBandsInBandOrderWithTheExtraBandsLast) {
 
 TEST(BandInfo, RuleLinesOfBothLayouts) {
   EXPECT_EQ(rendered([](ReportFile& r) { writeRuleLine(r, true); }), std::string(73, '=') + "\r\n");
-  EXPECT_EQ(rendered([](ReportFile& r) { writeRuleLine(r, false); }), std::string(73, '-') + "\r\n");
+  EXPECT_EQ(rendered([](ReportFile& r) { writeRuleLine(r, false); }),
+            std::string(73, '-') + "\r\n");
   EXPECT_EQ(rendered([](ReportFile& r) { writeDashLine(r); }), std::string(78, '-') + "\r\n");
 }
 

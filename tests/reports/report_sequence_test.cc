@@ -39,9 +39,13 @@ TEST(StripExtension, CutsAtTheLastDotOfTheFileNamePart) {
     const char* stripped;
   };
   const Case cases[] = {
-      {"contest", "contest"},       {"contest.log", "contest"},   {"a.b.c", "a.b"},
-      {"logs.d/contest", "logs.d/contest"}, {"./contest.log", "./contest"},
-      {"../contest", "../contest"}, {"", ""},
+      {"contest", "contest"},
+      {"contest.log", "contest"},
+      {"a.b.c", "a.b"},
+      {"logs.d/contest", "logs.d/contest"},
+      {"./contest.log", "./contest"},
+      {"../contest", "../contest"},
+      {"", ""},
   };
   for (const Case& c : cases) {
     std::string name = c.name;

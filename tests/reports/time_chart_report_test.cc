@@ -26,7 +26,7 @@ TEST(SlotSymbol, BlankDigitsLettersAndPlus) {
     Count count;
     char symbol;
   };
-  const Case cases[] = {{0, ' '},  {1, '1'},  {9, '9'},  {10, 'A'},  {11, 'B'},
+  const Case cases[] = {{0, ' '},  {1, '1'},  {9, '9'},  {10, 'A'}, {11, 'B'},
                         {35, 'Z'}, {36, '+'}, {99, '+'}, {255, '+'}};
   for (const Case& c : cases) EXPECT_EQ(slotSymbol(c.count), c.symbol) << c.count;
 }
@@ -46,11 +46,11 @@ struct Chart {
 
 TEST(TimeChartReport, OneBlockOfThreeHours) {
   Chart chart;
-  chart.add(1, 0, 0, 5);   // 3.5 MHz, 21:00-21:09
+  chart.add(1, 0, 0, 5);  // 3.5 MHz, 21:00-21:09
   chart.add(1, 0, 1, 12);
   chart.add(1, 0, 2, 9);
   chart.add(1, 2, 5, 1);
-  chart.add(2, 0, 2, 1);   // 7 MHz
+  chart.add(2, 0, 2, 1);  // 7 MHz
   chart.add(2, 1, 3, 40);
   chart.add(2, 2, 5, 3);
   EXPECT_EQ(chart.report(RunSettings{}), withCrLf(std::string("Time chart\n"
@@ -114,20 +114,33 @@ TEST(TimeChartReport, HourRangeAndBlocks) {
     std::vector<std::string> headings;
   };
   const Case cases[] = {
-      {"start hour given: the chart begins at the start hour", 21, 1, {3},
+      {"start hour given: the chart begins at the start hour",
+       21,
+       1,
+       {3},
        {"21    22    23    00    "}},
-      {"start hour given and QSOs from hour index 12 on", 21, 1, {12},
-       {"21    22    23    00    01    02    03    04    05    06    07    08    ",
-        "09    "}},
-      {"exactly twelve hours: one block", 0, 0, {5, 16},
+      {"start hour given and QSOs from hour index 12 on",
+       21,
+       1,
+       {12},
+       {"21    22    23    00    01    02    03    04    05    06    07    08    ", "09    "}},
+      {"exactly twelve hours: one block",
+       0,
+       0,
+       {5, 16},
        {"05    06    07    08    09    10    11    12    13    14    15    16    "}},
-      {"thirteen hours: twelve and one", 0, 0, {5, 17},
+      {"thirteen hours: twelve and one",
+       0,
+       0,
+       {5, 17},
        {"05    06    07    08    09    10    11    12    13    14    15    16    ", "17    "}},
-      {"from 20:00 to 22:59 with the start hour 21", 21, 0, {23, 0, 1},
+      {"from 20:00 to 22:59 with the start hour 21",
+       21,
+       0,
+       {23, 0, 1},
        {"21    22    23    00    01    02    03    04    05    06    07    08    ",
         "09    10    11    12    13    14    15    16    17    18    19    20    "}},
-      {"clock hours below ten keep their leading zero", 3, 0, {2},
-       {"05    "}},
+      {"clock hours below ten keep their leading zero", 3, 0, {2}, {"05    "}},
   };
   for (const Case& c : cases) {
     Chart chart;

@@ -30,18 +30,22 @@ TEST(ParseArguments, EveryOptionSetsItsOwnFieldOnly) {
   const OptionCase cases[] = {
       {"-h", [](RunSettings& s) { s.helpRequested = 1; }},
       {"-H", [](RunSettings& s) { s.helpRequested = 1; }},
-      {"-U5", [](RunSettings& s) {
+      {"-U5",
+       [](RunSettings& s) {
          s.checkListMinBands = s.checkListMinQsos = s.dataListMinBands = s.dataListMinQsos = 5;
        }},
-      {"-u5", [](RunSettings& s) {
+      {"-u5",
+       [](RunSettings& s) {
          s.checkListMinBands = s.checkListMinQsos = s.dataListMinBands = s.dataListMinQsos = 5;
        }},
       // -O takes effect once the whole command line has been read.
-      {"-o", [](RunSettings& s) {
+      {"-o",
+       [](RunSettings& s) {
          s.minimumsToOne = 1;
          s.checkListMinBands = s.checkListMinQsos = s.dataListMinBands = s.dataListMinQsos = 1;
        }},
-      {"-O", [](RunSettings& s) {
+      {"-O",
+       [](RunSettings& s) {
          s.minimumsToOne = 1;
          s.checkListMinBands = s.checkListMinQsos = s.dataListMinBands = s.dataListMinQsos = 1;
        }},
@@ -76,8 +80,16 @@ TEST(ParseArguments, EveryOptionSetsItsOwnFieldOnly) {
       {"-B*3", [](RunSettings& s) { s.checkListMinBands = s.dataListMinBands = 3; }},
       {"-*C4", [](RunSettings& s) { s.checkListMinBands = s.checkListMinQsos = 4; }},
       {"-tl7", [](RunSettings& s) { s.dataListMinQsos = 7; }},
-      {"-Z5", [](RunSettings& s) { s.startHour = 5; s.startHourGiven = 1; }},
-      {"-z5", [](RunSettings& s) { s.startHour = 5; s.startHourGiven = 1; }},
+      {"-Z5",
+       [](RunSettings& s) {
+         s.startHour = 5;
+         s.startHourGiven = 1;
+       }},
+      {"-z5",
+       [](RunSettings& s) {
+         s.startHour = 5;
+         s.startHourGiven = 1;
+       }},
       {"-2", [](RunSettings& s) { s.rateFactor = 2; }},
       {"-0", [](RunSettings& s) { s.dropZeroPoint = 1; }},
       {"-?", [](RunSettings& s) { s.helpRequested = 1; }},
@@ -122,9 +134,9 @@ TEST(ApplyOption, UniformMinimumRule) {
   };
   // Every case starts from minimums of 9, so that the fallback 2 shows.
   const Case cases[] = {
-      {"U", 2, 2},    {"U0", 2, 2},  {"U1", 1, 1},   {"U01", 1, 1},  {"U7", 7, 7},
-      {"u7", 7, 7},   {"U17", 17, 17}, {"U18", 18, 17}, {"U34", 34, 17}, {"U35", 2, 2},
-      {"U99", 2, 2},  {"U100", 2, 2}, {"Ux", 2, 2},   {"U-3", 2, 2},  {"U 5", 2, 2},
+      {"U", 2, 2},   {"U0", 2, 2},    {"U1", 1, 1},    {"U01", 1, 1},   {"U7", 7, 7},
+      {"u7", 7, 7},  {"U17", 17, 17}, {"U18", 18, 17}, {"U34", 34, 17}, {"U35", 2, 2},
+      {"U99", 2, 2}, {"U100", 2, 2},  {"Ux", 2, 2},    {"U-3", 2, 2},   {"U 5", 2, 2},
   };
   for (const Case& c : cases) {
     RunSettings settings;
@@ -144,8 +156,8 @@ TEST(ApplyOption, StartHourRule) {
     int startHour;
   };
   const Case cases[] = {
-      {"Z", 0},   {"Z0", 0},   {"Z07", 7},  {"Z7", 7},   {"z9", 9},   {"Z23", 23},
-      {"Z24", 21}, {"Z99", 21}, {"Zx", 21},  {"Z123", 21}, {"Z-1", 21}, {"Z1x", 21},
+      {"Z", 0},    {"Z0", 0},   {"Z07", 7}, {"Z7", 7},    {"z9", 9},   {"Z23", 23},
+      {"Z24", 21}, {"Z99", 21}, {"Zx", 21}, {"Z123", 21}, {"Z-1", 21}, {"Z1x", 21},
   };
   for (const Case& c : cases) {
     RunSettings settings;
@@ -162,25 +174,16 @@ TEST(ApplyThresholdOption, SetsTheSelectedMinimums) {
     int checkBands, checkQsos, dataBands, dataQsos;
   };
   const Case cases[] = {
-      {"B*3", 3, 2, 3, 2},
-      {"TC10", 2, 10, 2, 2},
-      {"tl7", 2, 2, 2, 7},
-      {"*L20", 2, 2, 17, 20},
-      {"**9", 9, 9, 9, 9},
-      {"*c5", 5, 5, 2, 2},
-      {"bL4", 2, 2, 4, 2},
-      {"Tx6", 2, 6, 2, 6},   // any other second character keeps both lists
-      {"B15", 5, 2, 5, 2},   // the second character is never part of the number
-      {"T*34", 2, 34, 2, 34},
-      {"B*34", 17, 2, 17, 2},
-      {"T*01", 2, 1, 2, 1},
-      {"B5", 2, 2, 2, 2},    // shorter than three characters
-      {"T*40", 2, 2, 2, 2},  // above 34
-      {"T*0", 2, 2, 2, 2},   // below 1
-      {"T*00", 2, 2, 2, 2},
-      {"B*3x", 2, 2, 2, 2},  // not a number
-      {"B*100", 2, 2, 2, 2},
-      {"B* 3", 2, 2, 2, 2},
+      {"B*3", 3, 2, 3, 2},    {"TC10", 2, 10, 2, 2},  {"tl7", 2, 2, 2, 7},
+      {"*L20", 2, 2, 17, 20}, {"**9", 9, 9, 9, 9},    {"*c5", 5, 5, 2, 2},
+      {"bL4", 2, 2, 4, 2},    {"Tx6", 2, 6, 2, 6},  // any other second character keeps both lists
+      {"B15", 5, 2, 5, 2},  // the second character is never part of the number
+      {"T*34", 2, 34, 2, 34}, {"B*34", 17, 2, 17, 2}, {"T*01", 2, 1, 2, 1},
+      {"B5", 2, 2, 2, 2},                            // shorter than three characters
+      {"T*40", 2, 2, 2, 2},                          // above 34
+      {"T*0", 2, 2, 2, 2},                           // below 1
+      {"T*00", 2, 2, 2, 2},   {"B*3x", 2, 2, 2, 2},  // not a number
+      {"B*100", 2, 2, 2, 2},  {"B* 3", 2, 2, 2, 2},
   };
   for (const Case& c : cases) {
     RunSettings settings;
@@ -198,9 +201,9 @@ TEST(ParseSmallNumber, OneOrTwoDigitsOrTheEmptyText) {
     int value;
   };
   const Case cases[] = {
-      {"", 0},    {"0", 0},    {"7", 7},    {"00", 0},   {"09", 9},   {"42", 42},
-      {"99", 99}, {"x", -1},   {"-", -1},   {"1x", -1},  {"x1", -1},  {" 5", -1},
-      {"5 ", -1}, {"-1", -1},  {"+5", -1},  {"100", -1}, {"007", -1}, {"\xB1", -1},
+      {"", 0},    {"0", 0},   {"7", 7},   {"00", 0},   {"09", 9},   {"42", 42},
+      {"99", 99}, {"x", -1},  {"-", -1},  {"1x", -1},  {"x1", -1},  {" 5", -1},
+      {"5 ", -1}, {"-1", -1}, {"+5", -1}, {"100", -1}, {"007", -1}, {"\xB1", -1},
   };
   for (const Case& c : cases) EXPECT_EQ(parseSmallNumber(c.text), c.value) << '"' << c.text << '"';
 }

@@ -150,9 +150,8 @@ class WholeRun : public ::testing::Test {
 
   std::string run(std::vector<const char*> arguments) {
     arguments.insert(arguments.begin(), "telvor");
-    return capturedStdout([&] {
-      status_ = runTelvor(static_cast<int>(arguments.size()), arguments.data());
-    });
+    return capturedStdout(
+        [&] { status_ = runTelvor(static_cast<int>(arguments.size()), arguments.data()); });
   }
 
   // The output after the banner line, whose authorship notice is the program's own.

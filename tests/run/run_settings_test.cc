@@ -18,14 +18,14 @@ TEST(SetDefaultSettings, GivesEveryFieldItsInitialValueAndEmptiesTheStationList)
   RunSettings settings;
   settings.logName = "contest";
   std::uint8_t* fields[] = {
-      &settings.helpRequested,  &settings.wideLayout,        &settings.makeCheckList,
-      &settings.makeDataList,   &settings.makeBandInfo,      &settings.makeTimeChart,
+      &settings.helpRequested,     &settings.wideLayout,        &settings.makeCheckList,
+      &settings.makeDataList,      &settings.makeBandInfo,      &settings.makeTimeChart,
       &settings.oldBandInfoLayout, &settings.checkListMinBands, &settings.checkListMinQsos,
-      &settings.dataListMinBands, &settings.dataListMinQsos, &settings.showPercent,
-      &settings.cwPhoneSeparate, &settings.showPhoneModes,   &settings.countDupes,
-      &settings.rankByQsos,     &settings.minimumsToOne,     &settings.rateFactor,
-      &settings.extraBands,     &settings.startHour,         &settings.startHourGiven,
-      &settings.showCounter,    &settings.dropZeroPoint,     &settings.ahrOrder,
+      &settings.dataListMinBands,  &settings.dataListMinQsos,   &settings.showPercent,
+      &settings.cwPhoneSeparate,   &settings.showPhoneModes,    &settings.countDupes,
+      &settings.rankByQsos,        &settings.minimumsToOne,     &settings.rateFactor,
+      &settings.extraBands,        &settings.startHour,         &settings.startHourGiven,
+      &settings.showCounter,       &settings.dropZeroPoint,     &settings.ahrOrder,
   };
   for (std::uint8_t* field : fields) *field = 7;
 

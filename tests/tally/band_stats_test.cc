@@ -60,7 +60,7 @@ TEST(CompleteBandStats, RatiosAreSinglePrecisionQuotientsAsTheReportPrintsThem) 
 
 TEST(CompleteBandStats, TotalSumsEveryBandAndGuardsEachDivisor) {
   BandStatsTable table{};
-  addToBandStats(table[0], kModeCw, 0, 3);   // QSOs, no multiplier
+  addToBandStats(table[0], kModeCw, 0, 3);  // QSOs, no multiplier
   addToBandStats(table[0], kModeSsb, 0, 2);
   addToBandStats(table[5], kModeFm, 1, 0);   // a multiplier worth 0 points
   addToBandStats(table[16], kModeCw, 1, 4);  // extra bands are summed whatever the settings
@@ -109,7 +109,8 @@ TEST(CompleteBandStats, NoQsoAtAllLeavesZerosAndTheTotalShareOne) {
 
 TEST(CompleteBandStats, CountsPastSixteenBitsStayRight) {
   BandStatsTable table{};
-  for (int qso = 0; qso < 40000; ++qso) addToBandStats(table[3], kModeSsb, qso % 2 == 0 ? 1 : 0, 99);
+  for (int qso = 0; qso < 40000; ++qso)
+    addToBandStats(table[3], kModeSsb, qso % 2 == 0 ? 1 : 0, 99);
   addToBandStats(table[4], kModeCw, 1, 1);
   completeBandStats(table);
   EXPECT_EQ(table[3].qsos, 40000);

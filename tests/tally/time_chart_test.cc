@@ -22,7 +22,8 @@ TEST(TimeChartTally, QsoTimesLandInTheirHourAndSlot) {
     int hourIndex;
     int slot;
   };
-  const Case cases[] = {{"2105", 3, 0, 0}, {"2059", 4, 23, 5}, {"2350", 12, 2, 5}, {"0909", 16, 12, 0}};
+  const Case cases[] = {
+      {"2105", 3, 0, 0}, {"2059", 4, 23, 5}, {"2350", 12, 2, 5}, {"0909", 16, 12, 0}};
   TimeChart chart;
   for (const Case& c : cases) {
     const QsoTime time = decodeTime(c.time, 21);

@@ -135,8 +135,7 @@ bool PtySession::waitForKeyMode(Millis limit) {
 void PtySession::readFor(Millis time) {
   const auto until = Clock::now() + time;
   for (auto now = Clock::now(); now < until; now = Clock::now()) {
-    readAvailable(static_cast<int>(
-        std::chrono::duration_cast<Millis>(until - now).count() + 1));
+    readAvailable(static_cast<int>(std::chrono::duration_cast<Millis>(until - now).count() + 1));
   }
 }
 

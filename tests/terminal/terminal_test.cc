@@ -1,13 +1,14 @@
 // The telvor binary at a terminal: each test runs it on a pseudo-terminal in a fresh folder
 // and plays the user's part, typing at the moments a user would.
 
-#include <algorithm>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
@@ -15,8 +16,6 @@
 #include <memory>
 #include <sstream>
 #include <string>
-
-#include <gtest/gtest.h>
 
 #include "pty_session.h"
 
@@ -191,7 +190,8 @@ TEST_F(TerminalRun, CursorKeyKeepsTheFileAndTheRestOfItsBytesAnswerNothing) {
   expectExitStatus(run->waitForExit(), 0, *run);
   EXPECT_EQ(readFile("contest.mbc"), "old list\r\n");
   const std::string data = readFile("contest.mbl");
-  EXPECT_TRUE(data.find("old data") == std::string::npos && data.find("Data List") != std::string::npos)
+  EXPECT_TRUE(data.find("old data") == std::string::npos &&
+              data.find("Data List") != std::string::npos)
       << data;
   expectModeRestored(*run);
 }
