@@ -226,7 +226,7 @@ TEST(BandInfo, ListsOnlyWorkedBandsInBandOrderWithTheExtraBandsLast) {
       const std::string line = text.substr(start, end - start);
       if (line.size() > 7 && (line.compare(4, 3, "MHz") == 0 || line.compare(4, 3, "GHz") == 0 ||
                               line.compare(0, 7, " Total ") == 0))
-        found += "[" + line.substr(0, 7) + "]";
+        found.append("[").append(line, 0, 7).append("]");
       start = end + 2;
     }
     return found;
