@@ -36,11 +36,11 @@ std::int16_t computeOrderKey(const char* call, const RunSettings& settings) {
 }
 
 bool standsBefore(const StationRecord& a, const StationRecord& b, std::uint8_t rankByQsos) {
-  const Count aPrimary = rankByQsos != 0 ? a.qsoCount : a.bandCount;
-  const Count bPrimary = rankByQsos != 0 ? b.qsoCount : b.bandCount;
+  const Count aPrimary = primaryCount(a, rankByQsos);
+  const Count bPrimary = primaryCount(b, rankByQsos);
   if (aPrimary != bPrimary) return aPrimary > bPrimary;
-  const Count aSecondary = rankByQsos != 0 ? a.bandCount : a.qsoCount;
-  const Count bSecondary = rankByQsos != 0 ? b.bandCount : b.qsoCount;
+  const Count aSecondary = secondaryCount(a, rankByQsos);
+  const Count bSecondary = secondaryCount(b, rankByQsos);
   if (aSecondary != bSecondary) return aSecondary > bSecondary;
   if (a.orderKey != b.orderKey) return a.orderKey < b.orderKey;
   // strcmp compares as unsigned characters, and a call that begins the other comes first.

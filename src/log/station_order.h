@@ -17,6 +17,15 @@ std::uint8_t areaIndex(char c);
 // Ranks a reduced call by call area and prefix; calls that cannot be ranked get 3072.
 std::int16_t computeOrderKey(const char* call, const RunSettings& settings);
 
+// The count the stations are ranked and grouped by: bands worked, or QSOs with -ST; the
+// other one ranks within a group.
+inline Count primaryCount(const StationRecord& station, std::uint8_t rankByQsos) {
+  return rankByQsos != 0 ? station.qsoCount : station.bandCount;
+}
+inline Count secondaryCount(const StationRecord& station, std::uint8_t rankByQsos) {
+  return rankByQsos != 0 ? station.bandCount : station.qsoCount;
+}
+
 // True when a stands before b in the reports.
 bool standsBefore(const StationRecord& a, const StationRecord& b, std::uint8_t rankByQsos);
 

@@ -1,5 +1,7 @@
 #include "reports/check_list.h"
 
+#include "log/station_order.h"
+
 namespace telvor {
 
 namespace {
@@ -12,11 +14,11 @@ void writeCheckList(ReportFile& report, const StationList& list, const RunSettin
   reportPrintf(report, "%26s%s", "", "Multi Band(s) Check List\n");
   const char* groupLabel = settings.rankByQsos != 0 ? "Time" : "Band";
   // Above every count of the list, so that the first listed station opens a group.
-  Count groupCount = list.next != nullptr ? primaryCount(*list.next, settings) + 1 : 0;
+  Count groupCount = list.next != nullptr ? primaryCount(*list.next, settings.rankByQsos) + 1 : 0;
   int column = 0;
   for (const StationRecord* station = list.next; station != nullptr; station = station->next) {
     if (station->onCheckList != 1) continue;
-    const Count count = primaryCount(*station, settings);
+    const Count count = primaryCount(*station, settings.rankByQsos);
     if (count != groupCount) {
       groupCount = count;
       reportPrintf(report, "\n");

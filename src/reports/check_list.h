@@ -9,13 +9,4 @@ namespace telvor {
 
 void writeCheckList(ReportFile& report, const StationList& list, const RunSettings& settings);
 
-// The count a station is grouped by: bands worked, or QSOs with -ST.
-inline Count primaryCount(const StationRecord& station, const RunSettings& settings) {
-  return settings.rankByQsos != 0 ? station.qsoCount : station.bandCount;
-}
-
-inline Count secondaryCount(const StationRecord& station, const RunSettings& settings) {
-  return settings.rankByQsos != 0 ? station.bandCount : station.qsoCount;
-}
-
 }  // namespace telvor

@@ -1,7 +1,7 @@
 #include "reports/data_list.h"
 
+#include "log/station_order.h"
 #include "model/band_table.h"
-#include "reports/check_list.h"
 
 namespace telvor {
 
@@ -28,10 +28,10 @@ void writeDataList(ReportFile& report, const StationList& list, const RunSetting
   const char* groupLabel = byQsos ? "Time" : "Band";
   const char* rowLabel = byQsos ? "Band" : "Time";
   const int bands = reportedBandCount(settings.extraBands == 1);
-  Count groupCount = list.next != nullptr ? primaryCount(*list.next, settings) + 1 : 0;
+  Count groupCount = list.next != nullptr ? primaryCount(*list.next, settings.rankByQsos) + 1 : 0;
   for (const StationRecord* station = list.next; station != nullptr; station = station->next) {
     if (station->onDataList != 1) continue;
-    const Count count = primaryCount(*station, settings);
+    const Count count = primaryCount(*station, settings.rankByQsos);
     if (count != groupCount) {
       groupCount = count;
       reportPrintf(report, "\n");
@@ -42,7 +42,7 @@ void writeDataList(ReportFile& report, const StationList& list, const RunSetting
       if (settings.extraBands == 1) reportPrintf(report, " 75 30 17 13");
       reportPrintf(report, "\n");
     }
-    const Count rowCount = secondaryCount(*station, settings);
+    const Count rowCount = secondaryCount(*station, settings.rankByQsos);
     reportPrintf(report, " %#10s  ", station->loggedCall);
     reportPrintf(report, "%#2ld %#4s", rowCount, rowLabel);
     reportPrintf(report, rowCount == 1 ? " " : "s");
