@@ -88,7 +88,7 @@ void printHitCounts(const RunCounters& counters) {
 
 int runTelvor(int argc, const char* const* argv) {
   setupConsoleOutput();
-  if (hasArgument(argc, argv, kUtf8Option)) setConsoleUtf8(true);
+  setConsoleUtf8(hasArgument(argc, argv, kUtf8Option));
   if (hasArgument(argc, argv, kVersionOption)) {
     consolePrintf("telvor 0.30\n");
     return kExitSuccess;
