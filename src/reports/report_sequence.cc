@@ -62,30 +62,33 @@ bool openReport(ReportFile& report, const RunSettings& settings, const char* ext
 
 namespace {
 
+enum class Report { checkList, dataList, bandInfo, timeChart };
+
 struct ReportKind {
+  Report report;
   const char* extension;
   std::uint8_t RunSettings::*enabled;
   const char* progressText;
 };
 
 constexpr ReportKind kReports[] = {
-    {".mbc", &RunSettings::makeCheckList, "Writing .mbc file... "},
-    {".mbl", &RunSettings::makeDataList, "Writing .mbl file... "},
-    {".ifo", &RunSettings::makeBandInfo, "Writing .ifo file... "},
-    {".tch", &RunSettings::makeTimeChart, "Writing .tch file... "},
+    {Report::checkList, ".mbc", &RunSettings::makeCheckList, "Writing .mbc file... "},
+    {Report::dataList, ".mbl", &RunSettings::makeDataList, "Writing .mbl file... "},
+    {Report::bandInfo, ".ifo", &RunSettings::makeBandInfo, "Writing .ifo file... "},
+    {Report::timeChart, ".tch", &RunSettings::makeTimeChart, "Writing .tch file... "},
 };
 
-void writeReport(int which, ReportFile& report, const StationList& list,
+void writeReport(Report which, ReportFile& report, const StationList& list,
                  const BandStatsTable& bandStats, const TimeChart& chart,
                  const RunSettings& settings) {
   switch (which) {
-    case 0: writeCheckList(report, list, settings); break;
-    case 1: writeDataList(report, list, settings); break;
-    case 2:
+    case Report::checkList: writeCheckList(report, list, settings); break;
+    case Report::dataList: writeDataList(report, list, settings); break;
+    case Report::bandInfo:
       if (settings.oldBandInfoLayout != 0) writeOldBandInfo(report, bandStats, settings);
       else writeBandInfo(report, bandStats, settings);
       break;
-    default: writeTimeChart(report, chart, settings); break;
+    case Report::timeChart: writeTimeChart(report, chart, settings); break;
   }
 }
 
@@ -96,14 +99,13 @@ bool writeReports(const StationList& list, const BandStatsTable& bandStats, cons
   consolePrintf("\n");
   bool isFirstReport = true;
   bool anyReportEnabled = false;
-  for (int which = 0; which < static_cast<int>(std::size(kReports)); ++which) {
-    const ReportKind& kind = kReports[which];
+  for (const ReportKind& kind : kReports) {
     if (settings.*kind.enabled == 0) continue;
     ReportFile report;
     const bool opened = openReport(report, settings, kind.extension, isFirstReport);
     if (opened) {
       consolePrintf("%s", kind.progressText);
-      writeReport(which, report, list, bandStats, chart, settings);
+      writeReport(kind.report, report, list, bandStats, chart, settings);
     }
     consolePrintf("Done.\n");
     isFirstReport = false;
