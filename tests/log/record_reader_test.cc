@@ -9,6 +9,7 @@
 #include <random>
 #include <string>
 
+#include "../console/test_support.h"
 #include "log/station_registry.h"
 #include "tally/band_stats.h"
 #include "tally/time_chart.h"
@@ -18,15 +19,11 @@ namespace {
 
 // A reader over a log holding exactly these bytes; the file is gone once it is open.
 std::unique_ptr<TextReader> openLogOf(const std::string& bytes) {
-  char path[] = "/tmp/telvor-reader-XXXXXX";
-  const int fd = mkstemp(path);
-  if (fd < 0) return nullptr;
-  const bool written = write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
-  close(fd);
+  ScratchFolder folder;
+  const std::string path = folder.file("log.txt");
+  writeBytes(path, bytes);
   auto reader = std::make_unique<TextReader>();
-  const bool opened = written && openTextReader(*reader, path);
-  std::remove(path);
-  return opened ? std::move(reader) : nullptr;
+  return openTextReader(*reader, path) ? std::move(reader) : nullptr;
 }
 
 std::string header(int length) { return std::string(static_cast<std::size_t>(length), 'H'); }
