@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdarg>
 #include <cstdio>
@@ -11,6 +12,11 @@ namespace telvor {
 namespace {
 
 bool stdoutIsTerminal = false;
+int firstOutputError = 0;  // errno of the first failed write to standard output
+
+void noteOutputError() {
+  if (firstOutputError == 0) firstOutputError = errno != 0 ? errno : EIO;
+}
 std::chrono::steady_clock::time_point lastProgressFlush;
 constexpr auto kProgressInterval = std::chrono::milliseconds(50);
 
@@ -30,7 +36,7 @@ void setupConsoleOutput() {
 void consolePrintf(const char* format, ...) {
   va_list args;
   va_start(args, format);
-  std::vprintf(format, args);
+  if (std::vprintf(format, args) < 0) noteOutputError();
   va_end(args);
 }
 
@@ -40,11 +46,25 @@ void showProgress(long linesRead) {
   // The steady clock is read without entering the kernel; only the flush is a system call.
   const auto now = std::chrono::steady_clock::now();
   if (now - lastProgressFlush >= kProgressInterval) {
-    std::fflush(stdout);
+    if (std::fflush(stdout) != 0) noteOutputError();
     lastProgressFlush = now;
   }
 }
 
-void flushConsole() { std::fflush(stdout); }
+void flushConsole() {
+  if (std::fflush(stdout) != 0) noteOutputError();
+}
+
+bool consoleIsTerminal() { return stdoutIsTerminal; }
+
+int finishConsole() {
+  flushConsole();
+  if (firstOutputError == 0 && std::ferror(stdout) != 0) firstOutputError = EIO;
+  const int error = firstOutputError;
+  // A next run in the same process (the tests) starts afresh.
+  firstOutputError = 0;
+  std::clearerr(stdout);
+  return error;
+}
 
 }  // namespace telvor

@@ -18,4 +18,11 @@ void showProgress(long linesRead);
 // Sends out what is buffered, before the program waits for the user.
 void flushConsole();
 
+// True when standard output is a terminal (known once setupConsoleOutput has run).
+bool consoleIsTerminal();
+
+// Sends out the rest at the end of the run: 0 when everything reached standard output,
+// else the errno of the first write that failed (a full disk, a closed pipe).
+int finishConsole();
+
 }  // namespace telvor

@@ -47,8 +47,12 @@ bool openTextReader(TextReader& reader, const std::string& path) {
   const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return false;
   struct stat status;
-  if (fstat(fd, &status) != 0 || S_ISDIR(status.st_mode)) {
+  int error = 0;
+  if (fstat(fd, &status) != 0) error = errno;
+  else if (S_ISDIR(status.st_mode)) error = EISDIR;  // opens on Linux, but reads nothing
+  if (error != 0) {
     close(fd);
+    errno = error;  // for the diagnostic of the caller
     return false;
   }
   reader.fd = fd;

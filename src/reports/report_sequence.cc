@@ -34,12 +34,14 @@ ExistingFileAnswer answerForKey(int key) {
   }
 }
 
-ExistingFileAnswer askExistingFile(const std::string& name, bool isFirstReport) {
+ExistingFileAnswer askExistingFile(const std::string& name, bool isFirstReport,
+                                   char scriptedAnswer) {
   if (!isFirstReport) consolePrintf("\n");
   consolePrintf(msg(Msg::kReportExists), name.c_str());
   consolePrintf("%s", msg(Msg::kReportQuestion));
   flushConsole();
-  const int key = readAnswerKey();
+  // --overwrite, --append and --keep answer without reading input, shown as the key pressed.
+  const int key = scriptedAnswer != kNoScriptedAnswer ? scriptedAnswer : readAnswerKey();
   // A key without a character shows nothing but the line end.
   if (key == kNoKey) consolePrintf("\n");
   else consolePrintf("%c\n", key);
@@ -52,7 +54,7 @@ bool openReport(ReportFile& report, const RunSettings& settings, const char* ext
   ReportMode mode = ReportMode::kWrite;
   // Whether it can be read or not, an existing file is never emptied unasked.
   if (fileExists(name)) {
-    const ExistingFileAnswer answer = askExistingFile(name, isFirstReport);
+    const ExistingFileAnswer answer = askExistingFile(name, isFirstReport, settings.scriptedAnswer);
     consolePrintf("\n");
     if (answer == ExistingFileAnswer::keep) return false;
     if (answer == ExistingFileAnswer::append) mode = ReportMode::kAppend;

@@ -27,7 +27,10 @@ void stripExtension(std::string& name);
 bool openReport(ReportFile& report, const RunSettings& settings, const char* extension,
                 bool isFirstReport);
 
-ExistingFileAnswer askExistingFile(const std::string& name, bool isFirstReport);
+// Asks about an existing report; a scripted answer ('U', 'A' or 'N') is shown and taken as
+// the key pressed, kNoScriptedAnswer reads the key.
+ExistingFileAnswer askExistingFile(const std::string& name, bool isFirstReport,
+                                   char scriptedAnswer = kNoScriptedAnswer);
 
 // The answer a key gives: A append; U or Y overwrite; anything else keep.
 ExistingFileAnswer answerForKey(int key);

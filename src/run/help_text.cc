@@ -15,4 +15,17 @@ void printHelp() {
   }
 }
 
+void printLongOptionHelp() {
+  consolePrintf("%s",
+                "\n"
+                "  --utf8       console texts in UTF-8, whatever the locale\n"
+                "  --cp932      console texts in CP932 (Shift_JIS), whatever the locale\n"
+                "  --overwrite  answer U (overwrite) to every existing-report question\n"
+                "  --append     answer A (append) to every existing-report question\n"
+                "  --keep       answer N (keep the old report) to every question\n"
+                "  --help       this help\n"
+                "  --version    the version\n"
+                "  --           every argument after it is a log name\n");
+}
+
 }  // namespace telvor

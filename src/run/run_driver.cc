@@ -1,9 +1,14 @@
 #include "run/run_driver.h"
 
+#include <cerrno>
+#include <csignal>
 #include <memory>
+#include <vector>
 
+#include "console/console_encoding.h"
 #include "console/console_input.h"
 #include "console/console_output.h"
+#include "console/diagnostics.h"
 #include "console/messages.h"
 #include "log/record_reader.h"
 #include "reports/report_sequence.h"
@@ -86,14 +91,13 @@ void printHitCounts(const RunCounters& counters) {
   consolePrintf(" %#4ld station(s) hit!!(.mbl file)\n", counters.dataListHits);
 }
 
-int runTelvor(int argc, const char* const* argv) {
+namespace {
+
+int runOnce(int argc, const char* const* argv) {
   setupConsoleOutput();
-  setConsoleUtf8(hasArgument(argc, argv, kUtf8Option));
-  if (hasArgument(argc, argv, kVersionOption)) {
-    consolePrintf("telvor 0.30\n");
-    return kExitSuccess;
-  }
-  printBanner();
+  // A reader that goes away (`telvor contest | head -1`) must not stop the reports: a write
+  // to the closed pipe then fails with EPIPE and is told at the end.
+  std::signal(SIGPIPE, SIG_IGN);
 
   // The records are large (the time chart above all): they live on the heap for the run.
   auto records = std::make_unique<RunRecords>();
@@ -104,16 +108,33 @@ int runTelvor(int argc, const char* const* argv) {
   clearTimeChart(records->chart);
   counters = RunCounters{};
 
-  const bool nameGiven = parseArguments(settings, argc, argv);
-  if (settings.helpRequested == 1) {
-    printHelp();
+  // The command line prints nothing on standard output, so it is read before the banner:
+  // --version shows only the version, and the console texts need the encoding it chooses.
+  std::vector<ArgumentNote> notes;
+  const bool nameGiven = parseArguments(settings, argc, argv, &notes);
+  setConsoleUtf8(settings.consoleTexts == kTextsUtf8 ||
+                 (settings.consoleTexts == kTextsFromLocale && localeIsUtf8()));
+  if (settings.versionRequested == 1) {
+    consolePrintf("telvor 0.30\n");
     return kExitSuccess;
   }
+  printBanner();
+  for (const ArgumentNote& note : notes) printDiagnostic(note.argument, note.reason);
+  if (settings.helpRequested == 1) {
+    printHelp();
+    if (settings.longOptionHelp == 1) printLongOptionHelp();
+    return kExitSuccess;
+  }
+  // The running counter is for a person watching; a pipe or a file would only fill up.
+  if (!consoleIsTerminal()) settings.showCounter = 0;
   if (!nameGiven) promptForLogName(settings);
 
   TextReader& log = records->log;
   if (!openLog(log, settings)) {
+    const int openError = errno;
     consolePrintf(msg(Msg::kLogNotFound), settings.logName.c_str());
+    if (settings.logName.empty()) printDiagnostic("log name", "no log name was given");
+    else printDiagnostic(logFileName(settings.logName), systemReason(openError));
     return kExitFailure;
   }
   if (!detectLayout(log, settings)) {
@@ -131,6 +152,17 @@ int runTelvor(int argc, const char* const* argv) {
   if (!writeReports(records->stations, records->bandStats, records->chart, settings))
     return failRun(msg(Msg::kNoReportToMake));
   return kExitSuccess;
+}
+
+}  // namespace
+
+int runTelvor(int argc, const char* const* argv) {
+  int status = runOnce(argc, argv);
+  if (const int outputError = finishConsole(); outputError != 0) {
+    printDiagnostic("standard output", systemReason(outputError));
+    status = kExitFailure;
+  }
+  return status;
 }
 
 }  // namespace telvor

@@ -8,6 +8,14 @@
 
 namespace telvor {
 
+// How the console texts are chosen: by the locale's character set, or by --utf8 / --cp932.
+inline constexpr std::uint8_t kTextsFromLocale = 0;
+inline constexpr std::uint8_t kTextsUtf8 = 1;
+inline constexpr std::uint8_t kTextsCp932 = 2;
+
+// No --overwrite, --append or --keep: the existing-report questions read their answer.
+inline constexpr char kNoScriptedAnswer = '\0';
+
 struct RunSettings {
   std::string logName;  // as given or typed, without any ".txt" added
   std::uint8_t helpRequested = 0;
@@ -34,6 +42,11 @@ struct RunSettings {
   std::uint8_t showCounter = 1;
   std::uint8_t dropZeroPoint = 0;
   std::uint8_t ahrOrder = 0;  // JA, JH, JR first within an area
+  // From the long options.
+  std::uint8_t longOptionHelp = 0;  // --help: the long options after the help text
+  std::uint8_t versionRequested = 0;
+  std::uint8_t consoleTexts = kTextsFromLocale;  // encoding of the Japanese console texts
+  char scriptedAnswer = kNoScriptedAnswer;       // 'U', 'A' or 'N' for every question
 };
 
 // Empties the station list and gives every setting its initial value.

@@ -5,7 +5,10 @@
 //   <!-- report: contest.ifo -->   the report file that telvor writes for
 //                                  examples/contest.txt, run with no options
 //   <!-- output: --version -->     what telvor prints with these arguments
-// Both kinds are run again on fresh copies of the example logs, with standard input
+//   <!-- output-again: ARGS -->    what telvor prints when run a second time with ARGS, the
+//                                  reports of the first run being there
+//   <!-- stderr: ARGS -->          what telvor prints on standard error with ARGS
+// Every kind is run again on fresh copies of the example logs, with standard input
 // from /dev/null, and must match the block byte for byte (a report after CR LF -> LF).
 
 #include <fcntl.h>
@@ -87,11 +90,13 @@ class ExampleCopy {
 struct Outcome {
   int status = -1;  // the exit status, or -1 when the program did not exit normally
   std::string out;
+  std::string err;
 };
 
 // Runs telvor in the folder with the arguments; standard input is /dev/null.
 Outcome RunTelvor(const fs::path& folder, const std::vector<std::string>& args) {
   const fs::path outPath = folder / ".stdout";
+  const fs::path errPath = folder / ".stderr";
   std::vector<std::string> argv = {TELVOR_BINARY};
   argv.insert(argv.end(), args.begin(), args.end());
   std::vector<char*> pointers;
@@ -103,9 +108,11 @@ Outcome RunTelvor(const fs::path& folder, const std::vector<std::string>& args) 
   if (pid == 0) {
     const int in = open("/dev/null", O_RDONLY);
     const int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    if (in < 0 || out < 0 || chdir(folder.c_str()) != 0) _exit(127);
+    const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (in < 0 || out < 0 || err < 0 || chdir(folder.c_str()) != 0) _exit(127);
     dup2(in, STDIN_FILENO);
     dup2(out, STDOUT_FILENO);
+    dup2(err, STDERR_FILENO);
     execv(pointers[0], pointers.data());
     _exit(127);
   }
@@ -113,7 +120,9 @@ Outcome RunTelvor(const fs::path& folder, const std::vector<std::string>& args) 
   if (pid < 0 || waitpid(pid, &waitStatus, 0) != pid) return run;
   if (WIFEXITED(waitStatus)) run.status = WEXITSTATUS(waitStatus);
   run.out = ReadFile(outPath);
+  run.err = ReadFile(errPath);
   fs::remove(outPath);
+  fs::remove(errPath);
   return run;
 }
 
@@ -199,6 +208,31 @@ TEST(Readme, OutputExamplesAreWhatTheProgramPrints) {
     EXPECT_EQ(run.status, 0) << "telvor " << block.argument;
     EXPECT_EQ(block.body, run.out)
         << "README.md:" << block.line << ": telvor " << block.argument << " prints otherwise";
+  }
+}
+
+TEST(Readme, SecondRunExamplesAreWhatTheProgramPrints) {
+  for (const MarkedBlock& block : MarkedBlocks("output-again")) {
+    ExampleCopy copy;
+    ASSERT_FALSE(copy.path().empty());
+    const Outcome first = RunTelvor(copy.path(), Words(block.argument));
+    EXPECT_EQ(first.status, 0) << "telvor " << block.argument;
+    const Outcome again = RunTelvor(copy.path(), Words(block.argument));
+    EXPECT_EQ(again.status, 0) << "telvor " << block.argument << " a second time";
+    EXPECT_EQ(block.body, again.out) << "README.md:" << block.line << ": telvor "
+                                     << block.argument << " prints otherwise the second time";
+  }
+}
+
+TEST(Readme, StandardErrorExamplesAreWhatTheProgramPrints) {
+  const std::vector<MarkedBlock> blocks = MarkedBlocks("stderr");
+  EXPECT_FALSE(blocks.empty()) << "README.md should show what goes to standard error";
+  for (const MarkedBlock& block : blocks) {
+    ExampleCopy copy;
+    ASSERT_FALSE(copy.path().empty());
+    const Outcome run = RunTelvor(copy.path(), Words(block.argument));
+    EXPECT_EQ(block.body, run.err) << "README.md:" << block.line << ": telvor " << block.argument
+                                   << " prints otherwise on standard error";
   }
 }
 

@@ -2,10 +2,13 @@
 //
 // Every folder under TELVOR_E2E_CASES is one run:
 //   args            command-line arguments, one per line (empty lines are skipped)
+//   env             NAME=VALUE lines for the environment of the run; without them the
+//                   locale is pinned to LC_ALL=C (every LANG and LC_ variable removed)
 //   stdin           bytes fed to standard input (without it: /dev/null)
 //   in/...          files copied into a fresh working folder before the run
 //   expect/stdout   the exact bytes of standard output
 //   expect/status   the exit status, a decimal number
+//   expect/stderr   the exact bytes of standard error (without it: standard error is empty)
 //   expect/files/.. files that must exist afterwards in the working folder, byte for byte
 //   expect/absent   names (one per line) that must not exist afterwards
 //
@@ -176,10 +179,31 @@ struct RunResult {
   std::string failure;  // why the run could not be done
 };
 
+// The environment of a run: this process's, without any locale setting, then LC_ALL=C, then
+// the case's own NAME=VALUE lines (which may set the locale again, or empty LC_ALL).
+std::vector<std::string> RunEnvironment(const std::vector<std::string>& extra) {
+  std::vector<std::string> env;
+  for (char** entry = environ; *entry != nullptr; ++entry) {
+    const std::string text = *entry;
+    if (text.rfind("LANG", 0) == 0 || text.rfind("LC_", 0) == 0) continue;
+    env.push_back(text);
+  }
+  env.push_back("LC_ALL=C");
+  for (const std::string& line : extra) {
+    const std::string name = line.substr(0, line.find('='));
+    env.erase(std::remove_if(env.begin(), env.end(),
+                             [&](const std::string& e) { return e.rfind(name + "=", 0) == 0; }),
+              env.end());
+    env.push_back(line);
+  }
+  return env;
+}
+
 // Runs the binary in `work` with `args`; standard input from `stdin_path`
 // (/dev/null when empty); stdout and stderr go to files in `scratch`.
 RunResult RunTelvor(const fs::path& work, const std::vector<std::string>& args,
-                    const fs::path& stdin_path, const fs::path& scratch) {
+                    const fs::path& stdin_path, const fs::path& scratch,
+                    const std::vector<std::string>& env_lines = {}) {
   RunResult result;
   const std::string binary = TELVOR_BINARY;
   const fs::path out_path = scratch / "stdout";
@@ -204,6 +228,10 @@ RunResult RunTelvor(const fs::path& work, const std::vector<std::string>& args,
   argv.reserve(argv_text.size() + 1);
   for (auto& a : argv_text) argv.push_back(a.data());
   argv.push_back(nullptr);
+  std::vector<std::string> env_text = RunEnvironment(env_lines);
+  std::vector<char*> envp;
+  for (auto& e : env_text) envp.push_back(e.data());
+  envp.push_back(nullptr);
 
   std::fflush(nullptr);
   pid_t pid = fork();
@@ -220,7 +248,7 @@ RunResult RunTelvor(const fs::path& work, const std::vector<std::string>& args,
         dup2(err_fd, STDERR_FILENO) < 0 || chdir(work.c_str()) != 0) {
       _exit(126);
     }
-    execv(binary.c_str(), argv.data());
+    execve(binary.c_str(), argv.data(), envp.data());
     const char msg[] = "e2e: execv of the telvor binary failed\n";
     ssize_t ignored = write(STDERR_FILENO, msg, sizeof msg - 1);
     (void)ignored;
@@ -313,7 +341,8 @@ void GoldenCase::TestBody() {
   if (fs::is_directory(dir / "in")) CopyTree(dir / "in", work.path());
 
   const fs::path stdin_path = fs::exists(dir / "stdin") ? dir / "stdin" : fs::path();
-  RunResult run = RunTelvor(work.path(), ReadLines(dir / "args"), stdin_path, scratch.path());
+  RunResult run = RunTelvor(work.path(), ReadLines(dir / "args"), stdin_path, scratch.path(),
+                            ReadLines(dir / "env"));
   if (!RunFinished(run)) {
     work.Keep();
     ADD_FAILURE() << "working folder kept: " << work.path();
@@ -326,6 +355,11 @@ void GoldenCase::TestBody() {
     ADD_FAILURE() << "exit status " << run.exit_status << ", expected " << want_status;
   }
   if (std::string diff = Mismatch("stdout", *want_out, run.out); !diff.empty()) {
+    passed = false;
+    ADD_FAILURE() << diff;
+  }
+  const std::string want_err = ReadFile(expect / "stderr").value_or("");
+  if (std::string diff = Mismatch("stderr", want_err, run.err); !diff.empty()) {
     passed = false;
     ADD_FAILURE() << diff;
   }

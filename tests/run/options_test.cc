@@ -97,7 +97,13 @@ TEST(ParseArguments, EveryOptionSetsItsOwnFieldOnly) {
       {"/?", [](RunSettings& s) { s.helpRequested = 1; }},
       {"/W", [](RunSettings& s) { s.extraBands = 1; }},
       {"/T-", [](RunSettings& s) { s.makeTimeChart = 0; }},
-      {"--help", [](RunSettings& s) { s.helpRequested = 1; }},
+      {"--help", [](RunSettings& s) { s.helpRequested = s.longOptionHelp = 1; }},
+      {"--version", [](RunSettings& s) { s.versionRequested = 1; }},
+      {"--utf8", [](RunSettings& s) { s.consoleTexts = kTextsUtf8; }},
+      {"--cp932", [](RunSettings& s) { s.consoleTexts = kTextsCp932; }},
+      {"--overwrite", [](RunSettings& s) { s.scriptedAnswer = 'U'; }},
+      {"--append", [](RunSettings& s) { s.scriptedAnswer = 'A'; }},
+      {"--keep", [](RunSettings& s) { s.scriptedAnswer = 'N'; }},
       // Texts that match no row change nothing.
       {"-", [](RunSettings&) {}},
       {"/", [](RunSettings&) {}},
@@ -114,7 +120,8 @@ TEST(ParseArguments, EveryOptionSetsItsOwnFieldOnly) {
       {"-22", [](RunSettings&) {}},
       {"-q", [](RunSettings&) {}},
       {"-?x", [](RunSettings&) {}},
-      {"--version", [](RunSettings&) {}},
+      {"--utf-8", [](RunSettings&) {}},
+      {"--", [](RunSettings&) {}},
   };
   for (const OptionCase& c : cases) {
     bool nameGiven = true;
@@ -220,11 +227,61 @@ TEST(ParseArguments, LastNonOptionArgumentIsTheLogName) {
   EXPECT_EQ(parsed({"-D", "-W"}, &nameGiven).logName, "");
   EXPECT_FALSE(nameGiven);
 
-  // An argument with a lead character is never the name, a path from the root included.
-  EXPECT_EQ(parsed({"/tmp/contest"}, &nameGiven).logName, "");
-  EXPECT_FALSE(nameGiven);
+  // An argument with a lead character is an option, unless it is a path from the root: no
+  // option has a "/" after its first character.
   EXPECT_EQ(parsed({"contest", "-log"}, &nameGiven).logName, "contest");
   EXPECT_TRUE(nameGiven);
+  EXPECT_EQ(parsed({"/home/op/contest", "-W"}, &nameGiven).logName, "/home/op/contest");
+  EXPECT_TRUE(nameGiven);
+  EXPECT_EQ(parsed({"-W", "/usr/contest"}, &nameGiven).logName, "/usr/contest");
+  EXPECT_EQ(parsed({"/usr"}, &nameGiven).logName, "");  // the -U option
+  EXPECT_FALSE(nameGiven);
+}
+
+TEST(ParseArguments, EndOfOptionsMakesEveryLaterArgumentAName) {
+  struct Case {
+    std::vector<const char*> arguments;
+    const char* logName;
+    int extraBands;
+  };
+  const Case cases[] = {
+      {{"--", "-contest"}, "-contest", 0},
+      {{"-W", "--", "/U"}, "/U", 1},
+      {{"--", "-W"}, "-W", 0},
+      {{"--", "a", "--"}, "--", 0},   // only the first "--" ends the options
+      {{"b", "--", "a"}, "a", 0},     // the last name is read, wherever it stands
+      {{"--", "--help"}, "--help", 0},
+  };
+  for (const Case& c : cases) {
+    bool nameGiven = false;
+    const RunSettings s = parsed(c.arguments, &nameGiven);
+    EXPECT_TRUE(nameGiven) << c.logName;
+    EXPECT_EQ(s.logName, c.logName);
+    EXPECT_EQ(s.extraBands, c.extraBands) << c.logName;
+    EXPECT_EQ(s.helpRequested, 0) << c.logName;
+  }
+}
+
+TEST(ParseArguments, ArgumentsThatChangeNothingAreNotedInCommandLineOrder) {
+  std::vector<const char*> arguments = {"telvor", "-St", "first", "-Z25", "-U99", "-B*40",
+                                        "-B5",    "-U",  "-Z7",  "--utf-8", "second"};
+  RunSettings settings;
+  std::vector<ArgumentNote> notes;
+  ASSERT_TRUE(parseArguments(settings, static_cast<int>(arguments.size()), arguments.data(),
+                             &notes));
+  std::vector<std::string> seen;
+  for (const ArgumentNote& note : notes) seen.push_back(note.argument + ": " + note.reason);
+  const std::vector<std::string> expected = {
+      "-St: unknown option; ignored",
+      "first: more than one log name; only the last one, second, is read",
+      "-Z25: the start hour must be 0 to 23; the start hour is left as it was",
+      "-U99: the number must be 1 to 34; every minimum is set to 2 instead",
+      "-B*40: the number must be 1 to 34; ignored",
+      "-B5: a minimum option is two characters and a number, such as -B*3; ignored",
+      "--utf-8: unknown option; ignored",
+  };
+  EXPECT_EQ(seen, expected);
+  EXPECT_EQ(settings.startHour, 7);  // the refused -Z25 keeps the hour of -Z7 on its right
 }
 
 TEST(ParseArguments, LongLogNameIsKeptWhole) {

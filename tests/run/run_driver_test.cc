@@ -260,11 +260,19 @@ std::string expectedHelp() {
 
 TEST_F(WholeRun, HelpPrintsBannerAndHelpOnlyEvenWithALogName) {
   // The log is not even opened: a missing log would end the run with 255.
-  for (const char* option : {"-?", "/?", "-h", "-H", "--help"}) {
+  for (const char* option : {"-?", "/?", "-h", "-H"}) {
     const std::string output = run({option, "contest"});
     EXPECT_EQ(status_, kExitSuccess) << option;
     EXPECT_EQ(afterBanner(output), expectedHelp()) << option;
   }
+  // --help adds the long options after the same help text.
+  const std::string output = run({"--help", "contest"});
+  EXPECT_EQ(status_, kExitSuccess);
+  const std::string help = afterBanner(output);
+  EXPECT_EQ(help.substr(0, expectedHelp().size()), expectedHelp());
+  for (const char* option : {"--utf8", "--cp932", "--overwrite", "--append", "--keep", "--help",
+                             "--version", "--  "})
+    EXPECT_NE(help.find(option, expectedHelp().size()), std::string::npos) << option;
   EXPECT_TRUE(filesHere().empty());
 }
 

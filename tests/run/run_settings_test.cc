@@ -26,8 +26,10 @@ TEST(SetDefaultSettings, GivesEveryFieldItsInitialValueAndEmptiesTheStationList)
       &settings.rankByQsos,        &settings.minimumsToOne,     &settings.rateFactor,
       &settings.extraBands,        &settings.startHour,         &settings.startHourGiven,
       &settings.showCounter,       &settings.dropZeroPoint,     &settings.ahrOrder,
+      &settings.longOptionHelp,    &settings.versionRequested,  &settings.consoleTexts,
   };
   for (std::uint8_t* field : fields) *field = 7;
+  settings.scriptedAnswer = 'U';
 
   setDefaultSettings(list, settings);
 
@@ -39,7 +41,7 @@ TEST(SetDefaultSettings, GivesEveryFieldItsInitialValueAndEmptiesTheStationList)
             " dataListMinBands=2 dataListMinQsos=2 showPercent=1 cwPhoneSeparate=0"
             " showPhoneModes=0 countDupes=0 rankByQsos=0 minimumsToOne=0 rateFactor=1"
             " extraBands=0 startHour=21 startHourGiven=0 showCounter=1 dropZeroPoint=0"
-            " ahrOrder=0");
+            " ahrOrder=0 longOptionHelp=0 versionRequested=0 consoleTexts=0 scriptedAnswer=0");
 }
 
 }  // namespace

@@ -37,6 +37,10 @@ inline std::string settingsText(const RunSettings& s) {
   add("showCounter", s.showCounter);
   add("dropZeroPoint", s.dropZeroPoint);
   add("ahrOrder", s.ahrOrder);
+  add("longOptionHelp", s.longOptionHelp);
+  add("versionRequested", s.versionRequested);
+  add("consoleTexts", s.consoleTexts);
+  add("scriptedAnswer", s.scriptedAnswer);
   return text;
 }
 

@@ -1,0 +1,15 @@
+// Diagnostics on standard error: one line each, "telvor: SUBJECT: REASON", in English.
+// Standard output stays the console the operator knows; what a script or a Linux user needs
+// to know of a failure goes here.
+#pragma once
+
+#include <string_view>
+
+namespace telvor {
+
+void printDiagnostic(std::string_view subject, std::string_view reason);
+
+// The system's reason for an error number, as strerror gives it.
+const char* systemReason(int errorNumber);
+
+}  // namespace telvor
