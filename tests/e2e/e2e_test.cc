@@ -1,7 +1,8 @@
 // End-to-end runs of the real telvor binary.
 //
 // Every folder under TELVOR_E2E_CASES is one run:
-//   args            command-line arguments, one per line (empty lines are skipped)
+//   args            command-line arguments, one per line (empty lines are skipped); @WORK@
+//                   stands for the absolute path of the working folder
 //   env             NAME=VALUE lines for the environment of the run; without them the
 //                   locale is pinned to LC_ALL=C (every LANG and LC_ variable removed)
 //   stdin           bytes fed to standard input (without it: /dev/null)
@@ -341,8 +342,12 @@ void GoldenCase::TestBody() {
   if (fs::is_directory(dir / "in")) CopyTree(dir / "in", work.path());
 
   const fs::path stdin_path = fs::exists(dir / "stdin") ? dir / "stdin" : fs::path();
-  RunResult run = RunTelvor(work.path(), ReadLines(dir / "args"), stdin_path, scratch.path(),
-                            ReadLines(dir / "env"));
+  std::vector<std::string> args = ReadLines(dir / "args");
+  for (std::string& arg : args)
+    for (std::size_t at; (at = arg.find("@WORK@")) != std::string::npos;)
+      arg.replace(at, 6, work.path().string());
+  RunResult run =
+      RunTelvor(work.path(), args, stdin_path, scratch.path(), ReadLines(dir / "env"));
   if (!RunFinished(run)) {
     work.Keep();
     ADD_FAILURE() << "working folder kept: " << work.path();
