@@ -219,8 +219,8 @@ TEST(Readme, SecondRunExamplesAreWhatTheProgramPrints) {
     EXPECT_EQ(first.status, 0) << "telvor " << block.argument;
     const Outcome again = RunTelvor(copy.path(), Words(block.argument));
     EXPECT_EQ(again.status, 0) << "telvor " << block.argument << " a second time";
-    EXPECT_EQ(block.body, again.out) << "README.md:" << block.line << ": telvor "
-                                     << block.argument << " prints otherwise the second time";
+    EXPECT_EQ(block.body, again.out) << "README.md:" << block.line << ": telvor " << block.argument
+                                     << " prints otherwise the second time";
   }
 }
 

@@ -346,8 +346,7 @@ void GoldenCase::TestBody() {
   for (std::string& arg : args)
     for (std::size_t at; (at = arg.find("@WORK@")) != std::string::npos;)
       arg.replace(at, 6, work.path().string());
-  RunResult run =
-      RunTelvor(work.path(), args, stdin_path, scratch.path(), ReadLines(dir / "env"));
+  RunResult run = RunTelvor(work.path(), args, stdin_path, scratch.path(), ReadLines(dir / "env"));
   if (!RunFinished(run)) {
     work.Keep();
     ADD_FAILURE() << "working folder kept: " << work.path();

@@ -245,11 +245,9 @@ TEST(ParseArguments, EndOfOptionsMakesEveryLaterArgumentAName) {
     int extraBands;
   };
   const Case cases[] = {
-      {{"--", "-contest"}, "-contest", 0},
-      {{"-W", "--", "/U"}, "/U", 1},
-      {{"--", "-W"}, "-W", 0},
-      {{"--", "a", "--"}, "--", 0},   // only the first "--" ends the options
-      {{"b", "--", "a"}, "a", 0},     // the last name is read, wherever it stands
+      {{"--", "-contest"}, "-contest", 0}, {{"-W", "--", "/U"}, "/U", 1}, {{"--", "-W"}, "-W", 0},
+      {{"--", "a", "--"}, "--", 0},  // only the first "--" ends the options
+      {{"b", "--", "a"}, "a", 0},    // the last name is read, wherever it stands
       {{"--", "--help"}, "--help", 0},
   };
   for (const Case& c : cases) {
@@ -263,12 +261,12 @@ TEST(ParseArguments, EndOfOptionsMakesEveryLaterArgumentAName) {
 }
 
 TEST(ParseArguments, ArgumentsThatChangeNothingAreNotedInCommandLineOrder) {
-  std::vector<const char*> arguments = {"telvor", "-St", "first", "-Z25", "-U99", "-B*40",
-                                        "-B5",    "-U",  "-Z7",  "--utf-8", "second"};
+  std::vector<const char*> arguments = {"telvor", "-St", "first", "-Z25",    "-U99",  "-B*40",
+                                        "-B5",    "-U",  "-Z7",   "--utf-8", "second"};
   RunSettings settings;
   std::vector<ArgumentNote> notes;
-  ASSERT_TRUE(parseArguments(settings, static_cast<int>(arguments.size()), arguments.data(),
-                             &notes));
+  ASSERT_TRUE(
+      parseArguments(settings, static_cast<int>(arguments.size()), arguments.data(), &notes));
   std::vector<std::string> seen;
   for (const ArgumentNote& note : notes) seen.push_back(note.argument + ": " + note.reason);
   const std::vector<std::string> expected = {

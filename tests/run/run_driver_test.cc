@@ -270,8 +270,8 @@ TEST_F(WholeRun, HelpPrintsBannerAndHelpOnlyEvenWithALogName) {
   EXPECT_EQ(status_, kExitSuccess);
   const std::string help = afterBanner(output);
   EXPECT_EQ(help.substr(0, expectedHelp().size()), expectedHelp());
-  for (const char* option : {"--utf8", "--cp932", "--overwrite", "--append", "--keep", "--help",
-                             "--version", "--  "})
+  for (const char* option :
+       {"--utf8", "--cp932", "--overwrite", "--append", "--keep", "--help", "--version", "--  "})
     EXPECT_NE(help.find(option, expectedHelp().size()), std::string::npos) << option;
   EXPECT_TRUE(filesHere().empty());
 }

@@ -31,8 +31,34 @@ termios freshMode() {
 
 }  // namespace
 
+namespace {
+
+// The session leader of a shell job: starts the program as the terminal's foreground process
+// group, waits for it to end (not to stop) and ends the same way.
+[[noreturn]] void runAsShellJob(char* const* argv, const std::string& directory) {
+  const pid_t job = fork();
+  if (job == 0) {
+    setpgid(0, 0);
+    signal(SIGTTOU, SIG_IGN);  // taking the terminal from the background
+    tcsetpgrp(STDIN_FILENO, getpid());
+    signal(SIGTTOU, SIG_DFL);
+    if (chdir(directory.c_str()) == 0) execv(argv[0], argv);
+    _exit(127);
+  }
+  setpgid(job, job);
+  int status = 0;
+  while (waitpid(job, &status, 0) < 0 && errno == EINTR) {}
+  if (WIFSIGNALED(status)) {
+    signal(WTERMSIG(status), SIG_DFL);
+    kill(getpid(), WTERMSIG(status));
+  }
+  _exit(WIFEXITED(status) ? WEXITSTATUS(status) : 127);
+}
+
+}  // namespace
+
 PtySession::PtySession(const std::string& program, const std::vector<std::string>& args,
-                       const std::filesystem::path& folder) {
+                       const std::filesystem::path& folder, bool asShellJob) {
   // Everything the child needs is prepared before the fork.
   std::vector<std::string> words{program};
   words.insert(words.end(), args.begin(), args.end());
@@ -56,6 +82,7 @@ PtySession::PtySession(const std::string& program, const std::vector<std::string
     signal(SIGQUIT, SIG_DFL);
     signal(SIGHUP, SIG_DFL);
     signal(SIGTERM, SIG_DFL);
+    if (asShellJob) runAsShellJob(argv.data(), directory);
     if (chdir(directory.c_str()) == 0) execv(argv[0], argv.data());
     _exit(127);
   }
@@ -166,5 +193,7 @@ termios PtySession::currentMode() const {
   tcgetattr(master_, &mode);
   return mode;
 }
+
+pid_t PtySession::foregroundGroup() const { return tcgetpgrp(master_); }
 
 }  // namespace telvor_terminal

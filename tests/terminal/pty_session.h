@@ -24,8 +24,11 @@ class PtySession {
   // (canonical input, echo, ICRNL, signals), except that output line ends are passed
   // through unchanged (no ONLCR): output() holds exactly the bytes the program wrote,
   // plus whatever the terminal itself echoes.
+  // With asShellJob the program runs as a shell with job control runs it: in a process group
+  // of its own that owns the terminal, under a parent that waits for it, so that Ctrl-Z
+  // really stops it (a session leader's stop signals are discarded by the kernel).
   PtySession(const std::string& program, const std::vector<std::string>& args,
-             const std::filesystem::path& folder);
+             const std::filesystem::path& folder, bool asShellJob = false);
   // A program still running is killed and reaped: no test leaves a process behind.
   ~PtySession();
   PtySession(const PtySession&) = delete;
@@ -54,6 +57,9 @@ class PtySession {
   // The terminal mode as the program found it, and as it is now (also after the end).
   const termios& modeAtStart() const { return modeAtStart_; }
   termios currentMode() const;
+
+  // The process group that owns the terminal now (the program's, when run as a shell job).
+  pid_t foregroundGroup() const;
 
  private:
   // Waits up to waitMs for output and takes all that is there.

@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -106,8 +107,8 @@ class TerminalRun : public ::testing::Test {
     fs::remove_all(folder_, ignored);
   }
 
-  std::unique_ptr<PtySession> start(const std::vector<std::string>& args) {
-    auto run = std::make_unique<PtySession>(TELVOR_BINARY, args, folder_);
+  std::unique_ptr<PtySession> start(const std::vector<std::string>& args, bool asShellJob = false) {
+    auto run = std::make_unique<PtySession>(TELVOR_BINARY, args, folder_, asShellJob);
     EXPECT_TRUE(run->started());
     return run;
   }
@@ -212,6 +213,64 @@ TEST_F(TerminalRun, CtrlCAtTheQuestionEndsTheRunAndRestoresTheTerminal) {
   EXPECT_EQ(readFile("contest.mbc"), "old list\r\n");
 }
 
+TEST_F(TerminalRun, KeysTypedBeforeAQuestionShowsNeverAnswerIt) {
+  writeTwoBandLog();
+  writeFile("contest.mbc", "old list\r\n");
+  writeFile("contest.mbl", "old data\r\n");
+  auto run = start({"--utf8", "contest"});
+  ASSERT_TRUE(run->waitFor(existsLine("contest.mbc") + kQuestion)) << run->output();
+  ASSERT_TRUE(run->waitForKeyMode());
+
+  // The answer, then Enter out of habit and a key typed ahead: they wait in the input while
+  // the first report is written, and must not answer the second question.
+  run->type("uy\r");
+  ASSERT_TRUE(run->waitFor(existsLine("contest.mbl") + kQuestion)) << run->output();
+  ASSERT_TRUE(run->waitForKeyMode());
+  run->readFor(Millis(300));
+  ASSERT_TRUE(run->running()) << "a key typed ahead answered:\n" << run->output();
+  EXPECT_EQ(run->outputSinceLastMatch(), "");
+
+  run->type("a");
+  expectExitStatus(run->waitForExit(), 0, *run);
+  EXPECT_TRUE(readFile("contest.mbl").starts_with("old data\r\n"));
+  expectModeRestored(*run);
+}
+
+// Whether every process of the group is stopped, from /proc.
+bool groupIsStopped(pid_t group) {
+  std::ifstream stat("/proc/" + std::to_string(group) + "/stat");
+  std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+  const std::size_t close = text.rfind(')');
+  return close != std::string::npos && close + 2 < text.size() && text[close + 2] == 'T';
+}
+
+TEST_F(TerminalRun, CtrlZAtTheQuestionGivesTheTerminalBackAndTheQuestionResumes) {
+  writeTwoBandLog();
+  writeFile("contest.mbc", "old list\r\n");
+  auto run = start({"--utf8", "contest"}, /*asShellJob=*/true);
+  ASSERT_TRUE(run->waitFor(existsLine("contest.mbc") + kQuestion)) << run->output();
+  ASSERT_TRUE(run->waitForKeyMode());
+  const pid_t job = run->foregroundGroup();
+  ASSERT_GT(job, 0);
+
+  run->type("\x1a");
+  bool stopped = false;
+  for (int tries = 0; tries < 200 && !stopped; ++tries) {
+    run->readFor(Millis(10));
+    stopped = groupIsStopped(job);
+  }
+  ASSERT_TRUE(stopped) << "Ctrl-Z did not stop the run";
+  // Stopped, the shell has the terminal as the user had it.
+  expectModeRestored(*run);
+
+  ASSERT_EQ(kill(-job, SIGCONT), 0);
+  ASSERT_TRUE(run->waitForKeyMode()) << "the question did not take up single keys again";
+  run->type("u");
+  expectExitStatus(run->waitForExit(), 0, *run);
+  EXPECT_EQ(readFile("contest.mbc").find("old list"), std::string::npos);
+  expectModeRestored(*run);
+}
+
 // Writes all of text into the non-blocking pipe fd, reading the terminal meanwhile so that
 // neither side waits for the other.
 bool feed(PtySession& run, int fd, std::string_view text) {
@@ -254,6 +313,25 @@ TEST_F(TerminalRun, ProgressLineShowsWhileTheLogIsStillBeingRead) {
   expectExitStatus(run->waitForExit(), 255, *run);
   EXPECT_TRUE(run->outputSinceLastMatch().starts_with("                \n 20002 data read\n"))
       << run->outputSinceLastMatch();
+}
+
+TEST_F(TerminalRun, MessagesShowWhileTheLogIsReadWithoutTheCounter) {
+  // With -! nothing rewrites the progress line, so only the terminal's line buffering brings
+  // a message line out while the reading still goes on.
+  ASSERT_EQ(mkfifo((folder_ / "contest.txt").c_str(), 0600), 0);
+  auto run = start({"--utf8", "contest", "-!", "-C-", "-L-", "-I-", "-T-"});
+  int log = -1;
+  for (int tries = 0; log < 0 && tries < 500 && run->running(); ++tries) {
+    log = open((folder_ / "contest.txt").c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+    if (log < 0) run->readFor(Millis(10));
+  }
+  ASSERT_GE(log, 0) << run->output();
+  ASSERT_TRUE(feed(*run, log, kHeader + recordLine("JA1YAA", "7") + recordLine("JA1YAA", "7")));
+  EXPECT_TRUE(run->waitFor("DUPE!! ====> 2100,JA1YAA    ,100110,   7,CW ,1 \n")) << run->output();
+  EXPECT_TRUE(run->running());
+  EXPECT_EQ(run->output().find("Data read"), std::string::npos);
+  close(log);
+  expectExitStatus(run->waitForExit(), 255, *run);
 }
 
 }  // namespace
