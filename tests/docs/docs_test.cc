@@ -263,6 +263,72 @@ TEST(Version, IsOneLineAsTheReadmeAndTheManualPageSay) {
       << "telvor.1 should say that --version prints " << version;
 }
 
+// The telvor commands of the examples: every pipeline stage that begins with "telvor " in a
+// fenced block of the README or an .EX block of the manual page, without shell variables.
+std::vector<std::string> ExampleCommands() {
+  std::vector<std::string> shellLines;
+  bool inFence = false;
+  for (const std::string& line : Lines(ReadFile(kSource / "README.md"))) {
+    if (line.rfind("```", 0) == 0) inFence = !inFence;
+    else if (inFence) shellLines.push_back(line);
+  }
+  bool inExample = false;
+  for (std::string line : Lines(ReadFile(kSource / "telvor.1"))) {
+    if (line == ".EX") inExample = true;
+    else if (line == ".EE") inExample = false;
+    else if (inExample) {
+      for (std::size_t at; (at = line.find("\\-")) != std::string::npos;) line.replace(at, 2, "-");
+      for (std::size_t at; (at = line.find("\\(aq")) != std::string::npos;)
+        line.replace(at, 4, "'");
+      shellLines.push_back(line);
+    }
+  }
+  std::vector<std::string> commands;
+  for (const std::string& line : shellLines) {
+    std::istringstream stages(line);
+    for (std::string stage; std::getline(stages, stage, '|');) {
+      stage.erase(0, stage.find_first_not_of(' '));
+      if (stage.rfind("telvor ", 0) != 0) continue;
+      // The usage lines and the loops of a script are no runnable examples.
+      if (stage.find_first_of("[$") != std::string::npos) continue;
+      commands.push_back(stage);
+    }
+  }
+  return commands;
+}
+
+TEST(Examples, EveryTelvorCommandRunsAsWrittenWithoutADiagnostic) {
+  const std::vector<std::string> commands = ExampleCommands();
+  EXPECT_GE(commands.size(), 8u) << "the examples were not found";
+  for (const std::string& command : commands) {
+    ExampleCopy copy;
+    ASSERT_FALSE(copy.path().empty());
+    std::vector<std::string> args;
+    bool namesOnly = false;
+    for (std::string word : Words(command.substr(7))) {
+      if (word.rfind("2>", 0) == 0) continue;  // a redirection of the shell
+      if (word == "--") namesOnly = true;
+      const bool isName = namesOnly
+                              ? word != "--"
+                              : (word[0] != '-' && word[0] != '/') ||
+                                    (word[0] == '/' && word.find('/', 1) != std::string::npos);
+      if (isName) {
+        // A path from the root is made inside the scratch folder; every named log is a copy of
+        // the narrow example log.
+        if (word[0] == '/') word = (copy.path() / word.substr(1)).string();
+        fs::path log = word[0] == '/' ? fs::path(word) : copy.path() / word;
+        if (log.filename().string().find('.') == std::string::npos) log += ".txt";
+        fs::create_directories(log.parent_path());
+        if (!fs::exists(log)) fs::copy_file(kSource / "examples" / "contest.txt", log);
+      }
+      args.push_back(word);
+    }
+    const Outcome run = RunTelvor(copy.path(), args);
+    EXPECT_EQ(run.status, 0) << command << " printed:\n" << run.out;
+    EXPECT_EQ(run.err, "") << command;
+  }
+}
+
 TEST(ManualPage, FormatsWithoutWarnings) {
   if (std::system("command -v groff >/dev/null 2>&1") != 0)
     GTEST_SKIP() << "groff is not installed";
