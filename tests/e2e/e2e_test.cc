@@ -413,6 +413,71 @@ TEST(GoldenCases, FolderIsThere) {
   EXPECT_TRUE(fs::is_directory(TELVOR_E2E_CASES)) << TELVOR_E2E_CASES << " is not a folder";
 }
 
+// ------------------------------------------------------------------ standard output fails
+
+// Runs telvor on the basic case's log with standard output on the given fd; gives the exit
+// status (or -1) and what standard error said.
+std::pair<int, std::string> RunWithStdout(const fs::path& work, int out_fd) {
+  const fs::path err_path = work / ".stderr";
+  std::string binary = TELVOR_BINARY;
+  std::string log_name = "contest";
+  std::vector<std::string> env_text = RunEnvironment({});
+  std::vector<char*> envp;
+  for (auto& e : env_text) envp.push_back(e.data());
+  envp.push_back(nullptr);
+  std::fflush(nullptr);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    const int in = open("/dev/null", O_RDONLY);
+    const int err = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (in < 0 || err < 0 || dup2(in, 0) < 0 || dup2(out_fd, 1) < 0 || dup2(err, 2) < 0 ||
+        chdir(work.c_str()) != 0)
+      _exit(126);
+    char* argv[] = {binary.data(), log_name.data(), nullptr};
+    execve(binary.c_str(), argv, envp.data());
+    _exit(127);
+  }
+  int status = 0;
+  if (pid < 0 || waitpid(pid, &status, 0) != pid) return {-1, ""};
+  const std::string err = ReadFile(err_path).value_or("");
+  fs::remove(err_path);
+  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, err};
+}
+
+// A full disk or a reader that went away stops the console, never the reports: they are all
+// written, and the status and standard error tell that the console was lost.
+TEST(StandardOutput, FailureKeepsTheReportsAndEndsWith255) {
+  const fs::path log = fs::path(TELVOR_E2E_CASES) / "run_basic_log" / "in" / "contest.txt";
+  const fs::path reports = fs::path(TELVOR_E2E_CASES) / "run_basic_log" / "expect" / "files";
+  struct Case {
+    const char* name;
+    const char* reason;
+  };
+  for (const Case& c : {Case{"/dev/full", "No space left on device"},
+                        Case{"a pipe closed at once", "Broken pipe"}}) {
+    SCOPED_TRACE(c.name);
+    TempDir work("stdout");
+    ASSERT_TRUE(work.ok());
+    fs::copy_file(log, work.path() / "contest.txt");
+    int out_fd = -1;
+    if (std::string(c.name) == "/dev/full") {
+      out_fd = open("/dev/full", O_WRONLY | O_CLOEXEC);
+    } else {
+      int ends[2];
+      ASSERT_EQ(pipe2(ends, O_CLOEXEC), 0);
+      close(ends[0]);  // nobody will ever read it
+      out_fd = ends[1];
+    }
+    ASSERT_GE(out_fd, 0);
+    const auto [status, err] = RunWithStdout(work.path(), out_fd);
+    close(out_fd);
+    EXPECT_EQ(status, 255);
+    EXPECT_EQ(err, std::string("telvor: standard output: ") + c.reason + "\n");
+    for (const char* report : {"contest.mbc", "contest.mbl", "contest.ifo", "contest.tch"})
+      EXPECT_EQ(ReadFile(work.path() / report), ReadFile(reports / report)) << report;
+  }
+}
+
 // ------------------------------------------------------------------ whole logs
 
 // How the log is named to telvor in a whole-log run.
