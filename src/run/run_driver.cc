@@ -116,6 +116,7 @@ int runTelvor(int argc, const char* const* argv) {
     consolePrintf(msg(Msg::kLogNotFound), settings.logName.c_str());
     return kExitFailure;
   }
+  const FileIdentity logFile = identityOfOpenFile(log.fd);
   if (!detectLayout(log, settings)) {
     closeTextReader(log);
     return failRun(msg(Msg::kBadLayout));
@@ -128,9 +129,10 @@ int runTelvor(int argc, const char* const* argv) {
   printSummary(counters);
   countListHits(records->stations, counters, settings);
   printHitCounts(counters);
-  if (!writeReports(records->stations, records->bandStats, records->chart, settings))
-    return failRun(msg(Msg::kNoReportToMake));
-  return kExitSuccess;
+  const ReportsOutcome reports =
+      writeReports(records->stations, records->bandStats, records->chart, settings, logFile);
+  if (reports == ReportsOutcome::noneEnabled) return failRun(msg(Msg::kNoReportToMake));
+  return reports == ReportsOutcome::someFailed ? kExitFailure : kExitSuccess;
 }
 
 }  // namespace telvor
