@@ -47,7 +47,7 @@ void setFileFaults(const FileFaults& faults);
 //   short:N                                 the N-th write writes only half of its bytes
 //   slow:MS                                 every write waits MS milliseconds first
 // ERRNO is one of ENOSPC, EFBIG, EIO, EDQUOT, EROFS, EACCES, EPERM, EINTR, EAGAIN. False
-// (and the faults unchanged) when the text does not read so.
-bool parseFileFaults(std::string_view text, FileFaults& faults);
+// (and the result unchanged) when the text does not read so.
+bool parseFileFaults(std::string_view text, FileFaults& result);
 
 }  // namespace telvor

@@ -62,7 +62,12 @@ int followLinks(const std::string& name, LinkEnd& end) {
     if (length < 0) return errno;
     const std::string target(linkText.data(), static_cast<std::size_t>(length));
     if (target.empty()) return ENOENT;
-    path = target.front() == '/' ? target : folderPrefix(path) + target;
+    if (target.front() == '/') {
+      path = target;
+    } else {
+      path = folderPrefix(path);
+      path += target;
+    }
   }
   return ELOOP;
 }
@@ -96,7 +101,10 @@ int createTemporaryFile(ReportFile& report, mode_t createMode) {
   const std::string base =
       slash == std::string::npos ? report.target : report.target.substr(slash + 1);
   for (int attempt = 0; attempt < kTemporaryNameTries; ++attempt) {
-    std::string path = prefix + "." + base + ".";
+    std::string path = prefix;
+    path += '.';
+    path += base;
+    path += '.';
     appendRandomName(path);
     const GuardedSignalsBlocked blocked;
     if (!guardTemporaryFile(path.c_str())) return ENAMETOOLONG;

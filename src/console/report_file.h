@@ -30,7 +30,7 @@ struct ReportFailure {
 // when no old report was there.
 std::string describeReportFailure(const ReportFailure& failure);
 
-inline constexpr std::size_t kReportBufferSize = 256 * 1024;
+inline constexpr std::size_t kReportBufferSize = std::size_t{256} * 1024;
 
 // One report being written. It owns its temporary file: a report that goes before it is
 // committed takes the temporary file with it and leaves the old report alone.

@@ -56,7 +56,7 @@ void writeLargeReport(ReportFile& report) {
   for (int line = 0; line < 20000; ++line)
     reportPrintf(report, "%5d large report line     \n", line);
 }
-constexpr std::size_t kLargeReportSize = 20000 * 30;
+constexpr std::size_t kLargeReportSize = std::size_t{20000} * 30;
 
 TEST(ReportFile, EveryLineEndIsWrittenAsCrLf) {
   ScratchFolder folder;

@@ -16,7 +16,7 @@
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <sys/wait.h>
-#include <unistd.h>
+#include <unistd.h>  // environ
 
 #include <cerrno>
 #include <chrono>
@@ -39,8 +39,6 @@
 #ifndef TELVOR_EXAMPLES
 #error "TELVOR_EXAMPLES must name the folder of example logs"
 #endif
-
-extern char** environ;
 
 namespace fs = std::filesystem;
 
@@ -153,11 +151,13 @@ Started Start(const RunSpec& run) {
     if (std::strncmp(*entry, "TELVOR_FAULTS=", 14) != 0) envText.emplace_back(*entry);
   if (!run.faults.empty()) envText.push_back("TELVOR_FAULTS=" + run.faults);
   std::vector<char*> env;
+  env.reserve(envText.size() + 1);
   for (std::string& text : envText) env.push_back(text.data());
   env.push_back(nullptr);
   std::vector<std::string> argText = {run.binary};
   argText.insert(argText.end(), run.args.begin(), run.args.end());
   std::vector<char*> argv;
+  argv.reserve(argText.size() + 1);
   for (std::string& text : argText) argv.push_back(text.data());
   argv.push_back(nullptr);
 
@@ -387,7 +387,8 @@ TEST_F(SafeWrite, DiskFullLeavesTheOldReportAndTheOthersAreWritten) {
 // part of the copy went out, and still the old report is whole.
 TEST_F(SafeWrite, DiskFullHalfWayThroughAnAppendedCopyLeavesTheOldReport) {
   std::string large;
-  while (large.size() < 600 * 1024) large += "an old check list line of a long contest      \r\n";
+  while (large.size() < std::size_t{600} * 1024)
+    large += "an old check list line of a long contest      \r\n";
   WriteFile(file("contest.mbc"), large);
   const Outcome outcome = RunIt(faultyRun("write:2+:ENOSPC", "A"));
   EXPECT_TRUE(outcome.exited && outcome.status == 255) << Describe(outcome);
