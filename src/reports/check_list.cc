@@ -22,7 +22,7 @@ void writeCheckList(ReportFile& report, const StationList& list, const RunSettin
     if (count != groupCount) {
       groupCount = count;
       reportPrintf(report, "\n");
-      reportPrintf(report, "[ %#2ld %#4s", count, groupLabel);
+      reportPrintf(report, "[ %2ld %4s", count, groupLabel);
       reportPrintf(report, count == 1 ? " ] " : "s] ");
       reportPrintf(report, "%s ", station->loggedCall);
       column = 1;

@@ -35,7 +35,7 @@ void writeDataList(ReportFile& report, const StationList& list, const RunSetting
     if (count != groupCount) {
       groupCount = count;
       reportPrintf(report, "\n");
-      reportPrintf(report, "[ %#2ld %#4s", count, groupLabel);
+      reportPrintf(report, "[ %2ld %4s", count, groupLabel);
       reportPrintf(report, count == 1 ? " ]" : "s]");
       reportPrintf(report, "            ");
       reportPrintf(report, "16 80 40 20 15 10 06 02 43 12 24 56 GH");
@@ -43,8 +43,8 @@ void writeDataList(ReportFile& report, const StationList& list, const RunSetting
       reportPrintf(report, "\n");
     }
     const Count rowCount = secondaryCount(*station, settings.rankByQsos);
-    reportPrintf(report, " %#10s  ", station->loggedCall);
-    reportPrintf(report, "%#2ld %#4s", rowCount, rowLabel);
+    reportPrintf(report, " %10s  ", station->loggedCall);
+    reportPrintf(report, "%2ld %4s", rowCount, rowLabel);
     reportPrintf(report, rowCount == 1 ? " " : "s");
     reportPrintf(report, " ");
     for (int band = 0; band < bands; ++band) {

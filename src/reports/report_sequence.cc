@@ -1,7 +1,11 @@
 #include "reports/report_sequence.h"
 
+#include <cstdio>
+#include <cstring>
+
 #include "console/console_input.h"
 #include "console/console_output.h"
+#include "console/diagnostics.h"
 #include "console/messages.h"
 #include "reports/band_info.h"
 #include "reports/check_list.h"
@@ -49,17 +53,33 @@ ExistingFileAnswer askExistingFile(const std::string& name, bool isFirstReport,
 }
 
 bool openReport(ReportFile& report, const RunSettings& settings, const char* extension,
-                bool isFirstReport) {
+                bool isFirstReport, const FileIdentity& log, std::string& problem) {
+  problem.clear();
   const std::string name = reportName(settings.logName, extension);
   ReportMode mode = ReportMode::kWrite;
+  const ReportNameStatus status = classifyReportName(name, log);
+  if (status.kind == ReportNameKind::kTheLog) {
+    problem = "is the log itself; not written";
+    return false;
+  }
+  if (status.kind == ReportNameKind::kNotRegularFile) {
+    problem = "is not a regular file; not written";
+    return false;
+  }
+  if (status.kind == ReportNameKind::kUnreachable) {
+    problem = std::string(std::strerror(status.error)) + "; not written";
+    return false;
+  }
   // Whether it can be read or not, an existing file is never emptied unasked.
-  if (fileExists(name)) {
+  if (status.kind != ReportNameKind::kMissing) {
     const ExistingFileAnswer answer = askExistingFile(name, isFirstReport, settings.scriptedAnswer);
     consolePrintf("\n");
     if (answer == ExistingFileAnswer::keep) return false;
     if (answer == ExistingFileAnswer::append) mode = ReportMode::kAppend;
   }
-  return openReportFile(report, name, mode);
+  if (openReportFile(report, name, mode)) return true;
+  problem = describeReportFailure(report.failure);
+  return false;
 }
 
 namespace {
@@ -94,27 +114,43 @@ void writeReport(Report which, ReportFile& report, const StationList& list,
   }
 }
 
+// One line on standard error, after what the console shows so far.
+void printReportProblem(const std::string& name, const std::string& problem) {
+  flushConsole();
+  printDiagnostic(name, problem);
+}
+
 }  // namespace
 
-bool writeReports(const StationList& list, const BandStatsTable& bandStats, const TimeChart& chart,
-                  const RunSettings& settings) {
+ReportsOutcome writeReports(const StationList& list, const BandStatsTable& bandStats,
+                            const TimeChart& chart, const RunSettings& settings,
+                            const FileIdentity& log) {
   consolePrintf("\n");
   bool isFirstReport = true;
   bool anyReportEnabled = false;
+  bool anyReportFailed = false;
   for (const ReportKind& kind : kReports) {
     if (settings.*kind.enabled == 0) continue;
     ReportFile report;
-    const bool opened = openReport(report, settings, kind.extension, isFirstReport);
+    std::string problem;
+    const bool opened = openReport(report, settings, kind.extension, isFirstReport, log, problem);
     if (opened) {
       consolePrintf("%s", kind.progressText);
       writeReport(kind.report, report, list, bandStats, chart, settings);
+      if (!commitReportFile(report)) problem = describeReportFailure(report.failure);
     }
-    consolePrintf("Done.\n");
+    if (problem.empty()) {
+      consolePrintf("Done.\n");
+    } else {
+      consolePrintf("failed.\n");
+      printReportProblem(reportName(settings.logName, kind.extension), problem);
+      anyReportFailed = true;
+    }
     isFirstReport = false;
     anyReportEnabled = true;
-    if (opened) closeReportFile(report);
   }
-  return anyReportEnabled;
+  if (!anyReportEnabled) return ReportsOutcome::noneEnabled;
+  return anyReportFailed ? ReportsOutcome::someFailed : ReportsOutcome::written;
 }
 
 }  // namespace telvor

@@ -137,6 +137,7 @@ int runOnce(int argc, const char* const* argv) {
     else printDiagnostic(logFileName(settings.logName), systemReason(openError));
     return kExitFailure;
   }
+  const FileIdentity logFile = identityOfOpenFile(log.fd);
   if (!detectLayout(log, settings)) {
     closeTextReader(log);
     return failRun(msg(Msg::kBadLayout));
@@ -149,9 +150,10 @@ int runOnce(int argc, const char* const* argv) {
   printSummary(counters);
   countListHits(records->stations, counters, settings);
   printHitCounts(counters);
-  if (!writeReports(records->stations, records->bandStats, records->chart, settings))
-    return failRun(msg(Msg::kNoReportToMake));
-  return kExitSuccess;
+  const ReportsOutcome reports =
+      writeReports(records->stations, records->bandStats, records->chart, settings, logFile);
+  if (reports == ReportsOutcome::noneEnabled) return failRun(msg(Msg::kNoReportToMake));
+  return reports == ReportsOutcome::someFailed ? kExitFailure : kExitSuccess;
 }
 
 }  // namespace

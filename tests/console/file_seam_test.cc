@@ -1,0 +1,116 @@
+#include "console/file_seam.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <string>
+
+namespace telvor {
+namespace {
+
+TEST(ParseFileFaults, ReadsEveryKindOfFault) {
+  FileFaults faults;
+  ASSERT_TRUE(
+      parseFileFaults("write:3:ENOSPC,read:2+:EIO,fsync:1:EIO,close:4:EFBIG,"
+                      "rename:1:EACCES,short:5,slow:50",
+                      faults));
+  EXPECT_EQ(faults.write.call, 3u);
+  EXPECT_EQ(faults.write.error, ENOSPC);
+  EXPECT_FALSE(faults.write.everyLater);
+  EXPECT_EQ(faults.read.call, 2u);
+  EXPECT_EQ(faults.read.error, EIO);
+  EXPECT_TRUE(faults.read.everyLater);
+  EXPECT_EQ(faults.fsync.call, 1u);
+  EXPECT_EQ(faults.close.error, EFBIG);
+  EXPECT_EQ(faults.rename.error, EACCES);
+  EXPECT_EQ(faults.shortWrite, 5u);
+  EXPECT_EQ(faults.slowWriteMillis, 50u);
+
+  ASSERT_TRUE(parseFileFaults("", faults));
+  EXPECT_EQ(faults.write.call, 0u);
+  EXPECT_EQ(faults.slowWriteMillis, 0u);
+}
+
+TEST(ParseFileFaults, RefusesWhatDoesNotReadAsFaults) {
+  for (const char* text : {"write", "write:3", "write:3:", "write:0:EIO", "write:x:EIO",
+                           "write:3:ENOPE", "write:-1:EIO", "write:3:EIO,", ",write:3:EIO",
+                           "seek:1:EIO", "slow:", "slow:fast", "short:0", "write:3++:EIO"}) {
+    FileFaults faults;
+    faults.slowWriteMillis = 7;
+    EXPECT_FALSE(parseFileFaults(text, faults)) << text;
+    EXPECT_EQ(faults.slowWriteMillis, 7u) << text;  // left as it was
+  }
+}
+
+struct Pipe {
+  Pipe() {
+    if (pipe(ends) != 0) ends[0] = ends[1] = -1;
+  }
+  ~Pipe() {
+    for (const int fd : ends)
+      if (fd >= 0) close(fd);
+  }
+  int ends[2];
+};
+
+TEST(FileSeam, TheNthCallFailsAloneOrWithEveryLaterOne) {
+  Pipe channel;
+  ASSERT_GE(channel.ends[0], 0);
+  FileFaults faults;
+  ASSERT_TRUE(parseFileFaults("write:2:ENOSPC,read:2+:EIO", faults));
+  setFileFaults(faults);
+  int writeErrors[4];
+  for (int& error : writeErrors) {
+    errno = 0;
+    error = seamWrite(channel.ends[1], "x", 1) == 1 ? 0 : errno;
+  }
+  int readErrors[3];
+  char byte;
+  for (int& error : readErrors) {
+    errno = 0;
+    error = seamRead(channel.ends[0], &byte, 1) == 1 ? 0 : errno;
+  }
+  setFileFaults(FileFaults{});
+  EXPECT_EQ(writeErrors[0], 0);
+  EXPECT_EQ(writeErrors[1], ENOSPC);
+  EXPECT_EQ(writeErrors[2], 0);
+  EXPECT_EQ(writeErrors[3], 0);
+  EXPECT_EQ(readErrors[0], 0);
+  EXPECT_EQ(readErrors[1], EIO);
+  EXPECT_EQ(readErrors[2], EIO);
+  // With the faults gone the calls are the plain ones again.
+  EXPECT_EQ(seamRead(channel.ends[0], &byte, 1), 1);
+}
+
+TEST(FileSeam, AFailedCloseStillClosesTheDescriptor) {
+  const int fd = open("/dev/null", O_WRONLY | O_CLOEXEC);
+  ASSERT_GE(fd, 0);
+  FileFaults faults;
+  ASSERT_TRUE(parseFileFaults("close:1:EIO", faults));
+  setFileFaults(faults);
+  errno = 0;
+  const int closed = seamClose(fd);
+  const int error = errno;
+  setFileFaults(FileFaults{});
+  EXPECT_EQ(closed, -1);
+  EXPECT_EQ(error, EIO);
+  EXPECT_EQ(fcntl(fd, F_GETFD), -1);
+}
+
+TEST(FileSeam, AShortWriteTakesHalfOfTheBytes) {
+  Pipe channel;
+  ASSERT_GE(channel.ends[0], 0);
+  FileFaults faults;
+  faults.shortWrite = 1;
+  setFileFaults(faults);
+  const ssize_t first = seamWrite(channel.ends[1], "abcdefgh", 8);
+  const ssize_t second = seamWrite(channel.ends[1], "abcdefgh", 8);
+  setFileFaults(FileFaults{});
+  EXPECT_EQ(first, 4);
+  EXPECT_EQ(second, 8);
+}
+
+}  // namespace
+}  // namespace telvor

@@ -1,0 +1,704 @@
+// End-to-end runs of the real binaries where writing a report goes wrong: a full disk, a
+// file-size limit, a signal in the middle of a report, a folder or file the user may not
+// write, a name that is a folder, FIFO or device, a name that is the log itself, linked
+// reports, and two runs on the same reports at once.
+//
+// Each run gets a fresh folder with the log and old reports whose bytes are checked
+// afterwards. Write faults come from telvor_faulty (TELVOR_FAULTS, see faulty_main.cc); the
+// file-size limit and the permissions are the system's own, on the shipped binary.
+
+#include <fcntl.h>
+#include <grp.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/types.h>
+#include <sys/wait.h>
+#include <unistd.h>  // environ
+
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#ifndef TELVOR_BINARY
+#error "TELVOR_BINARY must name the telvor executable"
+#endif
+#ifndef TELVOR_FAULTY_BINARY
+#error "TELVOR_FAULTY_BINARY must name the telvor_faulty executable"
+#endif
+#ifndef TELVOR_EXAMPLES
+#error "TELVOR_EXAMPLES must name the folder of example logs"
+#endif
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr auto kRunTimeout = std::chrono::seconds(10);
+constexpr uid_t kNobody = 65534;
+// The child could not become the unprivileged user; the test is skipped then.
+constexpr int kCannotDropPrivileges = 126;
+
+const char* const kExtensions[] = {".mbc", ".mbl", ".ifo", ".tch"};
+
+// ------------------------------------------------------------------ files
+
+std::string ReadFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return "<missing>";
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void WriteFile(const fs::path& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::string LinkText(const fs::path& path) {
+  std::error_code error;
+  const fs::path target = fs::read_symlink(path, error);
+  return error ? "<not a link>" : target.string();
+}
+
+// The names in the folder that look like a report's temporary file: ".NAME.XXXXXX".
+std::set<std::string> TemporaryFilesIn(const fs::path& folder) {
+  std::set<std::string> found;
+  std::error_code error;
+  for (const auto& entry : fs::directory_iterator(folder, error)) {
+    const std::string name = entry.path().filename().string();
+    if (name.size() > 8 && name.front() == '.' && name[name.size() - 7] == '.') found.insert(name);
+  }
+  return found;
+}
+
+// A fresh folder under the system's temporary folder, removed with everything in it.
+class Scratch {
+ public:
+  Scratch() {
+    std::string pattern = (fs::temp_directory_path() / "telvor-safe-XXXXXX").string();
+    if (mkdtemp(pattern.data()) != nullptr) path_ = pattern;
+  }
+  ~Scratch() {
+    if (path_.empty()) return;
+    std::error_code error;
+    // A folder a test made read-only must be writable again to be emptied.
+    for (const auto& entry : fs::recursive_directory_iterator(path_, error))
+      if (entry.is_directory(error) && !entry.is_symlink(error))
+        fs::permissions(entry.path(), fs::perms::owner_all, fs::perm_options::add, error);
+    fs::permissions(path_, fs::perms::owner_all, fs::perm_options::add, error);
+    fs::remove_all(path_, error);
+  }
+  Scratch(const Scratch&) = delete;
+  Scratch& operator=(const Scratch&) = delete;
+
+  const fs::path& path() const { return path_; }
+  fs::path operator/(const std::string& name) const { return path_ / name; }
+
+ private:
+  fs::path path_;
+};
+
+// ------------------------------------------------------------------ runs
+
+struct RunSpec {
+  std::string binary = TELVOR_BINARY;
+  std::vector<std::string> args = {"contest.txt"};
+  fs::path folder;     // the working folder
+  std::string input;   // standard input, from a pipe
+  std::string faults;  // TELVOR_FAULTS for telvor_faulty; empty: none
+  rlim_t fileSizeLimit = RLIM_INFINITY;
+  bool unprivileged = false;  // as user 65534 when the tests run as root
+  int signal = 0;             // sent as soon as a temporary report file shows in the folder
+};
+
+struct Outcome {
+  bool exited = false;
+  int status = -1;  // the exit status, when exited
+  int signal = 0;   // the signal that ended it, when not exited
+  bool timedOut = false;
+  bool signalSent = false;
+  std::string out;
+  std::string err;
+};
+
+struct Started {
+  pid_t pid = -1;
+  int out = -1;
+  int err = -1;
+};
+
+[[noreturn]] void ChildFails(int status, const char* what) {
+  (void)write(STDERR_FILENO, what, std::strlen(what));
+  _exit(status);
+}
+
+Started Start(const RunSpec& run) {
+  Started started;
+  int in[2], out[2], err[2];
+  if (pipe(in) != 0 || pipe(out) != 0 || pipe(err) != 0) return started;
+  std::vector<std::string> envText;
+  for (char** entry = environ; *entry != nullptr; ++entry)
+    if (std::strncmp(*entry, "TELVOR_FAULTS=", 14) != 0) envText.emplace_back(*entry);
+  if (!run.faults.empty()) envText.push_back("TELVOR_FAULTS=" + run.faults);
+  std::vector<char*> env;
+  env.reserve(envText.size() + 1);
+  for (std::string& text : envText) env.push_back(text.data());
+  env.push_back(nullptr);
+  std::vector<std::string> argText = {run.binary};
+  argText.insert(argText.end(), run.args.begin(), run.args.end());
+  std::vector<char*> argv;
+  argv.reserve(argText.size() + 1);
+  for (std::string& text : argText) argv.push_back(text.data());
+  argv.push_back(nullptr);
+
+  const pid_t pid = fork();
+  if (pid == 0) {
+    dup2(in[0], STDIN_FILENO);
+    dup2(out[1], STDOUT_FILENO);
+    dup2(err[1], STDERR_FILENO);
+    for (const int fd : {in[0], in[1], out[0], out[1], err[0], err[1]}) close(fd);
+    // Whatever the test runner ignores or blocks, the program starts as from a shell.
+    for (const int signalNumber : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE, SIGXFSZ})
+      signal(signalNumber, SIG_DFL);
+    sigset_t none;
+    sigemptyset(&none);
+    sigprocmask(SIG_SETMASK, &none, nullptr);
+    const struct rlimit noCore = {0, 0};
+    setrlimit(RLIMIT_CORE, &noCore);
+    if (run.fileSizeLimit != RLIM_INFINITY) {
+      const struct rlimit limit = {run.fileSizeLimit, run.fileSizeLimit};
+      if (setrlimit(RLIMIT_FSIZE, &limit) != 0) ChildFails(125, "setrlimit failed\n");
+    }
+    if (chdir(run.folder.c_str()) != 0) ChildFails(125, "chdir failed\n");
+    if (run.unprivileged && geteuid() == 0) {
+      if (setgroups(0, nullptr) != 0 || setresgid(kNobody, kNobody, kNobody) != 0 ||
+          setresuid(kNobody, kNobody, kNobody) != 0)
+        ChildFails(kCannotDropPrivileges, "cannot become user 65534\n");
+    }
+    execve(run.binary.c_str(), argv.data(), env.data());
+    ChildFails(run.unprivileged ? kCannotDropPrivileges : 127, "exec failed\n");
+  }
+  close(in[0]);
+  close(out[1]);
+  close(err[1]);
+  if (pid < 0) {
+    for (const int fd : {in[1], out[0], err[0]}) close(fd);
+    return started;
+  }
+  // The answers are a few bytes: they fit the pipe, so this never waits for the child.
+  signal(SIGPIPE, SIG_IGN);
+  (void)write(in[1], run.input.data(), run.input.size());
+  close(in[1]);
+  started.pid = pid;
+  started.out = out[0];
+  started.err = err[0];
+  return started;
+}
+
+Outcome Finish(const Started& started, const RunSpec& run) {
+  Outcome outcome;
+  if (started.pid < 0) return outcome;
+  const auto deadline = std::chrono::steady_clock::now() + kRunTimeout;
+  struct pollfd fds[2] = {{started.out, POLLIN, 0}, {started.err, POLLIN, 0}};
+  std::string* texts[2] = {&outcome.out, &outcome.err};
+  int open = 2;
+  while (open > 0) {
+    if (std::chrono::steady_clock::now() > deadline) {
+      outcome.timedOut = true;
+      kill(started.pid, SIGKILL);
+      break;
+    }
+    if (run.signal != 0 && !outcome.signalSent && !TemporaryFilesIn(run.folder).empty()) {
+      kill(started.pid, run.signal);
+      outcome.signalSent = true;
+    }
+    if (poll(fds, 2, 5) < 0 && errno != EINTR) break;
+    for (int i = 0; i < 2; ++i) {
+      if (fds[i].fd < 0 || (fds[i].revents & (POLLIN | POLLHUP | POLLERR)) == 0) continue;
+      char buffer[4096];
+      const ssize_t got = read(fds[i].fd, buffer, sizeof buffer);
+      if (got > 0) {
+        texts[i]->append(buffer, static_cast<std::size_t>(got));
+      } else if (got == 0 || errno != EINTR) {
+        close(fds[i].fd);
+        fds[i].fd = -1;
+        --open;
+      }
+    }
+  }
+  for (const struct pollfd& fd : fds)
+    if (fd.fd >= 0) close(fd.fd);
+  int status = 0;
+  while (waitpid(started.pid, &status, 0) < 0 && errno == EINTR) {}
+  outcome.exited = WIFEXITED(status);
+  outcome.status = outcome.exited ? WEXITSTATUS(status) : -1;
+  outcome.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
+  return outcome;
+}
+
+Outcome RunIt(const RunSpec& run) { return Finish(Start(run), run); }
+
+// ------------------------------------------------------------------ expectations
+
+// Old reports of four different contents, each ending in CR LF as a report does.
+std::string OldReport(const std::string& extension) {
+  return "old " + extension + " report, kept whole\r\nsecond line\r\n";
+}
+
+void PlantOldReports(const fs::path& folder, const std::string& stem = "contest") {
+  for (const char* extension : kExtensions)
+    WriteFile(folder / (stem + extension), OldReport(extension));
+}
+
+// What a run of the shipped binary writes and shows when nothing fails.
+struct Reference {
+  std::map<std::string, std::string> reports;
+  std::string out;
+};
+
+// The run in a folder of its own: the log `logName` (a copy of `example`) and old reports
+// for the extensions in `existing`, answered with `input`.
+Reference ReferenceRun(const std::string& example, const std::set<std::string>& existing,
+                       const std::string& input, const std::string& logName = "contest.txt") {
+  Scratch folder;
+  fs::copy_file(fs::path(TELVOR_EXAMPLES) / example, folder / logName);
+  for (const std::string& extension : existing)
+    WriteFile(folder / ("contest" + extension), OldReport(extension));
+  RunSpec run;
+  run.args = {logName};
+  run.folder = folder.path();
+  run.input = input;
+  const Outcome outcome = RunIt(run);
+  Reference reference;
+  reference.out = outcome.out;
+  EXPECT_TRUE(outcome.exited && outcome.status == 0) << "the reference run failed: " << outcome.err;
+  for (const char* extension : kExtensions) {
+    reference.reports[extension] = ReadFile(folder / ("contest" + std::string(extension)));
+    // The overwritten ones, that is: the old bytes are gone.
+    EXPECT_NE(reference.reports[extension], OldReport(extension));
+  }
+  return reference;
+}
+
+const std::set<std::string> kAllExisting = {".mbc", ".mbl", ".ifo", ".tch"};
+
+const Reference& FreshReference() {
+  static const Reference reference = ReferenceRun("contest.txt", {}, "");
+  return reference;
+}
+
+// With all four old reports there and every question answered as given (the console
+// shows the answer key).
+const Reference& AskedReference(const std::string& answers = "UUUU") {
+  static std::map<std::string, Reference> references;
+  auto found = references.find(answers);
+  if (found == references.end())
+    found = references.emplace(answers, ReferenceRun("contest.txt", kAllExisting, answers)).first;
+  return found->second;
+}
+
+// The console of a run with that report failed: "failed." in place of "Done.", after the
+// progress text when the temporary file was opened, alone on its line when it was not.
+std::string WithFailed(std::string console, const std::string& extension, bool progressShown) {
+  const std::string line = "Writing " + extension + " file... Done.\n";
+  const std::size_t at = console.find(line);
+  if (at == std::string::npos) return "<no line for " + extension + " in>\n" + console;
+  console.replace(at, line.size(),
+                  progressShown ? "Writing " + extension + " file... failed.\n" : "failed.\n");
+  return console;
+}
+
+std::string Describe(const Outcome& outcome) {
+  std::string text = outcome.exited ? "exit status " + std::to_string(outcome.status)
+                                    : "ended by signal " + std::to_string(outcome.signal);
+  if (outcome.timedOut) text += " (timed out)";
+  return text + "\nstderr:\n" + outcome.err;
+}
+
+class SafeWrite : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_FALSE(folder_.path().empty());
+    fs::copy_file(fs::path(TELVOR_EXAMPLES) / "contest.txt", folder_ / "contest.txt");
+  }
+
+  fs::path file(const std::string& name) const { return folder_ / name; }
+  const fs::path& folder() const { return folder_.path(); }
+
+  RunSpec faultyRun(const std::string& faults, const std::string& input) const {
+    RunSpec run;
+    run.binary = TELVOR_FAULTY_BINARY;
+    run.folder = folder();
+    run.faults = faults;
+    run.input = input;
+    return run;
+  }
+
+  void expectNoTemporaryFile(const fs::path& where) const {
+    EXPECT_EQ(TemporaryFilesIn(where), std::set<std::string>{}) << "in " << where;
+  }
+
+  Scratch folder_;
+};
+
+// ------------------------------------------------------------------ write failures
+
+// A full disk at the first report: it fails with its reason on standard error, the old
+// report stays byte for byte, the other reports are still written, and the run ends 255.
+TEST_F(SafeWrite, DiskFullLeavesTheOldReportAndTheOthersAreWritten) {
+  struct Case {
+    const char* answers;
+    bool append;
+  };
+  for (const Case& c : {Case{"UUUU", false}, Case{"AAAA", true}}) {
+    SCOPED_TRACE(c.answers);
+    Scratch scratch;
+    fs::copy_file(fs::path(TELVOR_EXAMPLES) / "contest.txt", scratch / "contest.txt");
+    PlantOldReports(scratch.path());
+    RunSpec run = faultyRun("write:1:ENOSPC", c.answers);
+    run.folder = scratch.path();
+    const Outcome outcome = RunIt(run);
+    EXPECT_TRUE(outcome.exited && outcome.status == 255) << Describe(outcome);
+    EXPECT_EQ(outcome.out, WithFailed(AskedReference(c.answers).out, ".mbc", true));
+    EXPECT_EQ(outcome.err,
+              "telvor: contest.mbc: No space left on device; the old report is unchanged\n");
+    EXPECT_EQ(ReadFile(scratch / "contest.mbc"), OldReport(".mbc"));
+    for (const char* extension : {".mbl", ".ifo", ".tch"}) {
+      const std::string old = c.append ? OldReport(extension) : "";
+      EXPECT_EQ(ReadFile(scratch / ("contest" + std::string(extension))),
+                old + FreshReference().reports.at(extension))
+          << extension;
+    }
+    EXPECT_EQ(TemporaryFilesIn(scratch.path()), std::set<std::string>{});
+  }
+}
+
+// Appending to an old report larger than the write buffer: the disk fills after the first
+// part of the copy went out, and still the old report is whole.
+TEST_F(SafeWrite, DiskFullHalfWayThroughAnAppendedCopyLeavesTheOldReport) {
+  std::string large;
+  while (large.size() < std::size_t{600} * 1024)
+    large += "an old check list line of a long contest      \r\n";
+  WriteFile(file("contest.mbc"), large);
+  const Outcome outcome = RunIt(faultyRun("write:2+:ENOSPC", "A"));
+  EXPECT_TRUE(outcome.exited && outcome.status == 255) << Describe(outcome);
+  EXPECT_EQ(ReadFile(file("contest.mbc")), large);
+  // The disk stays full: no report after it can be written either, and none is left behind.
+  EXPECT_EQ(outcome.err,
+            "telvor: contest.mbc: No space left on device; the old report is unchanged\n"
+            "telvor: contest.mbl: No space left on device; no report was written\n"
+            "telvor: contest.ifo: No space left on device; no report was written\n"
+            "telvor: contest.tch: No space left on device; no report was written\n");
+  for (const char* extension : {".mbl", ".ifo", ".tch"})
+    EXPECT_FALSE(fs::exists(file("contest" + std::string(extension)))) << extension;
+  expectNoTemporaryFile(folder());
+}
+
+// The failures after the last write: putting it on the disk, closing it, renaming it.
+TEST_F(SafeWrite, FailedSyncCloseOrRenameLeavesTheOldReport) {
+  for (const char* faults : {"fsync:1:EIO", "close:1:EIO", "rename:1:EACCES"}) {
+    SCOPED_TRACE(faults);
+    Scratch scratch;
+    fs::copy_file(fs::path(TELVOR_EXAMPLES) / "contest.txt", scratch / "contest.txt");
+    PlantOldReports(scratch.path());
+    RunSpec run = faultyRun(faults, "UUUU");
+    run.folder = scratch.path();
+    const Outcome outcome = RunIt(run);
+    EXPECT_TRUE(outcome.exited && outcome.status == 255) << Describe(outcome);
+    EXPECT_EQ(outcome.out, WithFailed(AskedReference().out, ".mbc", true));
+    EXPECT_EQ(ReadFile(scratch / "contest.mbc"), OldReport(".mbc"));
+    EXPECT_EQ(ReadFile(scratch / "contest.tch"), FreshReference().reports.at(".tch"));
+    EXPECT_EQ(TemporaryFilesIn(scratch.path()), std::set<std::string>{});
+  }
+}
+
+// A real file-size limit (ulimit -f) on the shipped binary: every report that would grow
+// past it fails with EFBIG and keeps its old bytes; the program is not killed by SIGXFSZ.
+TEST_F(SafeWrite, FileSizeLimitFailsTheReportsThatWouldPassIt) {
+  constexpr rlim_t kLimit = 1000;
+  for (const char* answers : {"UUUU", "AAAA"}) {
+    SCOPED_TRACE(answers);
+    const bool append = answers[0] == 'A';
+    Scratch scratch;
+    fs::copy_file(fs::path(TELVOR_EXAMPLES) / "contest.txt", scratch / "contest.txt");
+    PlantOldReports(scratch.path());
+    RunSpec run;
+    run.folder = scratch.path();
+    run.input = answers;
+    run.fileSizeLimit = kLimit;
+    const Outcome outcome = RunIt(run);
+
+    std::string expectedOut = AskedReference(answers).out;
+    std::string expectedErr;
+    int failures = 0;
+    for (const char* extension : kExtensions) {
+      const std::string old = append ? OldReport(extension) : "";
+      const std::string whole = old + FreshReference().reports.at(extension);
+      const std::string name = "contest" + std::string(extension);
+      if (whole.size() > kLimit) {
+        ++failures;
+        expectedOut = WithFailed(expectedOut, extension, true);
+        expectedErr += "telvor: " + name + ": File too large; the old report is unchanged\n";
+        EXPECT_EQ(ReadFile(scratch / name), OldReport(extension)) << name;
+      } else {
+        EXPECT_EQ(ReadFile(scratch / name), whole) << name;
+      }
+    }
+    ASSERT_GT(failures, 0) << "the limit must be below one of the reports";
+    ASSERT_LT(failures, 4) << "the limit must leave one of the reports";
+    EXPECT_TRUE(outcome.exited && outcome.status == 255) << Describe(outcome);
+    EXPECT_EQ(outcome.out, expectedOut);
+    EXPECT_EQ(outcome.err, expectedErr);
+    EXPECT_EQ(TemporaryFilesIn(scratch.path()), std::set<std::string>{});
+  }
+}
+
+// ------------------------------------------------------------------ signals
+
+// A signal while the first report is being written (each write slowed down so that it
+// lands there): the program ends by that signal, the old reports are all as they were,
+// and no temporary file is left.
+TEST_F(SafeWrite, SignalMidReportLeavesEveryOldReportAndNoTemporaryFile) {
+  struct Case {
+    int signal;
+    const char* answers;
+  };
+  const Case cases[] = {{SIGTERM, "UUUU"}, {SIGTERM, "AAAA"}, {SIGINT, "UUUU"},
+                        {SIGINT, "AAAA"},  {SIGHUP, "UUUU"},  {SIGQUIT, "UUUU"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(strsignal(c.signal)) + " " + c.answers);
+    Scratch scratch;
+    fs::copy_file(fs::path(TELVOR_EXAMPLES) / "contest.txt", scratch / "contest.txt");
+    PlantOldReports(scratch.path());
+    RunSpec run = faultyRun("slow:5000", c.answers);
+    run.folder = scratch.path();
+    run.signal = c.signal;
+    const Outcome outcome = RunIt(run);
+    EXPECT_TRUE(outcome.signalSent) << "no temporary file was seen; " << Describe(outcome);
+    EXPECT_FALSE(outcome.timedOut);
+    EXPECT_FALSE(outcome.exited) << Describe(outcome);
+    EXPECT_EQ(outcome.signal, c.signal) << Describe(outcome);
+    for (const char* extension : kExtensions)
+      EXPECT_EQ(ReadFile(scratch / ("contest" + std::string(extension))), OldReport(extension))
+          << extension;
+    EXPECT_EQ(TemporaryFilesIn(scratch.path()), std::set<std::string>{});
+  }
+}
+
+// ------------------------------------------------------------------ names that are not written
+
+// A folder, a FIFO or a device in a report's place: nothing is asked, nothing is opened (a
+// FIFO would hang the run), the thing stays as it was, and the other reports are written.
+TEST_F(SafeWrite, ANameThatIsNoRegularFileIsNeverWritten) {
+  struct Case {
+    const char* what;
+    void (*make)(const fs::path& name);
+  };
+  const Case cases[] = {
+      {"folder", [](const fs::path& name) { fs::create_directory(name); }},
+      {"fifo", [](const fs::path& name) { mkfifo(name.c_str(), 0644); }},
+      {"link to /dev/null", [](const fs::path& name) { fs::create_symlink("/dev/null", name); }},
+      {"link to a folder",
+       [](const fs::path& name) {
+         fs::create_directory(name.parent_path() / "sub");
+         fs::create_symlink("sub", name);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Scratch scratch;
+    fs::copy_file(fs::path(TELVOR_EXAMPLES) / "contest.txt", scratch / "contest.txt");
+    c.make(scratch / "contest.mbl");
+    const fs::file_status before = fs::symlink_status(scratch / "contest.mbl");
+    RunSpec run;
+    run.folder = scratch.path();
+    run.input = "UUUU";
+    const Outcome outcome = RunIt(run);
+    EXPECT_TRUE(outcome.exited && outcome.status == 255) << Describe(outcome);
+    EXPECT_EQ(outcome.out, WithFailed(FreshReference().out, ".mbl", false));
+    EXPECT_EQ(outcome.err, "telvor: contest.mbl: is not a regular file; not written\n");
+    EXPECT_EQ(fs::symlink_status(scratch / "contest.mbl").type(), before.type());
+    for (const char* extension : {".mbc", ".ifo", ".tch"})
+      EXPECT_EQ(ReadFile(scratch / ("contest" + std::string(extension))),
+                FreshReference().reports.at(extension))
+          << extension;
+    EXPECT_EQ(TemporaryFilesIn(scratch.path()), std::set<std::string>{});
+  }
+}
+
+// A log named like a report, or reached through a report name by a hard or a symbolic link,
+// is never written over: not even asked about; its bytes stay as they were.
+TEST_F(SafeWrite, TheLogIsNeverWrittenOverByItsOwnReport) {
+  const std::string logBytes = ReadFile(file("contest.txt"));
+  for (const char* extension : kExtensions) {
+    SCOPED_TRACE(extension);
+    Scratch scratch;
+    const std::string logName = "contest" + std::string(extension);
+    fs::copy_file(fs::path(TELVOR_EXAMPLES) / "contest.txt", scratch / logName);
+    // The other reports are there and answered U.
+    std::set<std::string> others;
+    for (const char* other : kExtensions) {
+      if (std::string(other) == extension) continue;
+      others.insert(other);
+      WriteFile(scratch / ("contest" + std::string(other)), OldReport(other));
+    }
+    RunSpec run;
+    run.args = {logName};
+    run.folder = scratch.path();
+    run.input = "UUUU";
+    const Outcome outcome = RunIt(run);
+    const Reference reference = ReferenceRun("contest.txt", others, "UUUU");
+    EXPECT_TRUE(outcome.exited && outcome.status == 255) << Describe(outcome);
+    EXPECT_EQ(outcome.out, WithFailed(reference.out, extension, false));
+    EXPECT_EQ(outcome.err, "telvor: " + logName + ": is the log itself; not written\n");
+    EXPECT_EQ(ReadFile(scratch / logName), logBytes);
+    for (const std::string& other : others)
+      EXPECT_EQ(ReadFile(scratch / ("contest" + other)), reference.reports.at(other)) << other;
+  }
+
+  // Other names of the same file.
+  fs::create_hard_link(file("contest.txt"), file("contest.ifo"));
+  fs::create_symlink("contest.txt", file("contest.tch"));
+  RunSpec run;
+  run.folder = folder();
+  run.input = "UUUU";
+  const Outcome outcome = RunIt(run);
+  EXPECT_TRUE(outcome.exited && outcome.status == 255) << Describe(outcome);
+  EXPECT_EQ(outcome.out,
+            WithFailed(WithFailed(FreshReference().out, ".ifo", false), ".tch", false));
+  EXPECT_EQ(outcome.err,
+            "telvor: contest.ifo: is the log itself; not written\n"
+            "telvor: contest.tch: is the log itself; not written\n");
+  EXPECT_EQ(ReadFile(file("contest.txt")), logBytes);
+  EXPECT_EQ(LinkText(file("contest.tch")), "contest.txt");
+  EXPECT_EQ(ReadFile(file("contest.mbc")), FreshReference().reports.at(".mbc"));
+}
+
+// ------------------------------------------------------------------ permissions
+
+// Hands the folder and everything in it to the unprivileged user when the tests run as root
+// (root ignores permissions); as any other user the files are that user's already.
+void GiveToRunner(const fs::path& folder) {
+  if (geteuid() != 0) return;
+  (void)lchown(folder.c_str(), kNobody, kNobody);
+  for (const auto& entry : fs::recursive_directory_iterator(folder))
+    (void)lchown(entry.path().c_str(), kNobody, kNobody);
+}
+
+// A read-only folder: no temporary file can be made beside the reports, so none is written,
+// although the old reports themselves are writable; they stay as they were.
+TEST_F(SafeWrite, AReadOnlyFolderFailsEveryReportAndKeepsTheOldOnes) {
+  PlantOldReports(folder());
+  GiveToRunner(folder());
+  ASSERT_EQ(chmod(folder().c_str(), 0555), 0);
+  RunSpec run;
+  run.folder = folder();
+  run.input = "UUUU";
+  run.unprivileged = true;
+  const Outcome outcome = RunIt(run);
+  chmod(folder().c_str(), 0755);
+  if (outcome.exited && outcome.status == kCannotDropPrivileges)
+    GTEST_SKIP() << "cannot run as an unprivileged user: " << outcome.err;
+  EXPECT_TRUE(outcome.exited && outcome.status == 255) << Describe(outcome);
+  std::string expectedOut = AskedReference().out;
+  std::string expectedErr;
+  for (const char* extension : kExtensions) {
+    expectedOut = WithFailed(expectedOut, extension, false);
+    expectedErr += "telvor: contest" + std::string(extension) +
+                   ": Permission denied; the old report is unchanged\n";
+    EXPECT_EQ(ReadFile(file("contest" + std::string(extension))), OldReport(extension))
+        << extension;
+  }
+  EXPECT_EQ(outcome.out, expectedOut);
+  EXPECT_EQ(outcome.err, expectedErr);
+}
+
+// A report the user may not write is not replaced, although its folder would allow it.
+TEST_F(SafeWrite, AReportTheUserMayNotWriteIsKept) {
+  PlantOldReports(folder());
+  ASSERT_EQ(chmod(file("contest.ifo").c_str(), 0444), 0);
+  GiveToRunner(folder());
+  for (const char* answers : {"UUUU", "AAAA"}) {
+    SCOPED_TRACE(answers);
+    RunSpec run;
+    run.folder = folder();
+    run.input = answers;
+    run.unprivileged = true;
+    const Outcome outcome = RunIt(run);
+    if (outcome.exited && outcome.status == kCannotDropPrivileges)
+      GTEST_SKIP() << "cannot run as an unprivileged user: " << outcome.err;
+    EXPECT_TRUE(outcome.exited && outcome.status == 255) << Describe(outcome);
+    EXPECT_EQ(outcome.err, "telvor: contest.ifo: Permission denied; the old report is unchanged\n");
+    EXPECT_EQ(ReadFile(file("contest.ifo")), OldReport(".ifo"));
+    EXPECT_NE(ReadFile(file("contest.tch")), OldReport(".tch"));
+    expectNoTemporaryFile(folder());
+  }
+}
+
+// ------------------------------------------------------------------ links
+
+// A report name that is a link keeps the link; the file it names is replaced, or created
+// when the link dangles, in the folder of that file.
+TEST_F(SafeWrite, LinkedReportsKeepTheirLinks) {
+  fs::create_directory(file("keep"));
+  WriteFile(file("keep/real.mbc"), OldReport(".mbc"));
+  fs::create_symlink("keep/real.mbc", file("contest.mbc"));
+  fs::create_symlink((folder() / "keep/new.mbl").string(), file("contest.mbl"));
+  RunSpec run;
+  run.folder = folder();
+  run.input = "UU";
+  const Outcome outcome = RunIt(run);
+  EXPECT_TRUE(outcome.exited && outcome.status == 0) << Describe(outcome);
+  EXPECT_EQ(outcome.err, "");
+  // Both names exist (a dangling link too), so both are asked about as plain old reports are.
+  EXPECT_EQ(outcome.out, ReferenceRun("contest.txt", {".mbc", ".mbl"}, "UU").out);
+  EXPECT_EQ(LinkText(file("contest.mbc")), "keep/real.mbc");
+  EXPECT_EQ(LinkText(file("contest.mbl")), (folder() / "keep/new.mbl").string());
+  EXPECT_EQ(ReadFile(file("keep/real.mbc")), FreshReference().reports.at(".mbc"));
+  EXPECT_EQ(ReadFile(file("keep/new.mbl")), FreshReference().reports.at(".mbl"));
+  expectNoTemporaryFile(folder());
+  expectNoTemporaryFile(file("keep"));
+}
+
+// ------------------------------------------------------------------ two runs at once
+
+// Two logs whose reports have the same names, run at the same time with slowed writes so
+// that they overlap: every report is whole, one run's or the other's, never a mix.
+TEST_F(SafeWrite, TwoRunsAtOnceLeaveEveryReportWhole) {
+  const Reference narrow = ReferenceRun("contest.txt", {}, "");
+  const Reference wide = ReferenceRun("contest-wide.txt", {}, "", "contest.log");
+  for (const char* extension : kExtensions)
+    ASSERT_NE(narrow.reports.at(extension), wide.reports.at(extension)) << extension;
+  fs::copy_file(fs::path(TELVOR_EXAMPLES) / "contest-wide.txt", file("contest.log"));
+  for (int round = 0; round < 3; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    RunSpec first = faultyRun("slow:30", "UUUU");
+    RunSpec second = faultyRun("slow:30", "UUUU");
+    second.args = {"contest.log"};
+    const Started one = Start(first);
+    const Started two = Start(second);
+    const Outcome firstOutcome = Finish(one, first);
+    const Outcome secondOutcome = Finish(two, second);
+    EXPECT_TRUE(firstOutcome.exited && firstOutcome.status == 0) << Describe(firstOutcome);
+    EXPECT_TRUE(secondOutcome.exited && secondOutcome.status == 0) << Describe(secondOutcome);
+    for (const char* extension : kExtensions) {
+      const std::string bytes = ReadFile(file("contest" + std::string(extension)));
+      EXPECT_TRUE(bytes == narrow.reports.at(extension) || bytes == wide.reports.at(extension))
+          << extension << " is neither run's report:\n"
+          << bytes;
+    }
+    expectNoTemporaryFile(folder());
+  }
+}
+
+}  // namespace
