@@ -184,9 +184,12 @@ td.l,th.l{text-align:left}
 .wide{width:100%}
 .share{font-size:12px;color:var(--muted);display:block}
 .sw{display:inline-block;width:11px;height:11px;border-radius:2px;margin-right:6px;vertical-align:-1px}
-.bar{position:relative;min-width:150px;text-align:left}
-.bar span{display:block;height:12px;border-radius:3px;margin-top:4px}
-.bar b{font-weight:normal;position:absolute;right:8px;top:4px}
+td.l{white-space:nowrap}
+.bar{min-width:140px;width:26%}
+.bar div{display:flex;align-items:center;gap:8px}
+.bar b{font-weight:normal;min-width:3.6em;text-align:right}
+.bar i{flex:1;display:block}
+.bar i span{display:block;height:12px;border-radius:3px}
 tr.total td{font-weight:700;border-top:2px solid var(--ink);background:var(--soft)}
 .chart svg{width:100%;height:auto;display:block}
 .legend{display:flex;flex-wrap:wrap;gap:4px 16px;font-size:13px;margin:6px 0 0 40px;color:var(--muted)}
@@ -320,14 +323,14 @@ void writeBands(Page& page, const HtmlPageInput& input) {
     const double width = static_cast<double>(stats.bandShare) * 100.0 / busiest;
     putf(
         page,
-        "<td class=\"bar\"><span style=\"width:%.1f%%;background:%s\"></span><b>%s</b></td></tr>\n",
-        std::clamp(width, 0.0, 100.0), kBandColours[band],
-        shareFigure(stats.bandShare, 1, settings.showPercent).c_str());
+        "<td class=\"bar\"><div><b>%s</b><i><span style=\"width:%.1f%%;background:%s\"></span></i></div></td></tr>\n",
+        shareFigure(stats.bandShare, 1, settings.showPercent).c_str(),
+        std::clamp(width, 0.0, 100.0), kBandColours[band]);
   }
   const BandStats& total = input.bandStats[kTotalEntry];
   put(page, "<tr class=\"total\"><td class=\"l\">Total</td><td>");
   writeBandRow(page, total, settings);
-  putf(page, "<td class=\"bar\">%s</td></tr>\n",
+  putf(page, "<td class=\"bar\"><div><b>%s</b></div></td></tr>\n",
        shareFigure(total.bandShare, 1, settings.showPercent).c_str());
   put(page, "</tbody>\n</table>\n</section>\n");
 }
