@@ -105,4 +105,11 @@ struct QsoFields {
   char points[3] = {};
 };
 
+// One log line that printed a message while the log was read.
+struct FlaggedQso {
+  Count lineNumber = 0;  // in the log, the header line being line 1
+  char label[13] = {};   // "time??", "band??", "mode??", "pts ??", "0pts  ", "DUPE!!" or "check call"
+  QsoFields fields;
+};
+
 }  // namespace telvor

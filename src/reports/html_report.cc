@@ -1,0 +1,616 @@
+#include "reports/html_report.h"
+
+#include <algorithm>
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+
+#include "log/station_order.h"
+#include "model/band_table.h"
+#include "reports/data_list.h"
+#include "reports/html_text.h"
+#include "tally/band_stats.h"
+#include "tally/rate_windows.h"
+
+namespace telvor {
+
+namespace {
+
+constexpr const char* kProgramVersion = "telvor 0.30";
+constexpr std::size_t kFlushSize = 1 << 16;
+
+// One colour per band, the same in the band table, the chart and its legend; they stay
+// apart in print and for the common colour-vision deficiencies as far as 17 colours can.
+constexpr const char* kBandColours[kBandCount] = {
+    "#6d4c41", "#8e24aa", "#3949ab", "#1e88e5", "#00acc1", "#00897b",
+    "#43a047", "#9e9d24", "#f9a825", "#fb8c00", "#f4511e", "#e53935",
+    "#d81b60", "#5e35b1", "#546e7a", "#7cb342", "#a1887f",
+};
+
+// The page as it is built, handed to the report file in blocks.
+struct Page {
+  ReportFile& report;
+  std::string text;
+};
+
+void flushPage(Page& page) {
+  reportWrite(page.report, page.text.c_str());
+  page.text.clear();
+}
+
+void put(Page& page, std::string_view text) {
+  page.text += text;
+  if (page.text.size() >= kFlushSize) flushPage(page);
+}
+
+// Text from the log or the command line.
+void putText(Page& page, std::string_view text) {
+  appendHtmlText(page.text, text);
+  if (page.text.size() >= kFlushSize) flushPage(page);
+}
+
+void putf(Page& page, const char* format, ...) __attribute__((format(printf, 2, 3)));
+void putf(Page& page, const char* format, ...) {
+  char buffer[512];
+  va_list args;
+  va_start(args, format);
+  va_list again;
+  va_copy(again, args);
+  const int length = std::vsnprintf(buffer, sizeof buffer, format, args);
+  va_end(args);
+  if (length >= 0 && static_cast<std::size_t>(length) < sizeof buffer) {
+    put(page, std::string_view(buffer, static_cast<std::size_t>(length)));
+  } else if (length >= 0) {
+    std::string longer(static_cast<std::size_t>(length) + 1, '\0');
+    std::vsnprintf(longer.data(), longer.size(), format, again);
+    longer.resize(static_cast<std::size_t>(length));
+    put(page, longer);
+  }
+  va_end(again);
+}
+
+void putCount(Page& page, Count count) { putf(page, "%ld", count); }
+
+// A fixed-size text field up to its NUL.
+std::string_view fieldText(const char* field, std::size_t size) {
+  return std::string_view(field, strnlen(field, size));
+}
+
+template <std::size_t N>
+std::string_view fieldText(const char (&field)[N]) {
+  return fieldText(field, N);
+}
+
+// "3.5 MHz", "10 GHz": the band table's label without its padding, and the unit.
+std::string bandName(int band) {
+  std::string_view label = kBands[band].label;
+  label.remove_prefix(std::min(label.find_first_not_of(' '), label.size()));
+  return std::string(label) + " " + kBands[band].unit;
+}
+
+std::string clockText(int hour, int minute) {
+  char text[8];
+  std::snprintf(text, sizeof text, "%02d:%02d", hour % kHours, minute);
+  return text;
+}
+
+int clockHourOf(int hourIndex, const RunSettings& settings) {
+  return (hourIndex + settings.startHour) % kHours;
+}
+
+std::string slotTimeText(int hourIndex, int slot, const RunSettings& settings) {
+  return clockText(clockHourOf(hourIndex, settings), slot * 10);
+}
+
+// The first and last hour index the time chart shows: from the start hour when it was
+// given, else from the first hour with QSOs, to the last hour with QSOs. False on an empty
+// chart.
+bool chartHourRange(const TimeChart& chart, const RunSettings& settings, int& first, int& last) {
+  first = -1;
+  last = -1;
+  for (int hour = 0; hour < kHours; ++hour) {
+    if (chart.hourTotals[hour] == 0) continue;
+    if (first < 0) first = hour;
+    last = hour;
+  }
+  if (last < 0) return false;
+  if (settings.startHourGiven == 1) first = 0;
+  return true;
+}
+
+int bandsShown(const RunSettings& settings) { return reportedBandCount(settings.extraBands == 1); }
+
+struct FlagCounts {
+  Count dupes = 0;
+  Count invalid = 0;
+  Count zeroPoints = 0;
+  Count checkCalls = 0;
+};
+
+enum class FlagKind { dupe, invalid, zeroPoints, checkCall };
+
+FlagKind flagKind(const FlaggedQso& qso) {
+  const std::string_view label = fieldText(qso.label);
+  if (label == "DUPE!!") return FlagKind::dupe;
+  if (label == "0pts  ") return FlagKind::zeroPoints;
+  if (label == "check call") return FlagKind::checkCall;
+  return FlagKind::invalid;  // "time??", "band??", "mode??", "pts ??"
+}
+
+FlagCounts countFlags(std::span<const FlaggedQso> flagged) {
+  FlagCounts counts;
+  for (const FlaggedQso& qso : flagged) {
+    switch (flagKind(qso)) {
+      case FlagKind::dupe: ++counts.dupes; break;
+      case FlagKind::invalid: ++counts.invalid; break;
+      case FlagKind::zeroPoints: ++counts.zeroPoints; break;
+      case FlagKind::checkCall: ++counts.checkCalls; break;
+    }
+  }
+  return counts;
+}
+
+const char* plural(Count count, const char* one, const char* more) {
+  return count == 1 ? one : more;
+}
+
+const char* const kStyle = R"(<style>
+:root{--ink:#1d2433;--muted:#5b6475;--line:#d9dee7;--soft:#f3f5f9;--accent:#1f5fbf;--bad:#c62828;--warn:#b26a00}
+*{box-sizing:border-box}
+html{-webkit-print-color-adjust:exact;print-color-adjust:exact}
+body{margin:0;background:#e9edf3;color:var(--ink);font:15px/1.45 system-ui,-apple-system,"Segoe UI",Roboto,"Noto Sans","Noto Sans CJK JP",sans-serif}
+.page{max-width:1120px;margin:0 auto;padding:24px 28px 40px;background:#fff;min-height:100vh}
+header{display:flex;flex-wrap:wrap;align-items:baseline;justify-content:space-between;gap:4px 24px;border-bottom:3px solid var(--accent);padding-bottom:10px;margin-bottom:18px}
+h1{margin:0;font-size:28px;letter-spacing:.01em;word-break:break-all}
+.sub{color:var(--muted);font-size:14px}
+.settings{flex-basis:100%;color:var(--muted);font-size:13px}
+h2{font-size:19px;margin:28px 0 10px;padding-bottom:4px;border-bottom:1px solid var(--line);break-after:avoid;page-break-after:avoid}
+h2 .note{font-weight:normal;color:var(--muted);font-size:14px;margin-left:8px}
+.cards{display:grid;grid-template-columns:repeat(auto-fill,minmax(150px,1fr));gap:10px}
+.card{background:var(--soft);border:1px solid var(--line);border-radius:8px;padding:10px 12px}
+.card .n{display:block;font-size:26px;font-weight:700;font-variant-numeric:tabular-nums;line-height:1.15}
+.card .l{color:var(--muted);font-size:13px}
+.card.score{grid-column:span 2;background:#e8f0fc;border-color:#b9cdf0}
+.card.score .n{font-size:38px;color:var(--accent)}
+.card.flag .n{color:var(--bad)}
+.card.zero .n{color:var(--warn)}
+.card.quiet .n{color:var(--muted)}
+table{border-collapse:collapse;font-variant-numeric:tabular-nums}
+th,td{padding:4px 8px;border-bottom:1px solid var(--line);text-align:right;vertical-align:top}
+th{background:var(--soft);font-size:13px;color:var(--muted);font-weight:600;white-space:nowrap}
+thead{display:table-header-group}
+tr{break-inside:avoid;page-break-inside:avoid}
+td.l,th.l{text-align:left}
+.wide{width:100%}
+.share{font-size:12px;color:var(--muted);display:block}
+.sw{display:inline-block;width:11px;height:11px;border-radius:2px;margin-right:6px;vertical-align:-1px}
+td.l{white-space:nowrap}
+.bar{min-width:140px;width:26%}
+.bar div{display:flex;align-items:center;gap:8px}
+.bar b{font-weight:normal;min-width:3.6em;text-align:right}
+.bar i{flex:1;display:block}
+.bar i span{display:block;height:12px;border-radius:3px}
+tr.total td{font-weight:700;border-top:2px solid var(--ink);background:var(--soft)}
+.chart svg{width:100%;height:auto;display:block}
+.legend{display:flex;flex-wrap:wrap;gap:4px 16px;font-size:13px;margin:6px 0 0 40px;color:var(--muted)}
+.grid td,.grid th{padding:2px 5px;text-align:center}
+.grid td.call{text-align:left;font-family:ui-monospace,"DejaVu Sans Mono",Menlo,Consolas,monospace;white-space:pre;font-weight:600}
+.grid td.count{text-align:right;white-space:nowrap;color:var(--muted)}
+.grid tr.group th{background:#dde6f5;color:var(--ink);text-align:left;font-size:14px}
+.grid td.m{font-family:ui-monospace,"DejaVu Sans Mono",Menlo,Consolas,monospace;font-size:13px;border-left:1px solid #fff}
+.grid td.cw{background:#d7e8fb;color:#0d47a1}
+.grid td.ph{background:#ffe7c7;color:#8a4b00}
+.grid td.mx{background:#e3d5f5;color:#4a148c}
+.grid td.no{color:#c2c8d2}
+.flagged td.f{font-family:ui-monospace,"DejaVu Sans Mono",Menlo,Consolas,monospace;white-space:pre;text-align:left;background:#fafbfc}
+.flagged td.f.hit{background:#fde3e3;color:var(--bad);font-weight:700}
+.badge{display:inline-block;min-width:7.5em;text-align:center;border-radius:4px;padding:0 6px;font-family:ui-monospace,"DejaVu Sans Mono",Menlo,Consolas,monospace;white-space:pre;font-size:13px}
+.b-dupe{background:#fff1d6;color:#8a4b00}
+.b-invalid{background:#fde3e3;color:var(--bad)}
+.b-zero{background:#eceff3;color:#37474f}
+.b-check{background:#dde9fb;color:#0d47a1}
+.none{color:var(--muted);font-style:italic}
+footer{margin-top:32px;color:var(--muted);font-size:12px;border-top:1px solid var(--line);padding-top:8px}
+@page{size:A4;margin:12mm}
+@media print{
+body{background:#fff;font-size:10pt}
+.page{max-width:none;padding:0;min-height:0}
+h1{font-size:20pt}
+h2{font-size:13pt;margin-top:16pt}
+.cards{grid-template-columns:repeat(4,1fr)}
+.card .n{font-size:17pt}
+.card.score .n{font-size:24pt}
+th,td{padding:2px 5px}
+#summary,#bands,#rate,#best{break-inside:avoid;page-break-inside:avoid}
+#multi{break-before:page;page-break-before:always}
+}
+</style>
+)";
+
+void writeHead(Page& page, const HtmlPageInput& input) {
+  put(page, "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n");
+  put(page, "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n");
+  put(page, "<meta name=\"generator\" content=\"");
+  put(page, kProgramVersion);
+  put(page, "\">\n<title>");
+  putText(page, input.logFileName);
+  put(page, " \xe2\x80\x94 contest report</title>\n");
+  put(page, kStyle);
+  put(page, "</head>\n<body>\n<div class=\"page\">\n");
+}
+
+void writeHeader(Page& page, const HtmlPageInput& input) {
+  const RunSettings& settings = input.settings;
+  put(page, "<header>\n<h1>");
+  putText(page, input.logFileName);
+  put(page, "</h1>\n<div class=\"sub\">Contest log report \xc2\xb7 ");
+  put(page, kProgramVersion);
+  put(page, "</div>\n<div class=\"settings\">");
+  putf(page, "Start hour %02d:00", settings.startHour % kHours);
+  putf(page, " \xc2\xb7 station-class factor %d", settings.rateFactor == 2 ? 2 : 1);
+  putf(page, " \xc2\xb7 %d bands", bandsShown(settings));
+  if (settings.extraBands == 1) put(page, " (3.8 MHz and WARC included)");
+  if (settings.countDupes == 1) put(page, " \xc2\xb7 dupes counted");
+  if (settings.cwPhoneSeparate == 1) put(page, " \xc2\xb7 CW and phone apart");
+  if (settings.dropZeroPoint == 1) put(page, " \xc2\xb7 zero-point QSOs dropped");
+  if (settings.rankByQsos == 1) put(page, " \xc2\xb7 stations ranked by QSOs");
+  put(page, "</div>\n</header>\n");
+}
+
+void writeCard(Page& page, const char* kind, Count value, const char* label) {
+  putf(page,
+       "<div class=\"card%s%s\"><span class=\"n\">%ld</span><span class=\"l\">%s</span></div>\n",
+       kind[0] != '\0' ? " " : "", kind, value, label);
+}
+
+void writeSummary(Page& page, const HtmlPageInput& input) {
+  const BandStats& total = input.bandStats[kTotalEntry];
+  const FlagCounts flags = countFlags(input.flagged);
+  const int factor = input.settings.rateFactor == 2 ? 2 : 1;
+  put(page, "<section id=\"summary\">\n<h2>Summary</h2>\n<div class=\"cards\">\n");
+  putf(page, "<div class=\"card score\"><span class=\"l\">Total score</span>");
+  putf(page, "<span class=\"n\" id=\"total-score\">%lld</span>",
+       static_cast<long long>(totalScore(total, input.settings.rateFactor)));
+  putf(page, "<span class=\"l\">%ld points \xc3\x97 %ld multipliers \xc3\x97 %d</span></div>\n",
+       total.points, total.multis, factor);
+  writeCard(page, "", total.qsos, "QSOs counted");
+  writeCard(page, "", input.counters.stations, "stations");
+  const Count phone = total.modeQsos[1] + total.modeQsos[2] + total.modeQsos[3];
+  putf(page, "<div class=\"card\"><span class=\"n\">%ld / %ld</span>", total.modeQsos[0], phone);
+  put(page, "<span class=\"l\">CW / phone QSOs</span></div>\n");
+  writeCard(page, "quiet", input.counters.linesRead, "data read");
+  writeCard(page, "quiet", input.counters.recordsChecked, "QSO lines checked");
+  writeCard(page, flags.dupes != 0 ? "zero" : "quiet", flags.dupes, "dupes");
+  writeCard(page, flags.invalid != 0 ? "flag" : "quiet", flags.invalid, "invalid QSOs");
+  writeCard(page, flags.zeroPoints != 0 ? "zero" : "quiet", flags.zeroPoints, "zero-point QSOs");
+  put(page, "</div>\n</section>\n");
+}
+
+void writeModeCell(Page& page, const BandStats& stats, int mode, std::uint8_t percent) {
+  putf(page, "<td>%ld<span class=\"share\">%s</span></td>", stats.modeQsos[mode],
+       shareFigure(stats.modeShare[mode], stats.modeQsos[mode], percent).c_str());
+}
+
+void writeBandRow(Page& page, const BandStats& stats, const RunSettings& settings) {
+  putCount(page, stats.qsos);
+  put(page, "</td>");
+  for (int mode = 0; mode < kModePositions; ++mode)
+    writeModeCell(page, stats, mode, settings.showPercent);
+  putf(page, "<td>%ld</td><td>%ld</td>", stats.points, stats.multis);
+  putf(page, "<td>%s</td>", ratioFigure(stats.pointsPerMulti, stats.points).c_str());
+  putf(page, "<td>%s</td>", ratioFigure(stats.qsosPerMulti, stats.qsos).c_str());
+  putf(page, "<td>%s</td>", shareFigure(stats.multisPerQso, stats.qsos, 0).c_str());
+}
+
+void writeBands(Page& page, const HtmlPageInput& input) {
+  const RunSettings& settings = input.settings;
+  put(page, "<section id=\"bands\">\n<h2>Bands</h2>\n<table class=\"wide\">\n<thead><tr>");
+  put(page, "<th class=\"l\">Band</th><th>QSOs</th><th>CW</th><th>SSB</th><th>FM</th><th>AM</th>");
+  put(page, "<th>Points</th><th>Multi</th><th title=\"points per multiplier\">P/M</th>");
+  put(page, "<th title=\"QSOs per multiplier\">Q/M</th><th title=\"multipliers per QSO\">M/Q</th>");
+  put(page, "<th class=\"l\">Share of QSOs</th></tr></thead>\n<tbody>\n");
+  double busiest = 0;
+  for (int band = 0; band < bandsShown(settings); ++band)
+    busiest = std::max(
+        busiest, static_cast<double>(input.bandStats[static_cast<std::size_t>(band)].bandShare));
+  for (int band = 0; band < bandsShown(settings); ++band) {
+    const BandStats& stats = input.bandStats[static_cast<std::size_t>(band)];
+    if (stats.qsos == 0) continue;
+    putf(page, "<tr><td class=\"l\"><span class=\"sw\" style=\"background:%s\"></span>%s</td><td>",
+         kBandColours[band], bandName(band).c_str());
+    writeBandRow(page, stats, settings);
+    // The bar: the band's share of all QSOs, the busiest band filling the cell.
+    const double width = static_cast<double>(stats.bandShare) * 100.0 / busiest;
+    putf(
+        page,
+        "<td class=\"bar\"><div><b>%s</b><i><span style=\"width:%.1f%%;background:%s\"></span></i></div></td></tr>\n",
+        shareFigure(stats.bandShare, 1, settings.showPercent).c_str(),
+        std::clamp(width, 0.0, 100.0), kBandColours[band]);
+  }
+  const BandStats& total = input.bandStats[kTotalEntry];
+  put(page, "<tr class=\"total\"><td class=\"l\">Total</td><td>");
+  writeBandRow(page, total, settings);
+  putf(page, "<td class=\"bar\"><div><b>%s</b></div></td></tr>\n",
+       shareFigure(total.bandShare, 1, settings.showPercent).c_str());
+  put(page, "</tbody>\n</table>\n</section>\n");
+}
+
+// A round step for the count axis, so that at most five grid lines stand above the base.
+Count axisStep(Count highest) {
+  Count step = 1;
+  for (;;) {
+    for (Count factor : {1, 2, 5}) {
+      if (highest <= step * factor * 5) return step * factor;
+    }
+    step *= 10;
+  }
+}
+
+void writeRateChart(Page& page, const HtmlPageInput& input) {
+  const RunSettings& settings = input.settings;
+  const TimeChart& chart = input.chart;
+  put(page,
+      "<section id=\"rate\" class=\"chart\">\n<h2>Rate <span class=\"note\">QSOs per ten minutes</span></h2>\n");
+  int first = 0;
+  int last = 0;
+  if (!chartHourRange(chart, settings, first, last)) {
+    put(page, "<p class=\"none\">No QSO was counted.</p>\n</section>\n");
+    return;
+  }
+  const int slots = (last - first + 1) * kSlotsPerHour;
+  Count highest = 1;
+  for (int hour = first; hour <= last; ++hour)
+    for (int slot = 0; slot < kSlotsPerHour; ++slot)
+      highest = std::max(highest, chart.slotSums[hour][slot]);
+  const Count step = axisStep(highest);
+  const Count top = (highest + step - 1) / step * step;
+
+  constexpr double kWidth = 960, kHeight = 300, kLeft = 40, kRight = 8, kTop = 12, kBottom = 30;
+  const double plotWidth = kWidth - kLeft - kRight;
+  const double plotHeight = kHeight - kTop - kBottom;
+  const double base = kTop + plotHeight;
+  const double slotWidth = plotWidth / slots;
+  const double barWidth = slotWidth * 0.82;
+  const double perQso = plotHeight / static_cast<double>(top);
+
+  putf(
+      page,
+      "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 %.0f %.0f\" role=\"img\" aria-label=\"QSOs per ten-minute slot, stacked by band\" font-family=\"system-ui,sans-serif\" font-size=\"12\">\n",
+      kWidth, kHeight);
+  // Count axis: grid lines and their labels.
+  for (Count value = 0; value <= top; value += step) {
+    const double y = base - static_cast<double>(value) * perQso;
+    putf(page, "<line x1=\"%.0f\" y1=\"%.1f\" x2=\"%.0f\" y2=\"%.1f\" stroke=\"%s\"/>", kLeft, y,
+         kWidth - kRight, y, value == 0 ? "#1d2433" : "#e1e5ec");
+    putf(page, "<text x=\"%.0f\" y=\"%.1f\" text-anchor=\"end\" fill=\"#5b6475\">%ld</text>\n",
+         kLeft - 6, y + 4, value);
+  }
+  // Hours: a tick at every hour's first slot, the clock hour centred over its six slots.
+  for (int hour = first; hour <= last; ++hour) {
+    const double x = kLeft + (hour - first) * kSlotsPerHour * slotWidth;
+    putf(page, "<line x1=\"%.1f\" y1=\"%.1f\" x2=\"%.1f\" y2=\"%.1f\" stroke=\"#c9ced8\"/>", x,
+         kTop, x, base + 5);
+    putf(page, "<text x=\"%.1f\" y=\"%.1f\" text-anchor=\"middle\" fill=\"#1d2433\">%02d</text>\n",
+         x + kSlotsPerHour * slotWidth / 2, base + 19, clockHourOf(hour, settings));
+  }
+  // The bars, each band's QSOs stacked in band order from the base.
+  for (int hour = first; hour <= last; ++hour) {
+    for (int slot = 0; slot < kSlotsPerHour; ++slot) {
+      const double x =
+          kLeft + ((hour - first) * kSlotsPerHour + slot) * slotWidth + (slotWidth - barWidth) / 2;
+      const std::string time = slotTimeText(hour, slot, settings);
+      Count below = 0;
+      for (int band = 0; band < bandsShown(settings); ++band) {
+        const Count count = chart.slotCounts[band][hour][slot];
+        if (chart.bandTotals[band] == 0 || count == 0) continue;
+        const double y = base - static_cast<double>(below + count) * perQso;
+        putf(page, "<rect x=\"%.2f\" y=\"%.2f\" width=\"%.2f\" height=\"%.2f\" fill=\"%s\">", x, y,
+             barWidth, static_cast<double>(count) * perQso, kBandColours[band]);
+        putf(page, "<title>%s, %s: %ld %s</title></rect>\n", bandName(band).c_str(), time.c_str(),
+             count, plural(count, "QSO", "QSOs"));
+        below += count;
+      }
+    }
+  }
+  put(page, "</svg>\n<div class=\"legend\">");
+  for (int band = 0; band < bandsShown(settings); ++band) {
+    if (chart.bandTotals[band] == 0) continue;
+    putf(page, "<span><span class=\"sw\" style=\"background:%s\"></span>%s</span>",
+         kBandColours[band], bandName(band).c_str());
+  }
+  put(page, "</div>\n</section>\n");
+}
+
+void writeWindowCells(Page& page, const RateWindow& window, int width,
+                      const RunSettings& settings) {
+  if (window.qsos == 0) {
+    put(page, "<td>0</td><td class=\"l\">-</td>");
+    return;
+  }
+  const int start = window.hourIndex * kSlotsPerHour + window.slot;
+  const int end = std::min(start + width, kSlotsPerDay);  // the window stops at the end of the day
+  putf(page, "<td>%ld</td><td class=\"l\">%s\xe2\x80\x93%s</td>", window.qsos,
+       slotTimeText(window.hourIndex, window.slot, settings).c_str(),
+       slotTimeText(end / kSlotsPerHour, end % kSlotsPerHour, settings).c_str());
+}
+
+void writeRatesRow(Page& page, const BestRates& rates, const RunSettings& settings) {
+  writeWindowCells(page, rates.tenMinutes, 1, settings);
+  putf(page, "<td>%ld/h</td>", rates.tenMinutes.qsos * kSlotsPerHour);
+  writeWindowCells(page, rates.sixtyMinutes, kSlotsPerHour, settings);
+  put(page, "</tr>\n");
+}
+
+void writeBestRates(Page& page, const HtmlPageInput& input) {
+  const RunSettings& settings = input.settings;
+  const RateTable rates = computeRateTable(input.chart);
+  put(page,
+      "<section id=\"best\">\n<h2>Best rates</h2>\n<table>\n<thead><tr><th class=\"l\" rowspan=\"2\">Band</th>");
+  put(page, "<th colspan=\"3\">Best 10 minutes</th><th colspan=\"2\">Best 60 minutes</th></tr>\n");
+  put(page,
+      "<tr><th>QSOs</th><th class=\"l\">Time</th><th>Rate</th><th>QSOs</th><th class=\"l\">Time</th></tr></thead>\n<tbody>\n");
+  for (int band = 0; band < bandsShown(settings); ++band) {
+    if (input.chart.bandTotals[band] == 0) continue;
+    putf(page, "<tr><td class=\"l\"><span class=\"sw\" style=\"background:%s\"></span>%s</td>",
+         kBandColours[band], bandName(band).c_str());
+    writeRatesRow(page, rates.bands[band], settings);
+  }
+  put(page, "<tr class=\"total\"><td class=\"l\">All bands</td>");
+  writeRatesRow(page, rates.allBands, settings);
+  put(page, "</tbody>\n</table>\n</section>\n");
+}
+
+const char* cellClass(std::uint8_t modeBits) {
+  const bool cw = (modeBits & kModeCw) != 0;
+  const bool phone = (modeBits & kPhoneModes) != 0;
+  if (cw && phone) return "mx";
+  if (phone) return "ph";
+  return cw ? "cw" : "no";
+}
+
+void writeGridHeading(Page& page, Count count, const char* groupLabel, int bands) {
+  putf(
+      page,
+      "<tr class=\"group\"><th colspan=\"%d\">%ld %s%s</th></tr>\n<tr><th class=\"l\">Call</th><th></th>",
+      bands + 2, count, groupLabel, count == 1 ? "" : "s");
+  for (int band = 0; band < bands; ++band)
+    putf(page, "<th title=\"%s\">%s</th>", bandName(band).c_str(), kBands[band].listColumn);
+  put(page, "</tr>\n");
+}
+
+void writeMultiBandGrid(Page& page, const HtmlPageInput& input) {
+  const RunSettings& settings = input.settings;
+  const bool byQsos = settings.rankByQsos != 0;
+  const char* groupLabel = byQsos ? "Time" : "Band";
+  const char* rowLabel = byQsos ? "Band" : "Time";
+  const int bands = bandsShown(settings);
+  putf(
+      page,
+      "<section id=\"multi\">\n<h2>Multi-band stations <span class=\"note\">%ld listed</span></h2>\n",
+      input.counters.dataListHits);
+  bool opened = false;
+  Count groupCount = 0;
+  for (const StationRecord& station : input.stations) {
+    if (station.onDataList != 1) continue;
+    if (!opened) {
+      put(page, "<table class=\"grid\">\n<tbody>\n");
+      opened = true;
+      groupCount = primaryCount(station, settings.rankByQsos) + 1;
+    }
+    const Count count = primaryCount(station, settings.rankByQsos);
+    if (count != groupCount) {
+      groupCount = count;
+      writeGridHeading(page, count, groupLabel, bands);
+    }
+    const Count rowCount = secondaryCount(station, settings.rankByQsos);
+    put(page, "<tr><td class=\"call\">");
+    putText(page, fieldText(station.loggedCall));
+    putf(page, "</td><td class=\"count\">%ld %s%s</td>", rowCount, rowLabel,
+         rowCount == 1 ? "" : "s");
+    for (int band = 0; band < bands; ++band) {
+      const std::uint8_t modes = station.bandModes[band];
+      putf(page, "<td class=\"m %s\">%s</td>", cellClass(modes),
+           modeCellText(modes, settings.showPhoneModes));
+    }
+    put(page, "</tr>\n");
+  }
+  if (opened) put(page, "</tbody>\n</table>\n");
+  else put(page, "<p class=\"none\">No station meets the minimums of the list.</p>\n");
+  put(page, "</section>\n");
+}
+
+const char* badgeClass(FlagKind kind) {
+  switch (kind) {
+    case FlagKind::dupe: return "b-dupe";
+    case FlagKind::zeroPoints: return "b-zero";
+    case FlagKind::checkCall: return "b-check";
+    case FlagKind::invalid: break;
+  }
+  return "b-invalid";
+}
+
+// The field a message is about, marked in its row: 0 time, 1 call, 3 band, 4 mode, 5 points.
+int fieldInQuestion(const FlaggedQso& qso) {
+  const std::string_view label = fieldText(qso.label);
+  if (label == "time??") return 0;
+  if (label == "band??") return 3;
+  if (label == "mode??") return 4;
+  if (label == "pts ??" || label == "0pts  ") return 5;
+  return 1;  // a dupe or a call to check: the call
+}
+
+void writeFlagged(Page& page, const HtmlPageInput& input) {
+  const FlagCounts flags = countFlags(input.flagged);
+  put(page, "<section id=\"flagged\">\n<h2>Flagged QSOs <span class=\"note\">");
+  putf(page, "%ld %s, %ld invalid, %ld zero-point, %ld %s to check", flags.dupes,
+       plural(flags.dupes, "dupe", "dupes"), flags.invalid, flags.zeroPoints, flags.checkCalls,
+       plural(flags.checkCalls, "call", "calls"));
+  put(page, "</span></h2>\n");
+  if (input.flagged.empty()) {
+    put(page, "<p class=\"none\">No QSO was flagged while the log was read.</p>\n</section>\n");
+    return;
+  }
+  put(page, "<table class=\"flagged\">\n<thead><tr><th>Line</th><th class=\"l\">Message</th>");
+  put(page, "<th class=\"l\">Time</th><th class=\"l\">Call</th><th class=\"l\">Multi</th>");
+  put(page,
+      "<th class=\"l\">Band</th><th class=\"l\">Mode</th><th class=\"l\">Pts</th></tr></thead>\n<tbody>\n");
+  for (const FlaggedQso& qso : input.flagged) {
+    putf(page, "<tr><td>%ld</td><td class=\"l\"><span class=\"badge %s\">", qso.lineNumber,
+         badgeClass(flagKind(qso)));
+    putText(page, fieldText(qso.label));
+    put(page, "</span></td>");
+    const std::string_view fields[] = {fieldText(qso.fields.time),  fieldText(qso.fields.call),
+                                       fieldText(qso.fields.multi), fieldText(qso.fields.band),
+                                       fieldText(qso.fields.mode),  fieldText(qso.fields.points)};
+    const int marked = fieldInQuestion(qso);
+    for (int field = 0; field < 6; ++field) {
+      put(page, field == marked ? "<td class=\"f hit\">" : "<td class=\"f\">");
+      putText(page, fields[field]);
+      put(page, "</td>");
+    }
+    put(page, "</tr>\n");
+  }
+  put(page, "</tbody>\n</table>\n</section>\n");
+}
+
+}  // namespace
+
+std::string ratioFigure(float value, Count flag) {
+  char text[64];
+  const auto wide = static_cast<double>(value);
+  if (flag == 0) return "-";
+  if (value >= 1000.0f) std::snprintf(text, sizeof text, "%f", wide);
+  else if (value >= 100.0f) std::snprintf(text, sizeof text, "%.1f", wide);
+  else std::snprintf(text, sizeof text, "%.2f", wide);
+  return text;
+}
+
+std::string shareFigure(float value, Count flag, std::uint8_t percent) {
+  char text[64];
+  if (flag == 0) return "-";
+  if (percent != 1) std::snprintf(text, sizeof text, "%.3f", static_cast<double>(value));
+  else if (value == 1.0f) return "100%";
+  else std::snprintf(text, sizeof text, "%.1f%%", static_cast<double>(value) * 100.0);
+  return text;
+}
+
+void writeHtmlReport(ReportFile& report, const HtmlPageInput& input) {
+  Page page{report, {}};
+  page.text.reserve(kFlushSize + 4096);
+  writeHead(page, input);
+  writeHeader(page, input);
+  writeSummary(page, input);
+  writeBands(page, input);
+  writeRateChart(page, input);
+  writeBestRates(page, input);
+  writeMultiBandGrid(page, input);
+  writeFlagged(page, input);
+  put(page, "<footer>Written by ");
+  put(page, kProgramVersion);
+  put(page, " from ");
+  putText(page, input.logFileName);
+  put(page, ".</footer>\n</div>\n</body>\n</html>\n");
+  flushPage(page);
+}
+
+}  // namespace telvor

@@ -1,0 +1,35 @@
+// The .html report: the whole run on one page for the browser, with the same figures as the
+// text reports: summary and score, the band table, a rate chart, the best rates, the
+// multi-band grid and every flagged QSO.
+#pragma once
+
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "console/report_file.h"
+#include "model/records.h"
+#include "run/run_settings.h"
+
+namespace telvor {
+
+struct HtmlPageInput {
+  std::string_view logFileName;             // the log's file name as opened
+  const RunSettings& settings;              // the options of the run
+  const RunCounters& counters;              // lines read, records checked, stations, list hits
+  std::span<const StationRecord> stations;  // every station, in report order
+  const BandStatsTable& bandStats;          // completed: totals, ratios and shares computed
+  const TimeChart& chart;
+  std::span<const FlaggedQso> flagged;  // every message line printed while reading, in log order
+};
+
+// Writes the page: one self-contained UTF-8 document (inline CSS and SVG, no script, nothing
+// fetched), the same bytes for the same run.
+void writeHtmlReport(ReportFile& report, const HtmlPageInput& input);
+
+// How the .ifo report shows a ratio and a share, without its padding: "-" where the count
+// behind it is 0.
+std::string ratioFigure(float value, Count flag);
+std::string shareFigure(float value, Count flag, std::uint8_t percent);
+
+}  // namespace telvor

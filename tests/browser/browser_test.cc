@@ -1,0 +1,167 @@
+// The example page in headless Chromium: it renders to an image of the window's size that is
+// not one colour, and the document the browser builds from it holds the total score of the
+// band information report of the same run.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "../console/test_support.h"
+
+namespace telvor {
+namespace {
+
+constexpr int kWindowWidth = 1200;
+constexpr int kWindowHeight = 2600;
+
+std::string quoted(const std::string& text) {
+  std::string result = "'";
+  for (char c : text) result += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return result + "'";
+}
+
+// The browser on PATH, or an empty text.
+std::string findChromium() {
+  const char* path = std::getenv("PATH");
+  if (path == nullptr) return "";
+  for (const char* name : {"chromium", "chromium-browser"}) {
+    std::string folders = path;
+    std::size_t start = 0;
+    while (start <= folders.size()) {
+      const std::size_t end = std::min(folders.find(':', start), folders.size());
+      std::string candidate = folders.substr(start, end - start) + "/" + name;
+      if (end > start && access(candidate.c_str(), X_OK) == 0) return candidate;
+      start = end + 1;
+    }
+  }
+  return "";
+}
+
+// Runs the browser headless on one page with a fresh profile, so that nothing of another
+// run counts; what it prints on standard output goes to `output`. False when it failed.
+bool runChromium(const std::string& chromium, const ScratchFolder& folder, const std::string& page,
+                 const std::string& action, const std::string& output, int run) {
+  const std::string profile = folder.file("profile-" + std::to_string(run));
+  std::filesystem::create_directories(profile);
+  std::string command = "timeout 120 " + quoted(chromium) +
+                        " --headless --disable-gpu --disable-quic --no-first-run"
+                        " --disable-background-networking --disable-component-update"
+                        " --disable-sync --hide-scrollbars"
+                        // A container's small /dev/shm would otherwise crash the renderer.
+                        " --disable-dev-shm-usage"
+                        " --user-data-dir=" +
+                        quoted(profile);
+  // Chromium's sandbox refuses to run as root, which CI containers are.
+  if (geteuid() == 0) command += " --no-sandbox";
+  command += " " + action + " " + quoted("file://" + page) + " >" + quoted(output) + " 2>" +
+             quoted(folder.file("chromium-" + std::to_string(run) + ".err"));
+  return std::system(command.c_str()) == 0;
+}
+
+std::uint32_t bigEndian32(const std::string& bytes, std::size_t at) {
+  std::uint32_t value = 0;
+  for (std::size_t i = 0; i < 4; ++i)
+    value = (value << 8) | static_cast<unsigned char>(bytes[at + i]);
+  return value;
+}
+
+struct PngFacts {
+  bool valid = false;
+  std::uint32_t width = 0;
+  std::uint32_t height = 0;
+  std::size_t imageBytes = 0;  // the compressed image data: all IDAT chunks
+};
+
+// Reads the chunks of a PNG file: IHDR first with the size, then the IDATs, up to IEND.
+PngFacts readPng(const std::string& bytes) {
+  PngFacts facts;
+  if (bytes.size() < 8 || bytes.compare(0, 8, "\x89PNG\r\n\x1a\n") != 0) return facts;
+  std::size_t at = 8;
+  bool first = true;
+  while (at + 12 <= bytes.size()) {
+    const std::uint32_t length = bigEndian32(bytes, at);
+    const std::string type = bytes.substr(at + 4, 4);
+    if (at + 12 + length > bytes.size()) return facts;
+    if (first) {
+      if (type != "IHDR" || length != 13) return facts;
+      facts.width = bigEndian32(bytes, at + 8);
+      facts.height = bigEndian32(bytes, at + 12);
+      first = false;
+    }
+    if (type == "IDAT") facts.imageBytes += length;
+    if (type == "IEND") {
+      facts.valid = true;
+      return facts;
+    }
+    at += 12 + length;
+  }
+  return facts;
+}
+
+std::string ifoScore(const std::string& ifo) {
+  std::smatch match;
+  if (!std::regex_search(ifo, match, std::regex("Total score: +([0-9]+)"))) return "";
+  return match[1].str();
+}
+
+TEST(Browser, ExamplePageRendersAndHoldsTheTotalScore) {
+  const std::string chromium = findChromium();
+  if (chromium.empty())
+    GTEST_SKIP() << "no chromium on PATH: the page was not tried in a browser "
+                    "(Debian: apt-get install chromium)";
+  ScratchFolder folder;
+  ASSERT_FALSE(folder.path().empty());
+  const std::string base = folder.file("contest");
+  ASSERT_EQ(std::system((quoted(TELVOR_HTML_SAMPLE) + " " + quoted(base)).c_str()), 0);
+  const std::string score = ifoScore(readBytes(base + ".ifo"));
+  ASSERT_FALSE(score.empty());
+
+  // An empty white page of the same size, through the same encoder: what one colour costs.
+  const std::string blank = folder.file("blank.html");
+  writeBytes(blank, "<!DOCTYPE html><html><body style=\"background:#fff\"></body></html>");
+
+  const std::string window =
+      "--window-size=" + std::to_string(kWindowWidth) + "," + std::to_string(kWindowHeight);
+  const std::string pagePng = folder.file("contest.png");
+  const std::string blankPng = folder.file("blank.png");
+  ASSERT_TRUE(runChromium(chromium, folder, base + ".html",
+                          "--screenshot=" + quoted(pagePng) + " " + window, "/dev/null", 1))
+      << readBytes(folder.file("chromium-1.err"));
+  ASSERT_TRUE(runChromium(chromium, folder, blank,
+                          "--screenshot=" + quoted(blankPng) + " " + window, "/dev/null", 2))
+      << readBytes(folder.file("chromium-2.err"));
+
+  const PngFacts page = readPng(readBytes(pagePng));
+  const PngFacts empty = readPng(readBytes(blankPng));
+  ASSERT_TRUE(page.valid) << pagePng;
+  ASSERT_TRUE(empty.valid) << blankPng;
+  EXPECT_EQ(page.width, static_cast<std::uint32_t>(kWindowWidth));
+  EXPECT_EQ(page.height, static_cast<std::uint32_t>(kWindowHeight));
+  EXPECT_EQ(empty.width, page.width);
+  EXPECT_EQ(empty.height, page.height);
+  // One colour compresses to almost nothing; text, tables and a chart take many times more.
+  EXPECT_GT(page.imageBytes, 8 * empty.imageBytes)
+      << "page " << page.imageBytes << " bytes, blank " << empty.imageBytes;
+
+  const std::string dom = folder.file("contest.dom");
+  ASSERT_TRUE(runChromium(chromium, folder, base + ".html", "--dump-dom", dom, 3))
+      << readBytes(folder.file("chromium-3.err"));
+  const std::string text = readBytes(dom);
+  EXPECT_NE(text.find("id=\"total-score\">" + score + "<"), std::string::npos)
+      << "score " << score << " not in the document:\n"
+      << text.substr(0, 2000);
+  EXPECT_NE(text.find("<h1>contest.txt</h1>"), std::string::npos);
+  EXPECT_NE(text.find("telvor 0.30"), std::string::npos);
+  // The chart came through the parser as SVG, one bar per band and slot.
+  EXPECT_NE(text.find("<svg"), std::string::npos);
+  EXPECT_EQ(std::regex_search(text, std::regex("<rect[^>]*><title>7 MHz, 21:00: 3 QSOs</title>")),
+            true);
+}
+
+}  // namespace
+}  // namespace telvor

@@ -1,0 +1,412 @@
+#include "reports/html_report.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "html_fixture.h"
+#include "report_text.h"
+#include "reports/band_info.h"
+#include "reports/data_list.h"
+
+namespace telvor {
+namespace {
+
+const std::string kGoldenDir = std::string(TELVOR_SOURCE_DIR) + "/tests/reports/golden/";
+
+std::string pageOf(const HtmlFixture& run, std::string_view logFileName = "contest.txt") {
+  return renderReport([&](ReportFile& report) { writeHtmlReport(report, run.input(logFileName)); });
+}
+
+std::vector<std::string> allMatches(const std::string& text, const std::string& pattern,
+                                    int group = 1) {
+  std::vector<std::string> found;
+  const std::regex expression(pattern);
+  for (auto it = std::sregex_iterator(text.begin(), text.end(), expression);
+       it != std::sregex_iterator(); ++it)
+    found.push_back((*it)[group].str());
+  return found;
+}
+
+std::string trimmed(const std::string& text) {
+  const auto first = text.find_first_not_of(' ');
+  if (first == std::string::npos) return "";
+  return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
+// True when the bytes are well-formed UTF-8 without overlong forms or surrogates.
+bool isUtf8(const std::string& bytes) {
+  std::size_t i = 0;
+  while (i < bytes.size()) {
+    const auto lead = static_cast<unsigned char>(bytes[i]);
+    int length = 1;
+    char32_t value = lead;
+    if (lead >= 0xF0 && lead <= 0xF4) length = 4, value = lead & 0x07;
+    else if (lead >= 0xE0) length = 3, value = lead & 0x0F;
+    else if (lead >= 0xC2 && lead <= 0xDF) length = 2, value = lead & 0x1F;
+    else if (lead >= 0x80) return false;
+    if (i + static_cast<std::size_t>(length) > bytes.size()) return false;
+    for (int k = 1; k < length; ++k) {
+      const auto next = static_cast<unsigned char>(bytes[i + static_cast<std::size_t>(k)]);
+      if ((next & 0xC0) != 0x80) return false;
+      value = (value << 6) | (next & 0x3F);
+    }
+    if ((length == 3 && value < 0x800) || (length == 4 && value < 0x10000) ||
+        (value >= 0xD800 && value <= 0xDFFF) || value > 0x10FFFF)
+      return false;
+    i += static_cast<std::size_t>(length);
+  }
+  return true;
+}
+
+// The first line where two texts differ, for a readable failure.
+std::string firstDifference(const std::string& expected, const std::string& actual) {
+  std::istringstream a(expected);
+  std::istringstream b(actual);
+  std::string lineA;
+  std::string lineB;
+  for (int line = 1;; ++line) {
+    const bool moreA = static_cast<bool>(std::getline(a, lineA));
+    const bool moreB = static_cast<bool>(std::getline(b, lineB));
+    if (!moreA && !moreB) return "no difference";
+    if (!moreA || !moreB || lineA != lineB)
+      return "line " + std::to_string(line) + "\n  golden: " + (moreA ? lineA : "<end>") +
+             "\n  page:   " + (moreB ? lineB : "<end>");
+  }
+}
+
+// The example contest's page against its golden copy; TELVOR_UPDATE_GOLDEN=1 writes it anew.
+TEST(HtmlReport, ExampleContestPageIsTheGolden) {
+  const std::string page = pageOf(exampleContestRun());
+  const std::string golden = kGoldenDir + "contest.html";
+  if (std::getenv("TELVOR_UPDATE_GOLDEN") != nullptr) writeBytes(golden, page);
+  const std::string expected = readBytes(golden);
+  ASSERT_FALSE(expected.empty()) << golden;
+  EXPECT_TRUE(page == expected) << firstDifference(expected, page);
+}
+
+TEST(HtmlReport, PageIsOneSelfContainedUtf8DocumentWithCrLfLines) {
+  const std::string page = pageOf(exampleContestRun());
+  EXPECT_EQ(
+      page.rfind("<!DOCTYPE html>\r\n<html lang=\"en\">\r\n<head>\r\n<meta charset=\"utf-8\">", 0),
+      0u);
+  EXPECT_TRUE(page.ends_with("</body>\r\n</html>\r\n"));
+  EXPECT_TRUE(isUtf8(page));
+  EXPECT_EQ(page.find('\n'), page.find("\r\n") + 1);
+  EXPECT_EQ(std::regex_search(page, std::regex("\n[^\r]*[^\r]\n")), false) << "a bare LF";
+  // Nothing is fetched or run: no script, no link, no image, no font, no style sheet.
+  for (const char* outside : {"<script", "<link", "<img", "<iframe", "src=", "href=", "url(",
+                              "@import", "@font-face", "<object", "<embed"})
+    EXPECT_EQ(page.find(outside), std::string::npos) << outside;
+  // The one URI is the SVG namespace, which names and never loads.
+  EXPECT_EQ(allMatches(page, "(https?:[^\"]*)").size(), 1u);
+  EXPECT_NE(page.find("xmlns=\"http://www.w3.org/2000/svg\""), std::string::npos);
+  // Screen and A4 print.
+  EXPECT_NE(page.find("@page{size:A4"), std::string::npos);
+  EXPECT_NE(page.find("@media print"), std::string::npos);
+  EXPECT_NE(page.find("<h1>contest.txt</h1>"), std::string::npos);
+  EXPECT_NE(page.find("telvor 0.30"), std::string::npos);
+}
+
+TEST(HtmlReport, RatiosAndSharesReadAsInTheBandInformationReport) {
+  struct Case {
+    float value;
+    Count flag;
+  };
+  const Case cases[] = {
+      {0.0f, 0},         {0.0f, 3},       {1.0f, 4},       {1.2f, 6},     {9.0f / 8.0f, 9},
+      {1.075f, 43},      {0.0125f, 80},   {1.0f / 16, 1},  {0.999f, 2},   {0.9999f, 2},
+      {1.0f, 1},         {99.996f, 1},    {100.0f, 1},     {999.96f, 1},  {1024.0f, 1},
+      {3.0f / 80.0f, 3}, {0.6666667f, 1}, {0.8333333f, 5}, {32767.0f, 1},
+  };
+  for (const Case& c : cases) {
+    const std::string ratio =
+        renderReport([&](ReportFile& report) { writeRatio(report, c.value, c.flag); });
+    EXPECT_EQ(ratioFigure(c.value, c.flag), trimmed(ratio)) << c.value << " " << c.flag;
+    for (std::uint8_t percent : {0, 1}) {
+      const std::string share =
+          renderReport([&](ReportFile& report) { writeShare(report, c.value, c.flag, percent); });
+      EXPECT_EQ(shareFigure(c.value, c.flag, percent), trimmed(share))
+          << c.value << " " << c.flag << " " << int{percent};
+    }
+  }
+}
+
+std::string ifoScore(const HtmlFixture& run) {
+  const std::string ifo =
+      renderReport([&](ReportFile& report) { writeBandInfo(report, run.bandStats, run.settings); });
+  const auto found = allMatches(ifo, "Total score: +([0-9]+)");
+  return found.empty() ? "<no score line>" : found.front();
+}
+
+TEST(HtmlReport, SummaryFiguresAreThoseOfTheRun) {
+  for (std::uint8_t factor : {1, 2}) {
+    HtmlFixture run = exampleContestRun();
+    run.settings.rateFactor = factor;
+    const std::string page = pageOf(run);
+    const auto score = allMatches(page, "id=\"total-score\">([0-9]+)<");
+    ASSERT_EQ(score.size(), 1u);
+    EXPECT_EQ(score.front(), ifoScore(run));
+    EXPECT_EQ(score.front(), factor == 1 ? "1088" : "2176");
+    EXPECT_NE(page.find("34 points \u00d7 32 multipliers \u00d7 " + std::to_string(factor)),
+              std::string::npos);
+    const auto card = [&](const std::string& label) {
+      const auto found = allMatches(
+          page, "<span class=\"n\">([0-9 /]+)</span><span class=\"l\">" + label + "</span>");
+      return found.size() == 1 ? found.front() : "<" + std::to_string(found.size()) + " cards>";
+    };
+    EXPECT_EQ(card("data read"), "37");
+    EXPECT_EQ(card("QSO lines checked"), "36");
+    EXPECT_EQ(card("QSOs counted"), "35");
+    EXPECT_EQ(card("stations"), "10");
+    EXPECT_EQ(card("CW / phone QSOs"), "11 / 24");
+    EXPECT_EQ(card("dupes"), "1");
+    EXPECT_EQ(card("invalid QSOs"), "0");
+    EXPECT_EQ(card("zero-point QSOs"), "1");
+  }
+}
+
+TEST(HtmlReport, FlaggedQsosInLogOrderAndTheirCounts) {
+  HtmlFixture run = exampleContestRun();
+  const QsoFields fields = qsoFields("2100", "JA1AAA    ", "      ", "   7", "CW ", "1 ");
+  run.flagged = {
+      flaggedQso(3, "time??", fields),      flaggedQso(4, "band??", fields),
+      flaggedQso(9, "DUPE!!", fields),      flaggedQso(11, "mode??", fields),
+      flaggedQso(12, "check call", fields), flaggedQso(12, "DUPE!!", fields),
+      flaggedQso(20, "pts ??", fields),     flaggedQso(31, "0pts  ", fields),
+  };
+  const std::string page = pageOf(run);
+  const auto lines = allMatches(page, "<tr><td>([0-9]+)</td><td class=\"l\"><span class=\"badge");
+  EXPECT_EQ(lines, (std::vector<std::string>{"3", "4", "9", "11", "12", "12", "20", "31"}));
+  const auto labels = allMatches(page, "<span class=\"badge [a-z-]+\">([^<]*)</span>");
+  EXPECT_EQ(labels, (std::vector<std::string>{"time??", "band??", "DUPE!!", "mode??", "check call",
+                                              "DUPE!!", "pts ??", "0pts  "}));
+  EXPECT_NE(page.find("<span class=\"n\">2</span><span class=\"l\">dupes</span>"),
+            std::string::npos);
+  EXPECT_NE(page.find("<span class=\"n\">4</span><span class=\"l\">invalid QSOs</span>"),
+            std::string::npos);
+  EXPECT_NE(page.find("<span class=\"n\">1</span><span class=\"l\">zero-point QSOs</span>"),
+            std::string::npos);
+  EXPECT_NE(page.find("2 dupes, 4 invalid, 1 zero-point, 1 call to check"), std::string::npos);
+  // The six fields as they stand in the log, blanks kept; the one in question marked.
+  EXPECT_NE(page.find("<td class=\"f hit\">2100</td><td class=\"f\">JA1AAA    </td>"
+                      "<td class=\"f\">      </td><td class=\"f\">   7</td>"
+                      "<td class=\"f\">CW </td><td class=\"f\">1 </td>"),
+            std::string::npos);
+}
+
+TEST(HtmlReport, MarkupAndHighBytesFromTheLogShowAsText) {
+  HtmlFixture run = exampleContestRun();
+  setField(run.stations[0].loggedCall, "<b>JA1&lt;");
+  run.flagged.push_back(
+      flaggedQso(40, "DUPE!!",
+                 qsoFields("<scr", "<script>\x83\x65", "&amp; ", "\x83\x65\x83", "\xff\"'", "\t")));
+  const std::string page = pageOf(run, "logs/<script>alert('x')</script>&amp;\x8b\xc7.txt");
+  EXPECT_TRUE(isUtf8(page));
+  EXPECT_EQ(page.find("<script"), std::string::npos);
+  EXPECT_EQ(page.find("<scr"), std::string::npos);
+  EXPECT_EQ(page.find("<b>JA1"), std::string::npos);
+  EXPECT_NE(
+      page.find("<h1>logs/&lt;script&gt;alert(&#39;x&#39;)&lt;/script&gt;&amp;amp;局.txt</h1>"),
+      std::string::npos);
+  EXPECT_NE(page.find("<title>logs/&lt;script&gt;"), std::string::npos);
+  EXPECT_NE(page.find("<td class=\"call\">&lt;b&gt;JA1&amp;lt;</td>"), std::string::npos);
+  EXPECT_NE(page.find("<td class=\"f hit\">&lt;script&gt;テ</td><td class=\"f\">&amp;amp; </td>"
+                      "<td class=\"f\">テ\ufffd</td><td class=\"f\">\ufffd&quot;&#39;</td>"
+                      "<td class=\"f\">\u2409</td>"),
+            std::string::npos);
+}
+
+// The stations of a page's grid, as "call|count|cells", and its group headings.
+struct Grid {
+  std::vector<std::string> rows;
+  std::vector<std::string> groups;
+};
+
+Grid pageGrid(const std::string& page) {
+  Grid grid;
+  const std::regex row(
+      "<td class=\"call\">([^<]*)</td><td class=\"count\">([^<]*)</td>((?:<td class=\"m [a-z]+\">..</td>)+)");
+  for (auto it = std::sregex_iterator(page.begin(), page.end(), row); it != std::sregex_iterator();
+       ++it) {
+    std::string cells;
+    for (const std::string& cell : allMatches((*it)[3].str(), ">(..)</td>")) cells += " " + cell;
+    grid.rows.push_back(trimmed((*it)[1].str()) + "|" + (*it)[2].str() + "|" + cells);
+  }
+  grid.groups = allMatches(page, "<tr class=\"group\"><th colspan=\"[0-9]+\">([^<]*)</th>");
+  return grid;
+}
+
+Grid dataListGrid(const std::string& mbl) {
+  Grid grid;
+  std::istringstream lines(mbl);
+  std::string line;
+  while (std::getline(lines, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.starts_with("[")) {
+      // "[  8 Bands]" and "[  1 Band ]" read as "8 Bands" and "1 Band".
+      grid.groups.push_back(trimmed(line.substr(1, 9)));
+    } else if (line.size() > 22 && line[0] == ' ' && line[1] != ' ') {
+      grid.rows.push_back(trimmed(line.substr(1, 10)) + "|" + trimmed(line.substr(13, 8)) + "|" +
+                          line.substr(22));
+    }
+  }
+  return grid;
+}
+
+TEST(HtmlReport, GridHasTheStationsOrderGroupsAndCellsOfTheDataList) {
+  struct Variant {
+    const char* why;
+    std::uint8_t rankByQsos;
+    std::uint8_t showPhoneModes;
+    std::uint8_t extraBands;
+  };
+  const Variant variants[] = {
+      {"as the examples", 0, 0, 0},
+      {"ranked by QSOs", 1, 0, 0},
+      {"phone modes named", 0, 1, 0},
+      {"extra bands", 0, 0, 1},
+  };
+  for (const Variant& v : variants) {
+    HtmlFixture run = exampleContestRun();
+    run.settings.rankByQsos = v.rankByQsos;
+    run.settings.showPhoneModes = v.showPhoneModes;
+    run.settings.extraBands = v.extraBands;
+    // A station off the list between two of one group must not split it, and a station
+    // with one QSO gives a "1 Time" row.
+    std::swap(run.stations[6], run.stations[8]);
+    std::swap(run.stations[8], run.stations[7]);
+    run.stations[9].onDataList = 1;
+    run.stations[9].bandModes[13] = kModeCw;  // 3.8 MHz, shown only with extra bands
+    StationsInOrder linked;
+    for (const StationRecord& station : run.stations) {
+      StationRecord& copy = linked.add("", station.bandCount, station.qsoCount);
+      copy = station;  // the link that add made to it stays in the record before
+      copy.next = nullptr;
+    }
+    const std::string mbl =
+        renderReport([&](ReportFile& report) { writeDataList(report, linked.list, run.settings); });
+    const Grid expected = dataListGrid(mbl);
+    const Grid actual = pageGrid(pageOf(run));
+    ASSERT_EQ(expected.rows.size(), 9u) << v.why << "\n" << mbl;
+    EXPECT_EQ(actual.rows, expected.rows) << v.why;
+    EXPECT_EQ(actual.groups, expected.groups) << v.why;
+  }
+}
+
+TEST(HtmlReport, BandsShownAreTheReportedBandsWithQsos) {
+  for (std::uint8_t extraBands : {0, 1}) {
+    HtmlFixture run;
+    run.settings.extraBands = extraBands;
+    run.stations = {namedStation("JA1AAA", "JA1AAA")};
+    countQso(run, run.stations[0], 21, 5, 2, kModeCw, 1, 1);
+    countQso(run, run.stations[0], 21, 15, 15, kModeSsb, 1, 1);  // 18 MHz
+    countQso(run, run.stations[0], 22, 15, 15, kModeSsb, 1, 0);
+    completeBandStats(run.bandStats);
+    const std::string page = pageOf(run);
+    const auto bandRows =
+        allMatches(page, "<span class=\"sw\" style=\"background:#[0-9a-f]+\"></span>([^<]+)</td>");
+    const std::vector<std::string> shown = extraBands == 1
+                                               ? std::vector<std::string>{"7 MHz", "18 MHz"}
+                                               : std::vector<std::string>{"7 MHz"};
+    // The band table, then the best rates: the same bands.
+    std::vector<std::string> twice = shown;
+    twice.insert(twice.end(), shown.begin(), shown.end());
+    EXPECT_EQ(bandRows, twice) << int{extraBands};
+    const auto legend =
+        allMatches(page, "<span><span class=\"sw\" style=\"[^\"]+\"></span>([^<]+)</span>");
+    EXPECT_EQ(legend, shown);
+  }
+}
+
+// The chart's bars, "band time count" from their titles.
+std::vector<std::string> chartBars(const std::string& page) {
+  std::vector<std::string> bars;
+  const std::regex bar("<rect [^>]*><title>([^<]*), ([0-9:]+): ([0-9]+) QSOs?</title></rect>");
+  for (auto it = std::sregex_iterator(page.begin(), page.end(), bar); it != std::sregex_iterator();
+       ++it)
+    bars.push_back((*it)[1].str() + " " + (*it)[2].str() + " " + (*it)[3].str());
+  return bars;
+}
+
+TEST(HtmlReport, RateChartHasABarPerBandAndSlotWithTheTimeChartCounts) {
+  const HtmlFixture run = exampleContestRun();
+  const std::vector<std::string> bars = chartBars(pageOf(run));
+  Count total = 0;
+  for (const std::string& bar : bars) total += std::stol(bar.substr(bar.rfind(' ') + 1));
+  EXPECT_EQ(total, run.bandStats[kTotalEntry].qsos);
+  ASSERT_EQ(bars.size(), 25u);  // the band and slot pairs with QSOs
+  EXPECT_EQ(bars.front(), "7 MHz 21:00 3");
+  EXPECT_EQ(bars[1], "7 MHz 21:10 2");
+  EXPECT_EQ(bars[3], "3.5 MHz 21:30 2");
+  EXPECT_EQ(bars.back(), "430 MHz 01:20 1");
+}
+
+TEST(HtmlReport, RateChartHoursRunAsInTheTimeChart) {
+  struct Case {
+    std::uint8_t startHour;
+    std::uint8_t startHourGiven;
+    std::vector<std::string> hours;
+    std::vector<std::string> bars;  // in chart order, from hour index 0
+  };
+  // QSOs at 23:15 and 01:45: hour indexes 2 and 4 from 21:00, 23 and 1 from 0:00.
+  const Case cases[] = {
+      {21, 0, {"23", "00", "01"}, {"14 MHz 23:10 1", "21 MHz 01:40 1"}},
+      {21, 1, {"21", "22", "23", "00", "01"}, {"14 MHz 23:10 1", "21 MHz 01:40 1"}},
+      {0,
+       0,
+       {"01", "02", "03", "04", "05", "06", "07", "08", "09", "10", "11", "12",
+        "13", "14", "15", "16", "17", "18", "19", "20", "21", "22", "23"},
+       {"21 MHz 01:40 1", "14 MHz 23:10 1"}},
+  };
+  for (const Case& c : cases) {
+    HtmlFixture run;
+    run.settings.startHour = c.startHour;
+    run.settings.startHourGiven = c.startHourGiven;
+    run.stations = {namedStation("JA1AAA", "JA1AAA")};
+    countQso(run, run.stations[0], 23, 15, 3, kModeCw, 1, 1);
+    countQso(run, run.stations[0], 1, 45, 4, kModeCw, 1, 1);
+    completeBandStats(run.bandStats);
+    const std::string page = pageOf(run);
+    EXPECT_EQ(allMatches(page, "text-anchor=\"middle\" fill=\"#1d2433\">([0-9]+)</text>"), c.hours)
+        << int{c.startHour} << " " << int{c.startHourGiven};
+    EXPECT_EQ(chartBars(page), c.bars);
+  }
+}
+
+TEST(HtmlReport, BestRatesNameTheirClockTimes) {
+  const std::string page = pageOf(exampleContestRun());
+  // 7 MHz: three QSOs from 21:00 in ten minutes, all six in the first hour.
+  EXPECT_NE(page.find("7 MHz</td><td>3</td><td class=\"l\">21:00\u201321:10</td><td>18/h</td>"
+                      "<td>6</td><td class=\"l\">21:00\u201322:00</td>"),
+            std::string::npos);
+  // 144 MHz: its best hour opens at its first QSO, 23:41, and runs past midnight.
+  EXPECT_NE(page.find("144 MHz</td><td>2</td><td class=\"l\">23:40\u201323:50</td><td>12/h</td>"
+                      "<td>5</td><td class=\"l\">23:40\u201300:40</td>"),
+            std::string::npos);
+  EXPECT_NE(page.find("All bands</td><td>3</td><td class=\"l\">21:00\u201321:10</td><td>18/h</td>"
+                      "<td>10</td><td class=\"l\">21:00\u201322:00</td>"),
+            std::string::npos);
+}
+
+TEST(HtmlReport, ARunWithNothingToShowStillGivesAWholePage) {
+  HtmlFixture run;
+  run.counters.linesRead = 2;
+  run.counters.recordsChecked = 2;
+  run.flagged = {flaggedQso(2, "time??", qsoFields("25xx", "JA1AAA    ", "", "   7", "CW ", "1 "))};
+  completeBandStats(run.bandStats);
+  const std::string page = pageOf(run);
+  EXPECT_NE(page.find("id=\"total-score\">0<"), std::string::npos);
+  EXPECT_NE(page.find("No QSO was counted."), std::string::npos);
+  EXPECT_NE(page.find("No station meets the minimums of the list."), std::string::npos);
+  EXPECT_EQ(page.find("<rect"), std::string::npos);
+  EXPECT_NE(page.find("All bands</td><td>0</td><td class=\"l\">-</td>"), std::string::npos);
+  EXPECT_TRUE(page.ends_with("</html>\r\n"));
+}
+
+}  // namespace
+}  // namespace telvor
