@@ -1,5 +1,7 @@
 #include "console/console_output.h"
 
+#include "console/line_text.h"
+
 #include <unistd.h>
 
 #include <chrono>
@@ -34,8 +36,21 @@ void consolePrintf(const char* format, ...) {
   va_end(args);
 }
 
+void printConsoleText(Msg id, ...) {
+  va_list args;
+  va_start(args, id);
+  std::vprintf(msg(id), args);
+  va_end(args);
+}
+
+void consoleWrite(std::string_view text) { std::fwrite(text.data(), 1, text.size(), stdout); }
+
 void showProgress(long linesRead) {
-  consolePrintf("  %#4ld Data read\r", linesRead);
+  LineText line;
+  appendText(line, "  ");
+  appendCount(line, linesRead, 4);
+  appendText(line, " Data read\r");
+  consoleWrite(line.view());
   if (!stdoutIsTerminal) return;
   // The steady clock is read without entering the kernel; only the flush is a system call.
   const auto now = std::chrono::steady_clock::now();

@@ -62,6 +62,10 @@ void reportWrite(ReportFile& report, const char* text) {
   writeTextMode(report, text, std::strlen(text));
 }
 
+void reportWrite(ReportFile& report, std::string_view text) {
+  writeTextMode(report, text.data(), text.size());
+}
+
 bool fileExists(const std::string& name) {
   struct stat status;
   return lstat(name.c_str(), &status) == 0;

@@ -72,9 +72,9 @@ void writeOldBandInfoHeader(ReportFile& report) {
 }
 
 void writeBandRow(ReportFile& report, const BandStats& stats, const RunSettings& settings) {
-  reportPrintf(report, "  %#4ld", stats.qsos);
-  for (Count modeQsos : stats.modeQsos) reportPrintf(report, "  %#4ld", modeQsos);
-  reportPrintf(report, "  %#7ld  %#4ld  ", stats.points, stats.multis);
+  reportPrintf(report, "  %4ld", stats.qsos);
+  for (Count modeQsos : stats.modeQsos) reportPrintf(report, "  %4ld", modeQsos);
+  reportPrintf(report, "  %7ld  %4ld  ", stats.points, stats.multis);
   writeRatio(report, stats.pointsPerMulti, stats.points);
   reportPrintf(report, "  ");
   writeRatio(report, stats.qsosPerMulti, stats.qsos);
@@ -93,9 +93,9 @@ void writeBandRow(ReportFile& report, const BandStats& stats, const RunSettings&
 }
 
 void writeOldBandRow(ReportFile& report, const BandStats& stats, const RunSettings& settings) {
-  reportPrintf(report, " %#4ld ", stats.qsos);
-  for (Count modeQsos : stats.modeQsos) reportPrintf(report, " %#4ld", modeQsos);
-  reportPrintf(report, " %#7ld  %#4ld  ", stats.points, stats.multis);
+  reportPrintf(report, " %4ld ", stats.qsos);
+  for (Count modeQsos : stats.modeQsos) reportPrintf(report, " %4ld", modeQsos);
+  reportPrintf(report, " %7ld  %4ld  ", stats.points, stats.multis);
   writeRatio(report, stats.pointsPerMulti, stats.points);
   reportPrintf(report, " ");
   writeRatio(report, stats.qsosPerMulti, stats.qsos);
@@ -118,33 +118,33 @@ void writeScoreLine(ReportFile& report, const BandStats& total, const RunSetting
     reportPrintf(report, "      ");
     if (phone != 0) {
       reportPrintf(report, "CW/Phone ");
-      reportPrintf(report, "%#4ld/", cw);
+      reportPrintf(report, "%4ld/", cw);
       reportPrintf(report, " ");
-      reportPrintf(report, "%#4ld", phone);
+      reportPrintf(report, "%4ld", phone);
     } else {
-      reportPrintf(report, "CW Only  %#4ld", cw);
+      reportPrintf(report, "CW Only  %4ld", cw);
       reportPrintf(report, " ");
       reportPrintf(report, "     ");
     }
     reportPrintf(report, "             ");
-    reportPrintf(report, "Rate * %#1d    ", settings.rateFactor);
+    reportPrintf(report, "Rate * %1d    ", settings.rateFactor);
   } else {
     reportPrintf(report, "    ");
     if (phone != 0) {
       reportPrintf(report, "CW/Phone ");
       reportPrintf(report, " ");
-      reportPrintf(report, "%#4ld/", cw);
-      reportPrintf(report, "%#4ld", phone);
+      reportPrintf(report, "%4ld/", cw);
+      reportPrintf(report, "%4ld", phone);
     } else {
       // One column shorter than the split: what follows stands one column further left.
-      reportPrintf(report, "CW Only  %#4ld", cw);
+      reportPrintf(report, "CW Only  %4ld", cw);
       reportPrintf(report, "     ");
     }
     reportPrintf(report, "             ");
     reportPrintf(report, "       ");
-    reportPrintf(report, "Rate  *%#1d    ", settings.rateFactor);
+    reportPrintf(report, "Rate  *%1d    ", settings.rateFactor);
   }
-  reportPrintf(report, "Total score: %#10ld\n", score);
+  reportPrintf(report, "Total score: %10ld\n", score);
 }
 
 void writeBandInfo(ReportFile& report, const BandStatsTable& table, const RunSettings& settings) {

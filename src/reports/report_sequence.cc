@@ -1,5 +1,7 @@
 #include "reports/report_sequence.h"
 
+#include <iterator>
+
 #include "console/console_input.h"
 #include "console/console_output.h"
 #include "console/messages.h"
@@ -36,7 +38,7 @@ ExistingFileAnswer answerForKey(int key) {
 
 ExistingFileAnswer askExistingFile(const std::string& name, bool isFirstReport) {
   if (!isFirstReport) consolePrintf("\n");
-  consolePrintf(msg(Msg::kReportExists), name.c_str());
+  printConsoleText(Msg::kReportExists, name.c_str());
   consolePrintf("%s", msg(Msg::kReportQuestion));
   flushConsole();
   const int key = readAnswerKey();
@@ -62,50 +64,63 @@ bool openReport(ReportFile& report, const RunSettings& settings, const char* ext
 
 namespace {
 
-enum class Report { checkList, dataList, bandInfo, timeChart };
+bool hasCheckListHits(const RunCounters& counters) { return counters.checkListHits != 0; }
+bool hasDataListHits(const RunCounters& counters) { return counters.dataListHits != 0; }
+bool hasStations(const RunCounters& counters) { return counters.stations != 0; }
 
-struct ReportKind {
-  Report report;
-  const char* extension;
-  std::uint8_t RunSettings::*enabled;
-  const char* progressText;
-};
-
-constexpr ReportKind kReports[] = {
-    {Report::checkList, ".mbc", &RunSettings::makeCheckList, "Writing .mbc file... "},
-    {Report::dataList, ".mbl", &RunSettings::makeDataList, "Writing .mbl file... "},
-    {Report::bandInfo, ".ifo", &RunSettings::makeBandInfo, "Writing .ifo file... "},
-    {Report::timeChart, ".tch", &RunSettings::makeTimeChart, "Writing .tch file... "},
-};
-
-void writeReport(Report which, ReportFile& report, const StationList& list,
-                 const BandStatsTable& bandStats, const TimeChart& chart,
-                 const RunSettings& settings) {
-  switch (which) {
-    case Report::checkList: writeCheckList(report, list, settings); break;
-    case Report::dataList: writeDataList(report, list, settings); break;
-    case Report::bandInfo:
-      if (settings.oldBandInfoLayout != 0) writeOldBandInfo(report, bandStats, settings);
-      else writeBandInfo(report, bandStats, settings);
-      break;
-    case Report::timeChart: writeTimeChart(report, chart, settings); break;
-  }
+void writeCheckListOf(ReportFile& report, const RunRecords& records, const RunSettings& settings) {
+  writeCheckList(report, stationSpan(records.stations), settings.rankByQsos);
 }
+
+void writeDataListOf(ReportFile& report, const RunRecords& records, const RunSettings& settings) {
+  writeDataList(report, stationSpan(records.stations), settings);
+}
+
+void writeBandInfoOf(ReportFile& report, const RunRecords& records, const RunSettings& settings) {
+  if (settings.oldBandInfoLayout != 0) writeOldBandInfo(report, records.bandStats, settings);
+  else writeBandInfo(report, records.bandStats, settings);
+}
+
+void writeTimeChartOf(ReportFile& report, const RunRecords& records, const RunSettings& settings) {
+  writeTimeChart(report, records.chart, settings);
+}
+
+constexpr ReportRow kReportRows[] = {
+    {".mbc", "Writing .mbc file... ", &RunSettings::makeCheckList, hasCheckListHits,
+     writeCheckListOf},
+    {".mbl", "Writing .mbl file... ", &RunSettings::makeDataList, hasDataListHits,
+     writeDataListOf},
+    {".ifo", "Writing .ifo file... ", &RunSettings::makeBandInfo, hasStations, writeBandInfoOf},
+    {".tch", "Writing .tch file... ", &RunSettings::makeTimeChart, hasStations,
+     writeTimeChartOf},
+};
+static_assert(std::size(kReportRows) <= kMaxReports, "the plan has a place for every row");
 
 }  // namespace
 
-bool writeReports(const StationList& list, const BandStatsTable& bandStats, const TimeChart& chart,
-                  const RunSettings& settings) {
+std::span<const ReportRow> reportRows() { return kReportRows; }
+
+ReportPlan planReports(const RunSettings& settings, const RunCounters& counters) {
+  ReportPlan plan;
+  const std::span<const ReportRow> rows = reportRows();
+  for (std::size_t i = 0; i < rows.size(); ++i)
+    plan.enabled[i] = settings.*rows[i].wanted != 0 && rows[i].hasContent(counters);
+  return plan;
+}
+
+bool writeReports(const ReportPlan& plan, const RunRecords& records, const RunSettings& settings) {
   consolePrintf("\n");
   bool isFirstReport = true;
   bool anyReportEnabled = false;
-  for (const ReportKind& kind : kReports) {
-    if (settings.*kind.enabled == 0) continue;
+  const std::span<const ReportRow> rows = reportRows();
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    if (!plan.enabled[i]) continue;
+    const ReportRow& row = rows[i];
     ReportFile report;
-    const bool opened = openReport(report, settings, kind.extension, isFirstReport);
+    const bool opened = openReport(report, settings, row.extension, isFirstReport);
     if (opened) {
-      consolePrintf("%s", kind.progressText);
-      writeReport(kind.report, report, list, bandStats, chart, settings);
+      consolePrintf("%s", row.progressText);
+      row.write(report, records, settings);
     }
     consolePrintf("Done.\n");
     isFirstReport = false;

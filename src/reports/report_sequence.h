@@ -1,19 +1,46 @@
-// Naming, asking about, opening and writing the four reports, in their order.
+// Naming, asking about, opening and writing the reports, in the order of their rows.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
+#include <span>
 #include <string>
 
 #include "console/report_file.h"
 #include "model/records.h"
-#include "run/run_settings.h"
+#include "model/run_records.h"
+#include "model/run_settings.h"
 
 namespace telvor {
 
 enum class ExistingFileAnswer { keep = 0, overwrite = 1, append = 2 };
 
-// Writes every enabled report; false when none was enabled.
-bool writeReports(const StationList& list, const BandStatsTable& bandStats, const TimeChart& chart,
-                  const RunSettings& settings);
+// One report of the sequence. A new report is one more row and its writer.
+struct ReportRow {
+  const char* extension;                      // ".mbc"
+  const char* progressText;                   // printed before the writer runs
+  std::uint8_t RunSettings::*wanted;          // the user's switch for it
+  bool (*hasContent)(const RunCounters& counters);  // false when it would be empty
+  // Calls the report's writer with what it reads of the run.
+  void (*write)(ReportFile& report, const RunRecords& records, const RunSettings& settings);
+};
+
+// The reports in the order they are written: .mbc, .mbl, .ifo, .tch.
+std::span<const ReportRow> reportRows();
+
+inline constexpr std::size_t kMaxReports = 8;
+
+// Which rows are written in this run: the user's switch, and a report that would be empty
+// (no station on its list, or no station at all) is left out.
+struct ReportPlan {
+  bool enabled[kMaxReports] = {};
+};
+
+ReportPlan planReports(const RunSettings& settings, const RunCounters& counters);
+
+// Writes every report of the plan; false when none was enabled. The stations are in report
+// order (orderStations).
+bool writeReports(const ReportPlan& plan, const RunRecords& records, const RunSettings& settings);
 
 // The report's name: the log name without the extension of its file-name part, then the
 // report's extension. Beside the log, whatever dots its folders have.

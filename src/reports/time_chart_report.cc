@@ -40,7 +40,7 @@ void writeChartBlock(ReportFile& report, const TimeChart& chart, int first, int 
   reportPrintf(report, "\n");
   reportPrintf(report, "      ");
   for (int hour = first; hour <= last; ++hour)
-    reportPrintf(report, "%#02d    ", clockHour(hour, settings));
+    reportPrintf(report, "%02d    ", clockHour(hour, settings));
   reportPrintf(report, "\n");
   writeRule(report, hours);
   const int bands = reportedBandCount(settings.extraBands == 1);
@@ -55,7 +55,7 @@ void writeChartBlock(ReportFile& report, const TimeChart& chart, int first, int 
   writeSlots(report, chart.slotSums, first, last);
   reportPrintf(report, "\n      ");
   for (int hour = first; hour <= last; ++hour)
-    reportPrintf(report, "  %#4ld", chart.hourTotals[hour]);
+    reportPrintf(report, "  %4ld", chart.hourTotals[hour]);
   reportPrintf(report, "\n");
 }
 

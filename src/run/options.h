@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "run/run_settings.h"
+#include "model/run_settings.h"
 
 namespace telvor {
 

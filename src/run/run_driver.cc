@@ -1,11 +1,15 @@
 #include "run/run_driver.h"
 
+#include <cstdio>
+#include <cstring>
 #include <memory>
+#include <optional>
 
 #include "console/console_input.h"
 #include "console/console_output.h"
 #include "console/messages.h"
 #include "log/record_reader.h"
+#include "log/station_order.h"
 #include "reports/report_sequence.h"
 #include "run/help_text.h"
 #include "run/options.h"
@@ -18,23 +22,19 @@ namespace {
 
 constexpr std::size_t kPromptedNameLength = 79;
 
-// Everything one run keeps, for the whole run.
-struct RunRecords {
-  RunSettings settings;
-  RunCounters counters;
-  StationList stations;
-  BandStatsTable bandStats;
-  TimeChart chart;
-  TextReader log;
-};
-
 void printBanner() {
-  consolePrintf("  TELVOR.EXE  ver %-#5s", kVersionText);
+  consolePrintf("  TELVOR.EXE  ver %-5s", kVersionText);
   consolePrintf(" (C) The TELVOR authors\n");
 }
 
 int failRun(const char* message) {
   consolePrintf("%s", message);
+  return kExitFailure;
+}
+
+// A log that could not be read to its end: no report is written from part of it.
+int failRead(const RunSettings& settings, int error) {
+  printReadError(logFileName(settings.logName), error);
   return kExitFailure;
 }
 
@@ -63,27 +63,26 @@ bool openLog(TextReader& log, const RunSettings& settings) {
 
 void printSummary(const RunCounters& counters) {
   consolePrintf("                \n");
-  consolePrintf(" %#4ld data read\n", counters.linesRead);
-  consolePrintf(" %#4ld QSO(s) accept\n", counters.recordsChecked);
-  consolePrintf(" %#4ld station(s) confirm\n", counters.stations);
+  consolePrintf(" %4ld data read\n", counters.linesRead);
+  consolePrintf(" %4ld QSO(s) accept\n", counters.recordsChecked);
+  consolePrintf(" %4ld station(s) confirm\n", counters.stations);
 }
 
-void countListHits(const StationList& list, RunCounters& counters, RunSettings& settings) {
-  for (const StationRecord* station = list.next; station != nullptr; station = station->next) {
-    if (station->onCheckList == 1) counters.checkListHits += 1;
-    if (station->onDataList == 1) counters.dataListHits += 1;
+void countListHits(std::span<const StationRecord> stations, RunCounters& counters) {
+  for (const StationRecord& station : stations) {
+    if (station.onCheckList == 1) counters.checkListHits += 1;
+    if (station.onDataList == 1) counters.dataListHits += 1;
   }
-  if (counters.checkListHits == 0) settings.makeCheckList = 0;
-  if (counters.dataListHits == 0) settings.makeDataList = 0;
-  if (counters.stations == 0) {
-    settings.makeBandInfo = 0;
-    settings.makeTimeChart = 0;
-  }
+}
+
+void printReadError(const std::string& fileName, int error) {
+  std::fprintf(stderr, "telvor: %s: %s; no report was written\n", fileName.c_str(),
+               std::strerror(error));
 }
 
 void printHitCounts(const RunCounters& counters) {
-  consolePrintf(" %#4ld station(s) hit!!(.mbc file)\n", counters.checkListHits);
-  consolePrintf(" %#4ld station(s) hit!!(.mbl file)\n", counters.dataListHits);
+  consolePrintf(" %4ld station(s) hit!!(.mbc file)\n", counters.checkListHits);
+  consolePrintf(" %4ld station(s) hit!!(.mbl file)\n", counters.dataListHits);
 }
 
 int runTelvor(int argc, const char* const* argv) {
@@ -95,15 +94,7 @@ int runTelvor(int argc, const char* const* argv) {
   }
   printBanner();
 
-  // The records are large (the time chart above all): they live on the heap for the run.
-  auto records = std::make_unique<RunRecords>();
-  RunSettings& settings = records->settings;
-  RunCounters& counters = records->counters;
-  setDefaultSettings(records->stations, settings);
-  for (BandStats& stats : records->bandStats) clearBandStats(stats);
-  clearTimeChart(records->chart);
-  counters = RunCounters{};
-
+  RunSettings settings;
   const bool nameGiven = parseArguments(settings, argc, argv);
   if (settings.helpRequested == 1) {
     printHelp();
@@ -111,24 +102,33 @@ int runTelvor(int argc, const char* const* argv) {
   }
   if (!nameGiven) promptForLogName(settings);
 
-  TextReader& log = records->log;
-  if (!openLog(log, settings)) {
-    consolePrintf(msg(Msg::kLogNotFound), settings.logName.c_str());
+  // The records and the reader are large (the time chart, the read buffer): on the heap.
+  auto log = std::make_unique<TextReader>();
+  if (!openLog(*log, settings)) {
+    printConsoleText(Msg::kLogNotFound, settings.logName.c_str());
     return kExitFailure;
   }
-  if (!detectLayout(log, settings)) {
-    closeTextReader(log);
+  const std::optional<RecordLayout> layout = detectLayout(*log);
+  if (!layout) {
+    if (log->error != 0) return failRead(settings, log->error);
     return failRun(msg(Msg::kBadLayout));
   }
-  if (!readRecords(log, records->stations, counters, records->bandStats, records->chart, settings))
-    return failRun(msg(Msg::kOutOfMemory));
-  closeTextReader(log);
+  auto records = std::make_unique<RunRecords>();
+  records->stations = makeStationTable(settings.rankByQsos);
+  switch (readRecords(*log, *layout, *records, settings)) {
+    case ReadResult::finished: break;
+    case ReadResult::outOfMemory: return failRun(msg(Msg::kOutOfMemory));
+    case ReadResult::readError: return failRead(settings, log->error);
+  }
+  closeTextReader(*log);
+  orderStations(records->stations);
 
+  RunCounters& counters = records->counters;
   completeBandStats(records->bandStats);
   printSummary(counters);
-  countListHits(records->stations, counters, settings);
+  countListHits(stationSpan(records->stations), counters);
   printHitCounts(counters);
-  if (!writeReports(records->stations, records->bandStats, records->chart, settings))
+  if (!writeReports(planReports(settings, counters), *records, settings))
     return failRun(msg(Msg::kNoReportToMake));
   return kExitSuccess;
 }

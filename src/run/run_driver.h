@@ -1,11 +1,12 @@
 // One whole run: banner, settings, log, reading and checking, summary, reports.
 #pragma once
 
+#include <span>
 #include <string>
 
 #include "console/text_reader.h"
 #include "model/records.h"
-#include "run/run_settings.h"
+#include "model/run_settings.h"
 
 namespace telvor {
 
@@ -27,8 +28,12 @@ bool openLog(TextReader& log, const RunSettings& settings);
 
 void printSummary(const RunCounters& counters);
 
-// Counts the flagged stations and switches off the reports that would be empty.
-void countListHits(const StationList& list, RunCounters& counters, RunSettings& settings);
+// Counts the stations flagged for the check list and for the data list.
+void countListHits(std::span<const StationRecord> stations, RunCounters& counters);
+
+// The standard-error line of a log that could not be read: "telvor: FILE: reason; no report
+// was written", the reason from the error number.
+void printReadError(const std::string& fileName, int error);
 
 void printHitCounts(const RunCounters& counters);
 

@@ -15,7 +15,7 @@ TEST(ReportFile, EveryLineEndIsWrittenAsCrLf) {
   const std::string path = folder.file("contest.mbc");
   ReportFile report;
   ASSERT_TRUE(openReportFile(report, path, ReportMode::kWrite));
-  reportPrintf(report, "[ %#2ld %#4s", 3L, "Band");
+  reportPrintf(report, "[ %2ld %4s", 3L, "Band");
   reportPrintf(report, "s] %s \n", "QQ1AAA    ");
   reportWrite(report, "\n\nno line end");
   reportWrite(report, "");
@@ -31,7 +31,7 @@ TEST(ReportFile, FormattedLineLongerThanTheLineBufferIsWrittenWhole) {
   const std::string longText(300, 'x');
   ReportFile report;
   ASSERT_TRUE(openReportFile(report, path, ReportMode::kWrite));
-  reportPrintf(report, "%s|%#10ld\n%s\n", longText.c_str(), 42L, longText.c_str());
+  reportPrintf(report, "%s|%10ld\n%s\n", longText.c_str(), 42L, longText.c_str());
   closeReportFile(report);
   EXPECT_EQ(readBytes(path), longText + "|        42\r\n" + longText + "\r\n");
 }

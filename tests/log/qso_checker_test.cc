@@ -7,9 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "log/station_registry.h"
+#include "log/station_order.h"
+#include "model/station_table.h"
 #include "record_fields.h"
-#include "run/run_settings.h"
+#include "model/run_settings.h"
 #include "tally/band_stats.h"
 #include "tally/time_chart.h"
 
@@ -35,7 +36,7 @@ class QsoCheck : public testing::Test {
   // Checks one record; the console lines it printed are left in `printed`.
   CheckResult check(const QsoFields& fields) {
     testing::internal::CaptureStdout();
-    const CheckResult result = checkQso(fields, list, counters, bandStats, chart, settings);
+    const CheckResult result = checkQso(fields, records, settings);
     std::fflush(stdout);
     printed = testing::internal::GetCapturedStdout();
     return result;
@@ -46,14 +47,17 @@ class QsoCheck : public testing::Test {
     return check(recordFields("2105", call, multi, band, mode, points));
   }
 
-  const StationRecord* stationOf(const char* reducedCall) const {
-    const auto found = list.byCall.find(reducedCall);
-    return found == list.byCall.end() ? nullptr : found->second.get();
+  const StationRecord* stationOf(const char* reducedCall) {
+    StationLookup lookup;
+    return findStation(records.stations, reducedCall, lookup);
   }
 
+  // The calls in report order, as the reports will have them.
   std::vector<std::string> listedCalls() const {
+    StationTable ordered = records.stations;
+    orderStations(ordered);
     std::vector<std::string> calls;
-    for (const StationRecord* s = list.next; s != nullptr; s = s->next) calls.emplace_back(s->call);
+    for (const StationRecord& s : stationSpan(ordered)) calls.emplace_back(s.call);
     return calls;
   }
 
@@ -61,14 +65,14 @@ class QsoCheck : public testing::Test {
     for (const BandStats& stats : bandStats)
       if (!sameCounts(stats, BandStats{})) return false;
     const TimeChart clear;
-    return list.next == nullptr && list.byCall.empty() && counters.stations == 0 &&
+    return records.stations.stations.empty() && counters.stations == 0 &&
            std::memcmp(&chart, &clear, sizeof chart) == 0;
   }
 
-  StationList list;
-  RunCounters counters;
-  BandStatsTable bandStats{};
-  TimeChart chart;
+  RunRecords records;
+  RunCounters& counters = records.counters;
+  BandStatsTable& bandStats = records.bandStats;
+  TimeChart& chart = records.chart;
   RunSettings settings;
   std::string printed;
 };
@@ -161,6 +165,7 @@ TEST_F(QsoCheck, SeparatedCwAndPhoneOnOneBand) {
   EXPECT_EQ(stationOf("JA2XYZ")->qsoCount, 1);
 
   check("JA1ABC", "21", "CW");
+  a = stationOf("JA1ABC");  // stations move when the table grows
   EXPECT_EQ(a->onCheckList, 1);
   EXPECT_EQ(a->onDataList, 1);
 }

@@ -1,0 +1,110 @@
+#include "model/station_table.h"
+
+#include <algorithm>
+#include <cstring>
+#include <limits>
+#include <new>
+
+namespace telvor {
+
+namespace {
+
+constexpr std::size_t kFirstSlotCount = 1024;
+
+StationAllocationHook allocationHook = nullptr;
+
+// FNV-1a over the call's characters, folded to 32 bits.
+std::uint32_t callHash(const char* call) {
+  std::uint64_t hash = 14695981039346656037ull;
+  for (; *call != '\0'; ++call) {
+    hash ^= static_cast<unsigned char>(*call);
+    hash *= 1099511628211ull;
+  }
+  return static_cast<std::uint32_t>(hash ^ (hash >> 32));
+}
+
+std::size_t firstSlot(std::uint32_t hash, std::size_t slotCount) {
+  // Fibonacci hashing spreads the hash over the places whatever its low bits.
+  return static_cast<std::size_t>((static_cast<std::uint64_t>(hash) * 0x9E3779B97F4A7C15ull) >>
+                                  32) &
+         (slotCount - 1);
+}
+
+// The free place for a hash, in an index known not to hold the call.
+std::size_t freeSlot(const std::vector<StationSlot>& slots, std::uint32_t hash) {
+  const std::size_t mask = slots.size() - 1;
+  std::size_t slot = firstSlot(hash, slots.size());
+  while (slots[slot].position != 0) slot = (slot + 1) & mask;
+  return slot;
+}
+
+void fillIndex(std::vector<StationSlot>& slots, const std::vector<StationRecord>& stations) {
+  for (std::size_t i = 0; i < stations.size(); ++i) {
+    const std::uint32_t hash = callHash(stations[i].call);
+    slots[freeSlot(slots, hash)] = {hash, static_cast<std::uint32_t>(i + 1)};
+  }
+}
+
+}  // namespace
+
+void setStationAllocationHook(StationAllocationHook hook) { allocationHook = hook; }
+
+StationTable makeStationTable(std::uint8_t rankByQsos) {
+  StationTable table;
+  table.rankByQsos = rankByQsos;
+  return table;
+}
+
+StationRecord* findStation(StationTable& table, const char* reducedCall, StationLookup& lookup) {
+  lookup.hash = callHash(reducedCall);
+  if (table.slots.empty()) return nullptr;
+  const std::size_t mask = table.slots.size() - 1;
+  std::size_t slot = firstSlot(lookup.hash, table.slots.size());
+  for (;; slot = (slot + 1) & mask) {
+    const StationSlot& place = table.slots[slot];
+    if (place.position == 0) break;
+    if (place.hash != lookup.hash) continue;
+    StationRecord& station = table.stations[place.position - 1];
+    if (std::strcmp(station.call, reducedCall) == 0) {
+      lookup.slot = slot;
+      return &station;
+    }
+  }
+  lookup.slot = slot;
+  return nullptr;
+}
+
+StationRecord* addStation(StationTable& table, const StationLookup& lookup, const char* loggedCall,
+                          const char* reducedCall, std::int16_t orderKey) {
+  if (allocationHook != nullptr && !allocationHook()) return nullptr;
+  std::size_t slot = lookup.slot;
+  // Every allocation comes first, so that a failure leaves the table as it was.
+  try {
+    if (table.stations.size() >= std::numeric_limits<std::uint32_t>::max() - 1) return nullptr;
+    if (table.stations.size() == table.stations.capacity())
+      table.stations.reserve(table.stations.empty() ? kFirstSlotCount / 2
+                                                    : table.stations.capacity() * 2);
+    if ((table.stations.size() + 1) * 2 > table.slots.size()) {
+      std::vector<StationSlot> larger(table.slots.empty() ? kFirstSlotCount
+                                                          : table.slots.size() * 2);
+      fillIndex(larger, table.stations);
+      table.slots.swap(larger);
+      slot = freeSlot(table.slots, lookup.hash);
+    }
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
+  StationRecord& station = table.stations.emplace_back();
+  std::strncpy(station.loggedCall, loggedCall, kCallSize - 1);
+  std::strncpy(station.call, reducedCall, kCallSize - 1);
+  station.orderKey = orderKey;
+  table.slots[slot] = {lookup.hash, static_cast<std::uint32_t>(table.stations.size())};
+  return &station;
+}
+
+void reindexStations(StationTable& table) {
+  std::fill(table.slots.begin(), table.slots.end(), StationSlot{});
+  if (!table.slots.empty()) fillIndex(table.slots, table.stations);
+}
+
+}  // namespace telvor
