@@ -1,12 +1,12 @@
 #include "console/console_output.h"
 
-#include "console/line_text.h"
-
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdarg>
 #include <cstdio>
+
+#include "console/line_text.h"
 
 namespace telvor {
 
@@ -39,7 +39,12 @@ void consolePrintf(const char* format, ...) {
 void printConsoleText(Msg id, ...) {
   va_list args;
   va_start(args, id);
+  // The console texts are formats of their own, kept apart in messages.cc, where a test checks
+  // their placeholders; the compiler cannot see them from here.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat-nonliteral"
   std::vprintf(msg(id), args);
+#pragma GCC diagnostic pop
   va_end(args);
 }
 

@@ -13,12 +13,13 @@ namespace {
 void writeTextMode(ReportFile& report, const char* text, std::size_t length) {
   const char* end = text + length;
   while (text < end) {
-    const char* lineEnd = static_cast<const char*>(std::memchr(text, '\n', end - text));
+    const char* lineEnd =
+        static_cast<const char*>(std::memchr(text, '\n', static_cast<std::size_t>(end - text)));
     if (lineEnd == nullptr) {
-      std::fwrite(text, 1, end - text, report.file);
+      std::fwrite(text, 1, static_cast<std::size_t>(end - text), report.file);
       return;
     }
-    std::fwrite(text, 1, lineEnd - text, report.file);
+    std::fwrite(text, 1, static_cast<std::size_t>(lineEnd - text), report.file);
     std::fwrite("\r\n", 1, 2, report.file);
     text = lineEnd + 1;
   }

@@ -33,8 +33,8 @@ bool refill(TextReader& reader) {
   reader.filled = static_cast<std::size_t>(got);
   const void* ctrlZ = std::memchr(reader.buffer, kCtrlZ, reader.filled);
   if (ctrlZ != nullptr) {
-    reader.filled = static_cast<std::size_t>(static_cast<const unsigned char*>(ctrlZ) -
-                                             reader.buffer);
+    reader.filled =
+        static_cast<std::size_t>(static_cast<const unsigned char*>(ctrlZ) - reader.buffer);
     reader.ctrlZBuffered = true;
   }
   return reader.filled > 0 || refill(reader);

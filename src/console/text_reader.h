@@ -15,9 +15,9 @@ struct TextReader {
   static constexpr std::size_t kLineStartSize = 134;
 
   int fd = -1;
-  bool ended = false;       // end of file, a Ctrl-Z, or a read error: nothing more comes
+  bool ended = false;          // end of file, a Ctrl-Z, or a read error: nothing more comes
   bool ctrlZBuffered = false;  // the buffer ends at a Ctrl-Z: the file ends after it
-  int error = 0;            // errno of a read that failed, else 0
+  int error = 0;               // errno of a read that failed, else 0
   std::size_t position = 0;
   std::size_t filled = 0;
   unsigned char buffer[kBufferSize];

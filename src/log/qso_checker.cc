@@ -129,8 +129,8 @@ CheckResult countQso(const QsoFields& fields, const DecodedQso& qso, RunRecords&
   StationLookup lookup;
   StationRecord* station = findStation(table, reducedCall, lookup);
   if (station == nullptr) {
-    station = addStation(table, lookup, fields.call, reducedCall,
-                         computeOrderKey(reducedCall, settings));
+    station =
+        addStation(table, lookup, fields.call, reducedCall, computeOrderKey(reducedCall, settings));
     if (station == nullptr) return CheckResult::outOfMemory;
     records.counters.stations += 1;
   }

@@ -35,8 +35,8 @@ struct HeaderLayout {
   RecordLayout layout;
 };
 inline constexpr HeaderLayout kHeaderLayouts[] = {
-    {71, kNarrowLayout},  {76, kNarrowLayout},  {113, kWideLayout},
-    {118, kWideLayout},   {132, kWideLayout},
+    {71, kNarrowLayout}, {76, kNarrowLayout}, {113, kWideLayout},
+    {118, kWideLayout},  {132, kWideLayout},
 };
 
 // The longest header line there is; a longer one is refused before the rest of it is read.

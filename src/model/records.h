@@ -84,7 +84,8 @@ struct QsoFields {
 // One log line that printed a message while the log was read.
 struct FlaggedQso {
   Count lineNumber = 0;  // in the log, the header line being line 1
-  char label[13] = {};   // "time??", "band??", "mode??", "pts ??", "0pts  ", "DUPE!!" or "check call"
+  char label[13] =
+      {};  // "time??", "band??", "mode??", "pts ??", "0pts  ", "DUPE!!" or "check call"
   QsoFields fields;
 };
 

@@ -88,11 +88,9 @@ void writeTimeChartOf(ReportFile& report, const RunRecords& records, const RunSe
 constexpr ReportRow kReportRows[] = {
     {".mbc", "Writing .mbc file... ", &RunSettings::makeCheckList, hasCheckListHits,
      writeCheckListOf},
-    {".mbl", "Writing .mbl file... ", &RunSettings::makeDataList, hasDataListHits,
-     writeDataListOf},
+    {".mbl", "Writing .mbl file... ", &RunSettings::makeDataList, hasDataListHits, writeDataListOf},
     {".ifo", "Writing .ifo file... ", &RunSettings::makeBandInfo, hasStations, writeBandInfoOf},
-    {".tch", "Writing .tch file... ", &RunSettings::makeTimeChart, hasStations,
-     writeTimeChartOf},
+    {".tch", "Writing .tch file... ", &RunSettings::makeTimeChart, hasStations, writeTimeChartOf},
 };
 static_assert(std::size(kReportRows) <= kMaxReports, "the plan has a place for every row");
 

@@ -17,9 +17,9 @@ enum class ExistingFileAnswer { keep = 0, overwrite = 1, append = 2 };
 
 // One report of the sequence. A new report is one more row and its writer.
 struct ReportRow {
-  const char* extension;                      // ".mbc"
-  const char* progressText;                   // printed before the writer runs
-  std::uint8_t RunSettings::*wanted;          // the user's switch for it
+  const char* extension;                            // ".mbc"
+  const char* progressText;                         // printed before the writer runs
+  std::uint8_t RunSettings::*wanted;                // the user's switch for it
   bool (*hasContent)(const RunCounters& counters);  // false when it would be empty
   // Calls the report's writer with what it reads of the run.
   void (*write)(ReportFile& report, const RunRecords& records, const RunSettings& settings);

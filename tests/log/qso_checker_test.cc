@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "log/station_order.h"
+#include "model/run_settings.h"
 #include "model/station_table.h"
 #include "record_fields.h"
-#include "model/run_settings.h"
 #include "tally/band_stats.h"
 #include "tally/time_chart.h"
 
@@ -332,7 +332,7 @@ TEST_F(QsoCheckOutOfMemory, KnownStationNeedsNoAllocation) {
   EXPECT_EQ(check("7K1AAA", "7", "CW"), CheckResult::outOfMemory);
   EXPECT_EQ(counters.stations, 2);
   EXPECT_EQ(listedCalls(), (std::vector<std::string>{"JA2XYZ", "JA1ABC"}));
-  for (int entry = 0; entry <= kTotalEntry; ++entry)
+  for (std::size_t entry = 0; entry <= kTotalEntry; ++entry)
     EXPECT_TRUE(sameCounts(bandStats[entry], statsBefore[entry])) << "entry " << entry;
   EXPECT_EQ(std::memcmp(&chart, &chartBefore, sizeof chart), 0);
 

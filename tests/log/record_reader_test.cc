@@ -135,8 +135,8 @@ std::unique_ptr<ReadRun> readLog(const std::string& bytes,
   testing::internal::CaptureStdout();
   run->layout = detectLayout(*log);
   if (run->layout)
-    run->finished = readRecords(*log, *run->layout, run->records, run->settings) ==
-                    ReadResult::finished;
+    run->finished =
+        readRecords(*log, *run->layout, run->records, run->settings) == ReadResult::finished;
   std::fflush(stdout);
   run->printed = testing::internal::GetCapturedStdout();
   closeTextReader(*log);
@@ -275,8 +275,8 @@ Cut cutFirstLine(const std::string& text, const RecordLayout& layout) {
   if (log == nullptr) return cut;
   TextLine line;
   if (readTextLine(*log, line) == LineStatus::line) cutRecordLine(line, layout, cut.fields);
-  cut.after = readTextLine(*log, line) == LineStatus::line && line.length > 0 ? line.text[0]
-                                                                               : kEndOfFile;
+  cut.after =
+      readTextLine(*log, line) == LineStatus::line && line.length > 0 ? line.text[0] : kEndOfFile;
   closeTextReader(*log);
   return cut;
 }

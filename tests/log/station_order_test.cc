@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "log/qso_checker.h"
+#include "model/run_settings.h"
 #include "model/station_table.h"
 #include "record_fields.h"
-#include "model/run_settings.h"
 #include "tally/band_stats.h"
 #include "tally/time_chart.h"
 
@@ -166,9 +166,8 @@ std::string firstDisorderInRandomLogs() {
           call += static_cast<char>('A' + random() % 4);
       }
       const QsoFields fields =
-          recordFields("2105", call, random() % 2 ? "12" : "",
-                       bands[random() % std::size(bands)], modes[random() % std::size(modes)],
-                       points[random() % std::size(points)]);
+          recordFields("2105", call, random() % 2 ? "12" : "", bands[random() % std::size(bands)],
+                       modes[random() % std::size(modes)], points[random() % std::size(points)]);
       checkQso(fields, records, settings);
     }
     const std::string where = "log " + std::to_string(log) + ", rank " +
@@ -178,8 +177,7 @@ std::string firstDisorderInRandomLogs() {
     const auto expected = referenceOrder(stationSpan(records.stations), settings.rankByQsos);
     orderStations(records.stations);
     const std::span<const StationRecord> ordered = stationSpan(records.stations);
-    if (callsOf(ordered) != expected)
-      return where + "ordered: " + describe(ordered);
+    if (callsOf(ordered) != expected) return where + "ordered: " + describe(ordered);
     if (static_cast<Count>(ordered.size()) != records.counters.stations)
       return where + "stations counted " + std::to_string(records.counters.stations) +
              ", registered " + std::to_string(ordered.size());

@@ -1,13 +1,13 @@
 // Writing a report into a scratch file and reading back its bytes; hand-built stations.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <cstring>
 #include <functional>
 #include <span>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "../console/test_support.h"
 #include "console/report_file.h"

@@ -106,7 +106,7 @@ TEST(CompleteBandStats, TotalSumsEveryBandAndGuardsEachDivisor) {
 TEST(CompleteBandStats, NoQsoAtAllLeavesZerosAndTheTotalShareOne) {
   BandStatsTable table{};
   completeBandStats(table);
-  for (int entry = 0; entry <= kTotalEntry; ++entry) {
+  for (std::size_t entry = 0; entry <= kTotalEntry; ++entry) {
     const BandStats& stats = table[entry];
     EXPECT_EQ(stats.pointsPerMulti, 0.0f) << entry;
     EXPECT_EQ(stats.qsosPerMulti, 0.0f) << entry;
