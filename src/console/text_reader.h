@@ -51,4 +51,8 @@ enum class LineStatus {
 // at once (tooLong), whatever follows. A failed read ends the text and sets error.
 LineStatus readTextLine(TextReader& reader, TextLine& line, std::size_t limit = 0);
 
+// The next line, only when it stands whole in the buffer already: nothing is read from the
+// file, nothing waits. False, with nothing taken, otherwise.
+bool readBufferedLine(TextReader& reader, TextLine& line);
+
 }  // namespace telvor

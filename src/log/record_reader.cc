@@ -3,7 +3,9 @@
 #include <cstring>
 
 #include "console/console_output.h"
+#include "log/field_decoders.h"
 #include "log/qso_checker.h"
+#include "model/station_table.h"
 
 namespace telvor {
 
@@ -43,16 +45,69 @@ void cutRecordLine(const TextLine& line, const RecordLayout& layout, QsoFields& 
   cutField(line, at(layout.pointsColumn), 2, fields.points);
 }
 
+namespace {
+
+// A line read ahead of its turn.
+struct PendingLine {
+  bool isRecord = false;
+  std::uint32_t stationHash = 0;
+  QsoFields fields;
+};
+
+// Lines are read and cut a few ahead of the one being checked, so that the memory of their
+// stations is on its way when their turn comes: with many stations the table is far larger
+// than the caches, and every look-up would wait for memory twice, for its index place and its
+// station. The lines are still checked and counted one after the other, in log order.
+constexpr std::size_t kLinesAhead = 3;
+
+// Reads the next line into pending; with onlyBuffered only a line that is in the buffer
+// already, so that a log still being written is never waited for while lines are pending.
+bool readAhead(TextReader& log, const RecordLayout& layout, const StationTable& table,
+               PendingLine& pending, bool onlyBuffered) {
+  TextLine line;
+  if (onlyBuffered) {
+    if (!readBufferedLine(log, line)) return false;
+  } else if (readTextLine(log, line) != LineStatus::line) {
+    return false;
+  }
+  pending.isRecord = !isSkippedLine(line);
+  if (pending.isRecord) {
+    cutRecordLine(line, layout, pending.fields);
+    char reducedCall[kCallSize];
+    reduceCall(pending.fields.call, reducedCall);
+    pending.stationHash = stationHash(reducedCall);
+    prefetchIndexPlace(table, pending.stationHash);
+  }
+  return true;
+}
+
+}  // namespace
+
 ReadResult readRecords(TextReader& log, const RecordLayout& layout, RunRecords& records,
                        const RunSettings& settings) {
   static_assert(TextReader::kLineStartSize >= 112, "the widest layout's points end at 112");
   RunCounters& counters = records.counters;
-  QsoFields fields;
-  TextLine line;
-  while (readTextLine(log, line) == LineStatus::line) {
-    if (!isSkippedLine(line)) {
-      cutRecordLine(line, layout, fields);
-      const CheckResult result = checkQso(fields, records, settings);
+  PendingLine pending[kLinesAhead];
+  std::size_t first = 0;  // the line whose turn it is
+  std::size_t waiting = 0;
+  bool moreLines = true;
+  for (;;) {
+    while (moreLines && waiting < kLinesAhead) {
+      PendingLine& next = pending[(first + waiting) % kLinesAhead];
+      if (waiting > 0) {
+        if (!readAhead(log, layout, records.stations, next, true)) break;
+      } else {
+        moreLines = readAhead(log, layout, records.stations, next, false);
+        if (!moreLines) break;
+      }
+      ++waiting;
+    }
+    if (waiting == 0) break;
+    const PendingLine& next = pending[(first + 1) % kLinesAhead];
+    if (waiting > 1 && next.isRecord) prefetchStation(records.stations, next.stationHash);
+    const PendingLine& line = pending[first];
+    if (line.isRecord) {
+      const CheckResult result = checkQso(line.fields, records, settings);
       counters.recordsChecked += 1;
       if (result == CheckResult::outOfMemory) {
         closeTextReader(log);
@@ -61,6 +116,8 @@ ReadResult readRecords(TextReader& log, const RecordLayout& layout, RunRecords& 
     }
     counters.linesRead += 1;
     if (settings.showCounter == 1) showProgress(counters.linesRead);
+    first = (first + 1) % kLinesAhead;
+    --waiting;
   }
   return log.error != 0 ? ReadResult::readError : ReadResult::finished;
 }

@@ -53,7 +53,9 @@ void orderStations(StationTable& table) {
             [rankByQsos](const StationRecord& a, const StationRecord& b) {
               return standsBefore(a, b, rankByQsos);
             });
-  reindexStations(table);
+  // Nothing is looked up any more: the index goes, and its memory with it.
+  std::vector<StationSlot>().swap(table.slots);
+  table.ordered = true;
 }
 
 }  // namespace telvor

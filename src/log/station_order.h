@@ -22,7 +22,7 @@ std::int16_t computeOrderKey(const char* call, const RunSettings& settings);
 bool standsBefore(const StationRecord& a, const StationRecord& b, std::uint8_t rankByQsos);
 
 // Sorts the stations once, after the last QSO, into report order: the order every report
-// walks them in. The index is built afresh, so stations can still be found by call.
+// walks them in (stationSpan). No station is found or added after it.
 void orderStations(StationTable& table);
 
 }  // namespace telvor

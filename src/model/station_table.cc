@@ -13,6 +13,14 @@ constexpr std::size_t kFirstSlotCount = 1024;
 
 StationAllocationHook allocationHook = nullptr;
 
+void prefetch(const void* address) {
+#if defined(__GNUC__)
+  __builtin_prefetch(address);
+#else
+  (void)address;
+#endif
+}
+
 // FNV-1a over the call's characters, folded to 32 bits.
 std::uint32_t callHash(const char* call) {
   std::uint64_t hash = 14695981039346656037ull;
@@ -38,16 +46,29 @@ std::size_t freeSlot(const std::vector<StationSlot>& slots, std::uint32_t hash) 
   return slot;
 }
 
-void fillIndex(std::vector<StationSlot>& slots, const std::vector<StationRecord>& stations) {
-  for (std::size_t i = 0; i < stations.size(); ++i) {
-    const std::uint32_t hash = callHash(stations[i].call);
-    slots[freeSlot(slots, hash)] = {hash, static_cast<std::uint32_t>(i + 1)};
-  }
+// Moves every used place of the index into the larger one; the hashes are kept in the places,
+// so no station is read again.
+void moveIndex(const std::vector<StationSlot>& from, std::vector<StationSlot>& to) {
+  for (const StationSlot& slot : from)
+    if (slot.position != 0) to[freeSlot(to, slot.hash)] = slot;
 }
 
 }  // namespace
 
 void setStationAllocationHook(StationAllocationHook hook) { allocationHook = hook; }
+
+std::uint32_t stationHash(const char* reducedCall) { return callHash(reducedCall); }
+
+void prefetchIndexPlace(const StationTable& table, std::uint32_t hash) {
+  if (!table.slots.empty()) prefetch(&table.slots[firstSlot(hash, table.slots.size())]);
+}
+
+void prefetchStation(const StationTable& table, std::uint32_t hash) {
+  if (table.slots.empty()) return;
+  const StationSlot& place = table.slots[firstSlot(hash, table.slots.size())];
+  if (place.position != 0 && place.hash == hash && place.position <= table.stations.size())
+    prefetch(&table.stations[place.position - 1]);
+}
 
 StationTable makeStationTable(std::uint8_t rankByQsos) {
   StationTable table;
@@ -57,6 +78,7 @@ StationTable makeStationTable(std::uint8_t rankByQsos) {
 
 StationRecord* findStation(StationTable& table, const char* reducedCall, StationLookup& lookup) {
   lookup.hash = callHash(reducedCall);
+  lookup.slot = 0;
   if (table.slots.empty()) return nullptr;
   const std::size_t mask = table.slots.size() - 1;
   std::size_t slot = firstSlot(lookup.hash, table.slots.size());
@@ -87,7 +109,7 @@ StationRecord* addStation(StationTable& table, const StationLookup& lookup, cons
     if ((table.stations.size() + 1) * 2 > table.slots.size()) {
       std::vector<StationSlot> larger(table.slots.empty() ? kFirstSlotCount
                                                           : table.slots.size() * 2);
-      fillIndex(larger, table.stations);
+      moveIndex(table.slots, larger);
       table.slots.swap(larger);
       slot = freeSlot(table.slots, lookup.hash);
     }
@@ -100,11 +122,6 @@ StationRecord* addStation(StationTable& table, const StationLookup& lookup, cons
   station.orderKey = orderKey;
   table.slots[slot] = {lookup.hash, static_cast<std::uint32_t>(table.stations.size())};
   return &station;
-}
-
-void reindexStations(StationTable& table) {
-  std::fill(table.slots.begin(), table.slots.end(), StationSlot{});
-  if (!table.slots.empty()) fillIndex(table.slots, table.stations);
 }
 
 }  // namespace telvor

@@ -24,6 +24,7 @@ struct StationTable {
   std::vector<StationRecord> stations;
   std::vector<StationSlot> slots;  // the index: a power of two places, at most half of them used
   std::uint8_t rankByQsos = 0;     // the report order: by bands (0) or by QSOs; fixed at making
+  bool ordered = false;            // in report order; the index is gone, nothing is found
 };
 
 StationTable makeStationTable(std::uint8_t rankByQsos);
@@ -35,18 +36,26 @@ struct StationLookup {
 };
 
 // The station of this reduced call, or none; lookup tells addStation where a new one goes.
+// Only while the log is read, before the table is ordered.
 StationRecord* findStation(StationTable& table, const char* reducedCall, StationLookup& lookup);
 
 // A new station, right after findStation gave none for its reduced call. None when memory is
-// exhausted, and then the table is as it was.
+// exhausted, and then the table is as it was. Stations move when the vector grows.
 StationRecord* addStation(StationTable& table, const StationLookup& lookup, const char* loggedCall,
                           const char* reducedCall, std::int16_t orderKey);
 
-// Builds the index afresh for the stations as they now stand in the vector (after a sort).
-void reindexStations(StationTable& table);
+// The hash of a reduced call, as the table keys it.
+std::uint32_t stationHash(const char* reducedCall);
 
-// The stations, for the reports: in report order once orderStations has run.
+// Asks the memory ahead of a look-up for what it will touch: the index place of the hash, and
+// once that has come in, the station it names. Only a hint: nothing changes, nothing is read
+// that the look-up needs.
+void prefetchIndexPlace(const StationTable& table, std::uint32_t hash);
+void prefetchStation(const StationTable& table, std::uint32_t hash);
+
+// The stations, for the reports: in report order once orderStations has run, else none.
 inline std::span<const StationRecord> stationSpan(const StationTable& table) {
+  if (!table.ordered) return {};
   return table.stations;
 }
 
