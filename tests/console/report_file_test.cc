@@ -73,3 +73,24 @@ TEST(ReportFile, FileExistsForAnyEntryOfThatName) {
 
 }  // namespace
 }  // namespace telvor
+
+namespace telvor {
+namespace {
+
+TEST(ReportFile, FormattedLinesAroundTheLineBufferSizeAreWrittenWhole) {
+  // The line buffer holds 256 bytes with its NUL: 255 characters fit, 256 and more do not.
+  for (const std::size_t length : {254u, 255u, 256u, 257u}) {
+    ScratchFolder folder;
+    const std::string path = folder.file("contest.mbl");
+    const std::string text(length - 3, 'q');
+    ReportFile report;
+    ASSERT_TRUE(openReportFile(report, path, ReportMode::kWrite));
+    reportPrintf(report, "%s%3d", text.c_str(), 7);
+    reportPrintf(report, "\n");
+    closeReportFile(report);
+    EXPECT_EQ(readBytes(path), text + "  7\r\n") << length << " characters";
+  }
+}
+
+}  // namespace
+}  // namespace telvor

@@ -348,3 +348,83 @@ TEST_F(QsoCheckOutOfMemory, KnownStationNeedsNoAllocation) {
 
 }  // namespace
 }  // namespace telvor
+
+namespace telvor {
+namespace {
+
+TEST(DecodeQso, FirstBadFieldOrTheValues) {
+  struct Case {
+    QsoFields fields;
+    std::uint8_t dropZeroPoint;
+    bool rejected;
+    const char* label;  // "" for none
+    DecodedQso qso;     // when not rejected
+  };
+  const Case cases[] = {
+      {recordFields("2105", "JA1ABC", "12", "14", "CW", "2"), 0, false, "", {0, 0, 1, 3, 1, 2}},
+      {recordFields("0950", "JA1ABC", "", "10G", "SSB", "10"), 0, false, "", {12, 5, 0, 12, 2, 10}},
+      {recordFields("2105", "JA1ABC", "", "7", "AM", "00"), 0, false, "0pts  ", {0, 0, 0, 2, 8, 0}},
+      {recordFields("2105", "JA1ABC", "", "7", "AM", "00"), 1, true, "0pts  ", {}},
+      {recordFields("2400", "JA1ABC", "", "xx", "XX", " 1"), 0, true, "time??", {}},
+      {recordFields("2105", "JA1ABC", "", "xx", "XX", " 1"), 0, true, "band??", {}},
+      {recordFields("2105", "JA1ABC", "", "14", "XX", " 1"), 0, true, "mode??", {}},
+      {recordFields("2105", "JA1ABC", "", "14", "FM", " 1"), 0, true, "pts ??", {}},
+  };
+  for (const Case& c : cases) {
+    RunSettings settings;
+    settings.dropZeroPoint = c.dropZeroPoint;
+    const QsoDecoding decoding = decodeQso(c.fields, settings);
+    const std::string where = std::string(c.fields.time) + "," + c.fields.band + "," +
+                              c.fields.mode + "," + c.fields.points;
+    EXPECT_EQ(decoding.rejected, c.rejected) << where;
+    EXPECT_STREQ(decoding.label == nullptr ? "" : decoding.label, c.label) << where;
+    if (c.rejected) continue;
+    const DecodedQso& q = decoding.qso;
+    EXPECT_EQ(q.hourIndex, c.qso.hourIndex) << where;
+    EXPECT_EQ(q.slot, c.qso.slot) << where;
+    EXPECT_EQ(q.multiMark, c.qso.multiMark) << where;
+    EXPECT_EQ(q.band, c.qso.band) << where;
+    EXPECT_EQ(q.mode, c.qso.mode) << where;
+    EXPECT_EQ(q.points, c.qso.points) << where;
+  }
+}
+
+// The flagged lines of a run over these records, as "line label call" texts.
+std::vector<std::string> flaggedLines(const std::vector<QsoFields>& lines, std::uint8_t keep) {
+  RunRecords records;
+  RunSettings settings;
+  settings.keepFlaggedQsos = keep;
+  testing::internal::CaptureStdout();
+  for (const QsoFields& fields : lines) {
+    checkQso(fields, records, settings);
+    records.counters.linesRead += 1;  // as the reader counts them
+  }
+  std::fflush(stdout);
+  testing::internal::GetCapturedStdout();
+  std::vector<std::string> texts;
+  for (const FlaggedQso& flagged : records.flagged)
+    texts.push_back(std::to_string(flagged.lineNumber) + " " + flagged.label + " " +
+                    flagged.fields.call);
+  return texts;
+}
+
+TEST(FlaggedQsos, OneEntryPerPrintedLineInLogOrderOnlyWhenKept) {
+  const std::vector<QsoFields> lines = {
+      recordFields("2105", "JA1ABC", "", "14", "CW", "2"),
+      recordFields("2405", "JA2XYZ", "", "14", "CW", "2"),
+      recordFields("2105", "JA1ABC/1", "", "14", "CW", "00"),  // three lines
+      recordFields("2105", "JA3QQQ", "", "21", "CW", "1"),
+      recordFields("2105", "JA3QQQ", "", "21", "FM", "1"),
+  };
+  EXPECT_EQ(flaggedLines(lines, 1), (std::vector<std::string>{
+                                        "3 time?? JA2XYZ    ",
+                                        "4 0pts   JA1ABC/1  ",
+                                        "4 check call JA1ABC/1  ",
+                                        "4 DUPE!! JA1ABC/1  ",
+                                        "6 DUPE!! JA3QQQ    ",
+                                    }));
+  EXPECT_EQ(flaggedLines(lines, 0), std::vector<std::string>{});
+}
+
+}  // namespace
+}  // namespace telvor
