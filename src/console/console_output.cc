@@ -7,6 +7,8 @@
 #include <cstdarg>
 #include <cstdio>
 
+#include "console/line_text.h"
+
 namespace telvor {
 
 namespace {
@@ -40,8 +42,26 @@ void consolePrintf(const char* format, ...) {
   va_end(args);
 }
 
+void printConsoleText(Msg id, ...) {
+  va_list args;
+  va_start(args, id);
+  // The console texts are formats of their own, kept apart in messages.cc, where a test checks
+  // their placeholders; the compiler cannot see them from here.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat-nonliteral"
+  std::vprintf(msg(id), args);
+#pragma GCC diagnostic pop
+  va_end(args);
+}
+
+void consoleWrite(std::string_view text) { std::fwrite(text.data(), 1, text.size(), stdout); }
+
 void showProgress(long linesRead) {
-  consolePrintf("  %#4ld Data read\r", linesRead);
+  LineText line;
+  appendText(line, "  ");
+  appendCount(line, linesRead, 4);
+  appendText(line, " Data read\r");
+  consoleWrite(line.view());
   if (!stdoutIsTerminal) return;
   // The steady clock is read without entering the kernel; only the flush is a system call.
   const auto now = std::chrono::steady_clock::now();

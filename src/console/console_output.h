@@ -1,17 +1,27 @@
 // Console output: everything the program shows goes to standard output through here.
 #pragma once
 
+#include <string_view>
+
+#include "console/messages.h"
+
 namespace telvor {
 
 // Fully buffered output when standard output is not a terminal; on a terminal the stream is
 // line buffered and the progress line is flushed now and then (see showProgress).
 void setupConsoleOutput();
 
-// printf to standard output. The formats are the program's own console texts, several with
-// '#' flags that change nothing for d and s; they are passed unchecked on purpose.
-void consolePrintf(const char* format, ...);
+// printf to standard output; the compiler checks every format against its arguments.
+void consolePrintf(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
-// Prints the progress line "  %#4d Data read\r" and, on a terminal, makes it visible at most
+// One of the console texts of messages.cc, some of which are printf formats, with the
+// arguments its placeholders take.
+void printConsoleText(Msg id, ...);
+
+// Writes the text as it stands.
+void consoleWrite(std::string_view text);
+
+// Prints the progress line "  %4ld Data read\r" and, on a terminal, makes it visible at most
 // every few hundredths of a second: a flush per record line would cost a system call each.
 void showProgress(long linesRead);
 

@@ -6,9 +6,13 @@
 #include <cstring>
 #include <string>
 
+#include "console/console_output.h"
+
 namespace telvor {
 
 void printDiagnostic(std::string_view subject, std::string_view reason) {
+  // What the console showed so far comes first, on a terminal where both streams meet.
+  flushConsole();
   std::string line = "telvor: ";
   line.append(subject).append(": ").append(reason).push_back('\n');
   // One write for the whole line, so that lines of two runs never mix.

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 
 namespace telvor {
 
@@ -12,38 +13,94 @@ namespace {
 
 constexpr unsigned char kCtrlZ = 0x1A;
 
+// The next block of the file. A Ctrl-Z in it ends the block there and the file after it.
 bool refill(TextReader& reader) {
+  reader.position = reader.filled = 0;
   if (reader.ended) return false;
+  if (reader.ctrlZBuffered) {
+    reader.ended = true;
+    return false;
+  }
   ssize_t got;
   do {
     got = read(reader.fd, reader.buffer, sizeof reader.buffer);
   } while (got < 0 && errno == EINTR);
   if (got <= 0) {
+    if (got < 0) reader.error = errno;
     reader.ended = true;
     return false;
   }
-  reader.position = 0;
   reader.filled = static_cast<std::size_t>(got);
-  return true;
+  const void* ctrlZ = std::memchr(reader.buffer, kCtrlZ, reader.filled);
+  if (ctrlZ != nullptr) {
+    reader.filled =
+        static_cast<std::size_t>(static_cast<const unsigned char*>(ctrlZ) - reader.buffer);
+    reader.ctrlZBuffered = true;
+  }
+  return reader.filled > 0 || refill(reader);
 }
 
-// The next raw byte, or kEndOfText; a Ctrl-Z ends the file for good.
-int nextByte(TextReader& reader) {
-  if (reader.position == reader.filled && !refill(reader)) return kEndOfText;
-  const unsigned char byte = reader.buffer[reader.position];
-  if (byte == kCtrlZ) {
-    reader.ended = true;
-    reader.position = reader.filled = 0;
-    return kEndOfText;
+// Keeps the first characters of a line that is read in pieces; counts the rest.
+void keepPiece(TextReader& reader, std::size_t& length, const unsigned char* piece,
+               std::size_t size) {
+  if (length < TextReader::kLineStartSize) {
+    const std::size_t room = TextReader::kLineStartSize - length;
+    std::memcpy(reader.lineStart + length, piece, size < room ? size : room);
   }
-  ++reader.position;
-  return byte;
+  length += size;
+}
+
+// A line that does not stand whole in the buffer: read in pieces across refills.
+LineStatus readLineInPieces(TextReader& reader, TextLine& line, std::size_t limit) {
+  std::size_t length = 0;
+  bool anyByte = false;
+  bool pendingCr = false;  // a CR ended the last piece: a line end if a LF comes next
+  const unsigned char cr = '\r';
+  for (;;) {
+    if (reader.position == reader.filled && !refill(reader)) break;
+    anyByte = true;
+    const unsigned char* start = reader.buffer + reader.position;
+    const std::size_t available = reader.filled - reader.position;
+    const auto* lf = static_cast<const unsigned char*>(std::memchr(start, '\n', available));
+    if (lf != nullptr) {
+      std::size_t size = static_cast<std::size_t>(lf - start);
+      reader.position += size + 1;
+      if (size == 0) {
+        pendingCr = false;  // the CR before this LF was part of the line end
+      } else {
+        if (pendingCr) keepPiece(reader, length, &cr, 1);
+        pendingCr = false;
+        if (start[size - 1] == '\r') --size;
+        keepPiece(reader, length, start, size);
+      }
+      break;
+    }
+    if (pendingCr) keepPiece(reader, length, &cr, 1);
+    std::size_t size = available;
+    pendingCr = start[size - 1] == '\r';
+    if (pendingCr) --size;
+    keepPiece(reader, length, start, size);
+    reader.position = reader.filled;
+    if (limit != 0 && length > limit) {
+      line = {reader.lineStart, length};
+      return LineStatus::tooLong;
+    }
+  }
+  if (pendingCr) keepPiece(reader, length, &cr, 1);
+  if (!anyByte) return LineStatus::endOfText;
+  line = {reader.lineStart, length};
+  if (limit != 0 && length > limit) return LineStatus::tooLong;
+  return LineStatus::line;
 }
 
 }  // namespace
 
+TextReader::~TextReader() { closeTextReader(*this); }
+
 bool openTextReader(TextReader& reader, const std::string& path) {
-  reader = {};
+  closeTextReader(reader);
+  reader.ended = reader.ctrlZBuffered = false;
+  reader.error = 0;
   const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return false;
   struct stat status;
@@ -66,16 +123,23 @@ void closeTextReader(TextReader& reader) {
   reader.position = reader.filled = 0;  // nothing buffered can be read after the close
 }
 
-int readTextCharSlowly(TextReader& reader) {
-  const int c = nextByte(reader);
-  if (c != '\r') return c;
-  // Only a CR right before a LF is part of the line end; a lone CR is a character.
-  if (reader.position == reader.filled && !refill(reader)) return '\r';
-  if (reader.buffer[reader.position] == '\n') {
-    ++reader.position;
-    return '\n';
-  }
-  return '\r';
+bool readBufferedLine(TextReader& reader, TextLine& line) {
+  // Most lines stand whole in the buffer: found with one memchr and handed out in place.
+  const unsigned char* start = reader.buffer + reader.position;
+  const std::size_t available = reader.filled - reader.position;
+  const auto* lf = static_cast<const unsigned char*>(std::memchr(start, '\n', available));
+  if (lf == nullptr) return false;
+  std::size_t size = static_cast<std::size_t>(lf - start);
+  reader.position += size + 1;
+  if (size > 0 && start[size - 1] == '\r') --size;
+  line = {start, size};
+  return true;
+}
+
+LineStatus readTextLine(TextReader& reader, TextLine& line, std::size_t limit) {
+  if (!readBufferedLine(reader, line)) return readLineInPieces(reader, line, limit);
+  if (limit != 0 && line.length > limit) return LineStatus::tooLong;
+  return LineStatus::line;
 }
 
 }  // namespace telvor

@@ -1,4 +1,5 @@
-// Reading a log in text mode: a CR LF pair reads as one line end, and a Ctrl-Z ends the file.
+// Reading a log in text mode, a line at a time: a CR LF pair reads as one line end, a lone CR
+// is a character of its line, and a Ctrl-Z ends the file.
 #pragma once
 
 #include <cstddef>
@@ -6,14 +7,26 @@
 
 namespace telvor {
 
-inline constexpr int kEndOfText = -1;
-
+// The reader owns its file: it is closed by closeTextReader or when the reader goes.
 struct TextReader {
+  static constexpr std::size_t kBufferSize = 1 << 16;
+  // The first characters of a line that does not stand whole in the buffer are kept here; the
+  // rest of such a line is only counted. Enough for the header and every field column.
+  static constexpr std::size_t kLineStartSize = 134;
+
   int fd = -1;
-  bool ended = false;  // end of file, a Ctrl-Z, or a read error
+  bool ended = false;          // end of file, a Ctrl-Z, or a read error: nothing more comes
+  bool ctrlZBuffered = false;  // the buffer ends at a Ctrl-Z: the file ends after it
+  int error = 0;               // errno of a read that failed, else 0
   std::size_t position = 0;
   std::size_t filled = 0;
-  unsigned char buffer[1 << 16];
+  unsigned char buffer[kBufferSize];
+  unsigned char lineStart[kLineStartSize];
+
+  TextReader() = default;
+  TextReader(const TextReader&) = delete;
+  TextReader& operator=(const TextReader&) = delete;
+  ~TextReader();
 };
 
 // Opens the file for reading; false when it cannot be opened or is a directory.
@@ -21,18 +34,25 @@ bool openTextReader(TextReader& reader, const std::string& path);
 
 void closeTextReader(TextReader& reader);
 
-// The next character (0 to 255) in text mode, or kEndOfText. A buffered character that is
-// neither a CR nor a Ctrl-Z is taken inline: the log is read a character at a time.
-int readTextCharSlowly(TextReader& reader);
-inline int readTextChar(TextReader& reader) {
-  if (reader.position < reader.filled) {
-    const unsigned char byte = reader.buffer[reader.position];
-    if (byte != '\r' && byte != 0x1A) {
-      ++reader.position;
-      return byte;
-    }
-  }
-  return readTextCharSlowly(reader);
-}
+// One line without its line end. Its first min(length, TextReader::kLineStartSize) characters
+// are at text; the line itself may be longer, up to any length.
+struct TextLine {
+  const unsigned char* text = nullptr;
+  std::size_t length = 0;
+};
+
+enum class LineStatus {
+  line,       // a line was read
+  endOfText,  // no more lines: the end of the file or a Ctrl-Z (see error for a failed read)
+  tooLong,    // the line went on past the limit; it is read up to there only
+};
+
+// Reads the next line. With a limit, a line longer than limit characters stops the reading
+// at once (tooLong), whatever follows. A failed read ends the text and sets error.
+LineStatus readTextLine(TextReader& reader, TextLine& line, std::size_t limit = 0);
+
+// The next line, only when it stands whole in the buffer already: nothing is read from the
+// file, nothing waits. False, with nothing taken, otherwise.
+bool readBufferedLine(TextReader& reader, TextLine& line);
 
 }  // namespace telvor

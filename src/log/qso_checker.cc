@@ -1,27 +1,82 @@
 #include "log/qso_checker.h"
 
 #include <cstring>
+#include <new>
 
 #include "console/console_output.h"
+#include "console/line_text.h"
 #include "log/field_decoders.h"
 #include "log/station_order.h"
-#include "log/station_registry.h"
 #include "tally/band_stats.h"
 #include "tally/time_chart.h"
 
 namespace telvor {
 
+namespace {
+
+// The labels of the message lines, kept beside the record when it is flagged.
+constexpr const char* kCheckCallLabel = "check call";
+
+// A record prints at most three lines: "0pts  ", the check-call line, "DUPE!!".
+constexpr std::size_t kMostLinesPerRecord = 3;
+
+// Keeps a printed line of the record, when the run keeps them; room was made beforehand.
+void flag(RunRecords& records, const RunSettings& settings, const QsoFields& fields,
+          const char* label) {
+  if (settings.keepFlaggedQsos != 1) return;
+  FlaggedQso& flagged = records.flagged.emplace_back();
+  // Line 1 is the header; this record is the line after the ones read so far.
+  flagged.lineNumber = records.counters.linesRead + 2;
+  std::strncpy(flagged.label, label, sizeof flagged.label - 1);
+  flagged.fields = fields;
+}
+
+// Room in the flagged list for every line this record may print, so that keeping them cannot
+// fail halfway through the record.
+bool makeRoomForFlags(RunRecords& records, const RunSettings& settings) {
+  if (settings.keepFlaggedQsos != 1) return true;
+  std::vector<FlaggedQso>& flagged = records.flagged;
+  if (flagged.capacity() - flagged.size() >= kMostLinesPerRecord) return true;
+  try {
+    flagged.reserve(flagged.size() * 2 + 64);
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 void printQsoMessage(const QsoFields& fields, const char* label) {
-  consolePrintf("%s", label);
-  consolePrintf(" ====> %#4s,%#10s,%#6s,", fields.time, fields.call, fields.multi);
-  consolePrintf("%#4s,%#3s,%#2s\n", fields.band, fields.mode, fields.points);
+  LineText line;
+  appendText(line, label);
+  appendText(line, " ====> ");
+  appendRight(line, fields.time, 4);
+  appendChar(line, ',');
+  appendRight(line, fields.call, 10);
+  appendChar(line, ',');
+  appendRight(line, fields.multi, 6);
+  appendChar(line, ',');
+  appendRight(line, fields.band, 4);
+  appendChar(line, ',');
+  appendRight(line, fields.mode, 3);
+  appendChar(line, ',');
+  appendRight(line, fields.points, 2);
+  appendChar(line, '\n');
+  consoleWrite(line.view());
 }
 
 void printCheckCall(const char* call, BandIndex band, const char* loggedCall) {
-  consolePrintf("check call-> %#10s BAND:", call);
-  consolePrintf("%s%s", kBands[band].label, kBands[band].unit);
-  consolePrintf("         ");
-  consolePrintf("ORG:%#10s\n", loggedCall);
+  LineText line;
+  appendText(line, "check call-> ");
+  appendRight(line, call, 10);
+  appendText(line, " BAND:");
+  appendText(line, kBands[band].label);
+  appendText(line, kBands[band].unit);
+  appendText(line, "         ORG:");
+  appendRight(line, loggedCall, 10);
+  appendChar(line, '\n');
+  consoleWrite(line.view());
 }
 
 void addStationQso(StationRecord& station, BandIndex band, std::uint8_t modeBit) {
@@ -40,63 +95,66 @@ bool isDupe(std::uint8_t bandModes, std::uint8_t modeBit, std::uint8_t cwPhoneSe
   return true;
 }
 
-CheckResult checkQso(const QsoFields& fields, StationList& list, RunCounters& counters,
-                     BandStatsTable& bandStats, TimeChart& chart, const RunSettings& settings) {
+QsoDecoding decodeQso(const QsoFields& fields, const RunSettings& settings) {
+  QsoDecoding decoding;
+  DecodedQso& qso = decoding.qso;
+  const auto refuse = [&decoding](const char* label) {
+    decoding.rejected = true;
+    decoding.label = label;
+    return decoding;
+  };
   const QsoTime time = decodeTime(fields.time, settings.startHour);
-  if (time.hourIndex == kInvalid || time.slot == kInvalid) {
-    printQsoMessage(fields, "time??");
-    return CheckResult::rejected;
+  if (time.hourIndex == kInvalid || time.slot == kInvalid) return refuse("time??");
+  qso.hourIndex = time.hourIndex;
+  qso.slot = time.slot;
+  qso.multiMark = decodeMultiMark(fields.multi);
+  qso.band = decodeBand(fields.band, settings.extraBands);
+  if (qso.band == kInvalid) return refuse("band??");
+  qso.mode = decodeMode(fields.mode);
+  if (qso.mode == kInvalid) return refuse("mode??");
+  qso.points = decodePoints(fields.points);
+  if (qso.points == kInvalid) return refuse("pts ??");
+  if (qso.points == 0) {
+    decoding.label = "0pts  ";
+    decoding.rejected = settings.dropZeroPoint == 1;
   }
-  const std::uint8_t multiMark = decodeMultiMark(fields.multi);
-  const BandIndex band = decodeBand(fields.band, settings.extraBands);
-  if (band == kInvalid) {
-    printQsoMessage(fields, "band??");
-    return CheckResult::rejected;
-  }
-  const std::uint8_t mode = decodeMode(fields.mode);
-  if (mode == kInvalid) {
-    printQsoMessage(fields, "mode??");
-    return CheckResult::rejected;
-  }
-  const std::uint8_t points = decodePoints(fields.points);
-  if (points == kInvalid) {
-    printQsoMessage(fields, "pts ??");
-    return CheckResult::rejected;
-  }
-  if (points == 0) {
-    printQsoMessage(fields, "0pts  ");
-    if (settings.dropZeroPoint == 1) return CheckResult::rejected;
-  }
+  return decoding;
+}
 
+CheckResult countQso(const QsoFields& fields, const DecodedQso& qso, RunRecords& records,
+                     const RunSettings& settings) {
   char reducedCall[kCallSize];
   reduceCall(fields.call, reducedCall);
-  StationRecord* station = findStation(list, reducedCall);
-  if (station != nullptr) {
-    unlinkStation(list, *station);
-  } else {
-    station = createStation(list, fields.call, reducedCall, computeOrderKey(reducedCall, settings));
+  StationTable& table = records.stations;
+  StationLookup lookup;
+  StationRecord* station = findStation(table, reducedCall, lookup);
+  if (station == nullptr) {
+    station =
+        addStation(table, lookup, fields.call, reducedCall, computeOrderKey(reducedCall, settings));
     if (station == nullptr) return CheckResult::outOfMemory;
-    counters.stations += 1;
+    records.counters.stations += 1;
   }
 
-  if (std::strcmp(station->loggedCall, fields.call) != 0)
-    printCheckCall(fields.call, band, station->loggedCall);
+  if (std::strcmp(station->loggedCall, fields.call) != 0) {
+    printCheckCall(fields.call, qso.band, station->loggedCall);
+    flag(records, settings, fields, kCheckCallLabel);
+  }
 
-  BandStats& stats = bandStats[band];
-  if (!isDupe(station->bandModes[band], mode, settings.cwPhoneSeparate)) {
-    addStationQso(*station, band, mode);
-    addToBandStats(stats, mode, multiMark, points);
-    addToTimeChart(chart, band, time.hourIndex, time.slot);
+  BandStats& stats = records.bandStats[qso.band];
+  if (!isDupe(station->bandModes[qso.band], qso.mode, settings.cwPhoneSeparate)) {
+    addStationQso(*station, qso.band, qso.mode);
+    addToBandStats(stats, qso.mode, qso.multiMark, qso.points);
+    addToTimeChart(records.chart, qso.band, qso.hourIndex, qso.slot);
   } else {
     printQsoMessage(fields, "DUPE!!");
+    flag(records, settings, fields, "DUPE!!");
     if (settings.countDupes == 1) {
       station->qsoCount += 1;
-      addToBandStats(stats, mode, 0, 0);
-      addToTimeChart(chart, band, time.hourIndex, time.slot);
+      addToBandStats(stats, qso.mode, 0, 0);
+      addToTimeChart(records.chart, qso.band, qso.hourIndex, qso.slot);
     }
   }
 
-  insertStation(list, *station, settings);
   if (station->bandCount >= settings.checkListMinBands &&
       station->qsoCount >= settings.checkListMinQsos)
     station->onCheckList = 1;
@@ -104,6 +162,17 @@ CheckResult checkQso(const QsoFields& fields, StationList& list, RunCounters& co
       station->qsoCount >= settings.dataListMinQsos)
     station->onDataList = 1;
   return CheckResult::accepted;
+}
+
+CheckResult checkQso(const QsoFields& fields, RunRecords& records, const RunSettings& settings) {
+  if (!makeRoomForFlags(records, settings)) return CheckResult::outOfMemory;
+  const QsoDecoding decoding = decodeQso(fields, settings);
+  if (decoding.label != nullptr) {
+    printQsoMessage(fields, decoding.label);
+    flag(records, settings, fields, decoding.label);
+  }
+  if (decoding.rejected) return CheckResult::rejected;
+  return countQso(fields, decoding.qso, records, settings);
 }
 
 }  // namespace telvor

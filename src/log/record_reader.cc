@@ -3,88 +3,129 @@
 #include <cstring>
 
 #include "console/console_output.h"
+#include "log/field_decoders.h"
 #include "log/qso_checker.h"
+#include "model/station_table.h"
 
 namespace telvor {
 
 namespace {
 
-// One field of a record line: where it starts in the line and where it is kept.
-struct FieldSpan {
-  int column;
-  int width;
-  char* text;
-};
+bool isSkippedLine(const TextLine& line) {
+  return line.length > 0 && (line.text[0] == 'm' || line.text[0] == ';');
+}
 
-bool isSkippedLine(int firstChar) { return firstChar == 'm' || firstChar == ';'; }
+// Copies one field from its columns; the part of it past the line's end is blank.
+void cutField(const TextLine& line, std::size_t column, std::size_t width, char* field) {
+  std::size_t present = 0;
+  if (line.length > column) present = line.length - column < width ? line.length - column : width;
+  std::memcpy(field, line.text + column, present);
+  std::memset(field + present, ' ', width - present);
+  field[width] = '\0';
+}
+
+std::size_t at(int column) { return static_cast<std::size_t>(column); }
 
 }  // namespace
 
-bool detectLayout(TextReader& log, RunSettings& settings) {
-  int c = readTextChar(log);
-  if (c == kEndOfText) return false;
-  long length = 0;
-  while (c != kEndOfText && c != '\n') {
-    ++length;
-    c = readTextChar(log);
+std::optional<RecordLayout> detectLayout(TextReader& log, HeaderFound* found) {
+  TextLine header;
+  const LineStatus status = readTextLine(log, header, kLongestHeader);
+  if (found != nullptr) {
+    found->present = status != LineStatus::endOfText;
+    found->tooLong = status == LineStatus::tooLong;
+    found->length = header.length;
   }
-  if (length == 71 || length == 76) return true;
-  if (length == 113 || length == 118 || length == 132) {
-    settings.wideLayout = 1;
-    return true;
-  }
-  return false;
+  if (status != LineStatus::line) return std::nullopt;
+  for (const HeaderLayout& entry : kHeaderLayouts)
+    if (entry.headerLength == header.length) return entry.layout;
+  return std::nullopt;
 }
 
-int cutRecordLine(TextReader& log, int firstChar, const RecordLayout& layout, QsoFields& fields) {
-  const FieldSpan spans[] = {
-      {kTimeColumn, 4, fields.time},         {kCallColumn, 10, fields.call},
-      {layout.multiColumn, 6, fields.multi}, {layout.bandColumn, 4, fields.band},
-      {layout.modeColumn, 3, fields.mode},   {layout.pointsColumn, 2, fields.points},
-  };
-  for (const FieldSpan& span : spans) {
-    std::memset(span.text, ' ', span.width);
-    span.text[span.width] = '\0';
-  }
-  const int lastColumn = layout.pointsColumn + 1;
-  int c = firstChar;
-  int column = 0;
-  std::size_t field = 0;
-  while (c != '\n' && c != kEndOfText) {
-    if (column <= lastColumn) {
-      while (field < std::size(spans) && column >= spans[field].column + spans[field].width)
-        ++field;
-      if (field < std::size(spans) && column >= spans[field].column)
-        spans[field].text[column - spans[field].column] = static_cast<char>(c);
-      ++column;
-    }
-    c = readTextChar(log);
-  }
-  return c;
+void cutRecordLine(const TextLine& line, const RecordLayout& layout, QsoFields& fields) {
+  cutField(line, at(kTimeColumn), 4, fields.time);
+  cutField(line, at(kCallColumn), 10, fields.call);
+  cutField(line, at(layout.multiColumn), 6, fields.multi);
+  cutField(line, at(layout.bandColumn), 4, fields.band);
+  cutField(line, at(layout.modeColumn), 3, fields.mode);
+  cutField(line, at(layout.pointsColumn), 2, fields.points);
 }
 
-bool readRecords(TextReader& log, StationList& list, RunCounters& counters,
-                 BandStatsTable& bandStats, TimeChart& chart, const RunSettings& settings) {
-  const RecordLayout& layout = settings.wideLayout == 1 ? kWideLayout : kNarrowLayout;
+namespace {
+
+// A line read ahead of its turn.
+struct PendingLine {
+  bool isRecord = false;
+  std::uint32_t stationHash = 0;
   QsoFields fields;
+};
+
+// Lines are read and cut a few ahead of the one being checked, so that the memory of their
+// stations is on its way when their turn comes: with many stations the table is far larger
+// than the caches, and every look-up would wait for memory twice, for its index place and its
+// station. The lines are still checked and counted one after the other, in log order.
+constexpr std::size_t kLinesAhead = 3;
+
+// Reads the next line into pending; with onlyBuffered only a line that is in the buffer
+// already, so that a log still being written is never waited for while lines are pending.
+bool readAhead(TextReader& log, const RecordLayout& layout, const StationTable& table,
+               PendingLine& pending, bool onlyBuffered) {
+  TextLine line;
+  if (onlyBuffered) {
+    if (!readBufferedLine(log, line)) return false;
+  } else if (readTextLine(log, line) != LineStatus::line) {
+    return false;
+  }
+  pending.isRecord = !isSkippedLine(line);
+  if (pending.isRecord) {
+    cutRecordLine(line, layout, pending.fields);
+    char reducedCall[kCallSize];
+    reduceCall(pending.fields.call, reducedCall);
+    pending.stationHash = stationHash(reducedCall);
+    prefetchIndexPlace(table, pending.stationHash);
+  }
+  return true;
+}
+
+}  // namespace
+
+ReadResult readRecords(TextReader& log, const RecordLayout& layout, RunRecords& records,
+                       const RunSettings& settings) {
+  static_assert(TextReader::kLineStartSize >= 112, "the widest layout's points end at 112");
+  RunCounters& counters = records.counters;
+  PendingLine pending[kLinesAhead];
+  std::size_t first = 0;  // the line whose turn it is
+  std::size_t waiting = 0;
+  bool moreLines = true;
   for (;;) {
-    int c = readTextChar(log);
-    if (c == kEndOfText) return true;
-    if (isSkippedLine(c)) {
-      while (c != '\n' && c != kEndOfText) c = readTextChar(log);
-    } else {
-      c = cutRecordLine(log, c, layout, fields);
-      const CheckResult result = checkQso(fields, list, counters, bandStats, chart, settings);
+    while (moreLines && waiting < kLinesAhead) {
+      PendingLine& next = pending[(first + waiting) % kLinesAhead];
+      if (waiting > 0) {
+        if (!readAhead(log, layout, records.stations, next, true)) break;
+      } else {
+        moreLines = readAhead(log, layout, records.stations, next, false);
+        if (!moreLines) break;
+      }
+      ++waiting;
+    }
+    if (waiting == 0) break;
+    const PendingLine& next = pending[(first + 1) % kLinesAhead];
+    if (waiting > 1 && next.isRecord) prefetchStation(records.stations, next.stationHash);
+    const PendingLine& line = pending[first];
+    if (line.isRecord) {
+      const CheckResult result = checkQso(line.fields, records, settings);
       counters.recordsChecked += 1;
       if (result == CheckResult::outOfMemory) {
         closeTextReader(log);
-        return false;
+        return ReadResult::outOfMemory;
       }
     }
     counters.linesRead += 1;
     if (settings.showCounter == 1) showProgress(counters.linesRead);
-    if (c == kEndOfText) return true;
+    first = (first + 1) % kLinesAhead;
+    --waiting;
   }
+  return log.error != 0 ? ReadResult::readError : ReadResult::finished;
 }
 
 }  // namespace telvor

@@ -1,9 +1,13 @@
 // The log's layout, from its header line, and the reading of its record lines.
 #pragma once
 
+#include <cstddef>
+#include <optional>
+
 #include "console/text_reader.h"
 #include "model/records.h"
-#include "run/run_settings.h"
+#include "model/run_records.h"
+#include "model/run_settings.h"
 
 namespace telvor {
 
@@ -20,19 +24,48 @@ inline constexpr int kCallColumn = 13;
 inline constexpr RecordLayout kNarrowLayout = {50, 58, 64, 68};
 inline constexpr RecordLayout kWideLayout = {92, 100, 106, 110};
 
-// Reads the header line and decides the layout by its length: 71 or 76 narrow, 113, 118
-// or 132 wide (wideLayout is set). False for any other length or an empty file.
-bool detectLayout(TextReader& log, RunSettings& settings);
+inline bool operator==(const RecordLayout& a, const RecordLayout& b) {
+  return a.multiColumn == b.multiColumn && a.bandColumn == b.bandColumn &&
+         a.modeColumn == b.modeColumn && a.pointsColumn == b.pointsColumn;
+}
+
+// The header lengths a log may have, and the layout each one stands for.
+struct HeaderLayout {
+  std::size_t headerLength;
+  RecordLayout layout;
+};
+inline constexpr HeaderLayout kHeaderLayouts[] = {
+    {71, kNarrowLayout}, {76, kNarrowLayout}, {113, kWideLayout},
+    {118, kWideLayout},  {132, kWideLayout},
+};
+
+// The longest header line there is; a longer one is refused before the rest of it is read.
+inline constexpr std::size_t kLongestHeader = 133;
+
+// What the header line was found to be, for the diagnostic of a refused log.
+struct HeaderFound {
+  bool present = false;   // false: the log is empty
+  bool tooLong = false;   // longer than kLongestHeader, and not read to its end
+  std::size_t length = 0;
+};
+
+// Reads the header line and gives the layout its length stands for; none for any other
+// length, an empty file, or a failed read (the reader's error then tells).
+std::optional<RecordLayout> detectLayout(TextReader& log, HeaderFound* found = nullptr);
+
+enum class ReadResult {
+  finished,     // the end of the log was reached
+  outOfMemory,  // a new station could not be had; the log is closed
+  readError,    // the log could not be read on; the reader's error says why
+};
 
 // Reads every line after the header: skipped lines ("m" or ";" first) are counted, record
-// lines are cut into their fields and checked. False when memory ran out; the log is then
-// already closed.
-bool readRecords(TextReader& log, StationList& list, RunCounters& counters,
-                 BandStatsTable& bandStats, TimeChart& chart, const RunSettings& settings);
+// lines are cut into their fields and checked.
+ReadResult readRecords(TextReader& log, const RecordLayout& layout, RunRecords& records,
+                       const RunSettings& settings);
 
-// Cuts one line, read up to and including its line end, into the fields of the layout. A
-// line that ends before its points columns reads as if padded with blanks. Returns the
-// character that ended the line: '\n' or kEndOfText.
-int cutRecordLine(TextReader& log, int firstChar, const RecordLayout& layout, QsoFields& fields);
+// Cuts one line (without its line end) into the fields of the layout. A line that ends before
+// its points columns reads as if padded with blanks.
+void cutRecordLine(const TextLine& line, const RecordLayout& layout, QsoFields& fields);
 
 }  // namespace telvor

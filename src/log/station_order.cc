@@ -1,7 +1,7 @@
 #include "log/station_order.h"
 
+#include <algorithm>
 #include <cstring>
-#include <iterator>
 
 namespace telvor {
 
@@ -47,34 +47,15 @@ bool standsBefore(const StationRecord& a, const StationRecord& b, std::uint8_t r
   return std::strcmp(a.call, b.call) < 0;
 }
 
-bool ReportOrderLess::operator()(const StationRecord* a, const StationRecord* b) const {
-  return standsBefore(*a, *b, *rankByQsos);
-}
-
-void insertStation(StationList& list, StationRecord& station, const RunSettings& settings) {
-  list.rankByQsos = settings.rankByQsos;
-  StationList::PositionIndex::iterator position;
-  if (!list.detached.empty() && list.detached.value() == &station) {
-    position = list.byPosition.insert(std::move(list.detached)).position;
-  } else {
-    position = list.byPosition.insert(&station).first;
-  }
-  if (position == list.byPosition.begin()) {
-    station.next = list.next;
-    list.next = &station;
-  } else {
-    StationRecord* before = *std::prev(position);
-    station.next = before->next;
-    before->next = &station;
-  }
-}
-
-void unlinkStation(StationList& list, StationRecord& station) {
-  const auto position = list.byPosition.find(&station);
-  if (position == list.byPosition.begin()) list.next = station.next;
-  else (*std::prev(position))->next = station.next;
-  station.next = nullptr;
-  list.detached = list.byPosition.extract(position);
+void orderStations(StationTable& table) {
+  const std::uint8_t rankByQsos = table.rankByQsos;
+  std::sort(table.stations.begin(), table.stations.end(),
+            [rankByQsos](const StationRecord& a, const StationRecord& b) {
+              return standsBefore(a, b, rankByQsos);
+            });
+  // Nothing is looked up any more: the index goes, and its memory with it.
+  std::vector<StationSlot>().swap(table.slots);
+  table.ordered = true;
 }
 
 }  // namespace telvor

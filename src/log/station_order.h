@@ -4,7 +4,8 @@
 #include <cstdint>
 
 #include "model/records.h"
-#include "run/run_settings.h"
+#include "model/run_settings.h"
+#include "model/station_table.h"
 
 namespace telvor {
 
@@ -17,23 +18,11 @@ std::uint8_t areaIndex(char c);
 // Ranks a reduced call by call area and prefix; calls that cannot be ranked get 3072.
 std::int16_t computeOrderKey(const char* call, const RunSettings& settings);
 
-// The count the stations are ranked and grouped by: bands worked, or QSOs with -ST; the
-// other one ranks within a group.
-inline Count primaryCount(const StationRecord& station, std::uint8_t rankByQsos) {
-  return rankByQsos != 0 ? station.qsoCount : station.bandCount;
-}
-inline Count secondaryCount(const StationRecord& station, std::uint8_t rankByQsos) {
-  return rankByQsos != 0 ? station.bandCount : station.qsoCount;
-}
-
 // True when a stands before b in the reports.
 bool standsBefore(const StationRecord& a, const StationRecord& b, std::uint8_t rankByQsos);
 
-// Links a station that is not in the list into its place in report order. A station taken
-// out by unlinkStation goes back without allocating.
-void insertStation(StationList& list, StationRecord& station, const RunSettings& settings);
-
-// Takes a station out of the list, before its counts change; it must be in it.
-void unlinkStation(StationList& list, StationRecord& station);
+// Sorts the stations once, after the last QSO, into report order: the order every report
+// walks them in (stationSpan). No station is found or added after it.
+void orderStations(StationTable& table);
 
 }  // namespace telvor

@@ -3,10 +3,6 @@
 
 #include <array>
 #include <cstdint>
-#include <memory>
-#include <set>
-#include <string_view>
-#include <unordered_map>
 
 #include "model/band_table.h"
 
@@ -36,36 +32,16 @@ struct StationRecord {
   std::uint8_t onCheckList = 0;
   std::uint8_t onDataList = 0;
   std::int16_t orderKey = 0;
-  StationRecord* next = nullptr;  // next station in report order
 };
 
-// Report order as a strict weak ordering over station pointers, for the position index.
-struct ReportOrderLess {
-  const std::uint8_t* rankByQsos;
-  bool operator()(const StationRecord* a, const StationRecord* b) const;
-};
-
-// The stations in report order, a singly linked list from `next` that every report walks.
-// Beside it stand two indexes so that a QSO costs O(log n) instead of a walk past every
-// station: the stations by reduced call (which also owns the records until the end of the
-// run) and the stations by report position (the same order as the list). The order index
-// sorts by the counts, so a station leaves it before its counts change.
-struct StationList {
-  StationRecord* next = nullptr;  // first station in report order, or none
-  std::uint8_t rankByQsos = 0;    // the order the position index sorts by
-  std::unordered_map<std::string_view, std::unique_ptr<StationRecord>> byCall;
-  using PositionIndex = std::set<StationRecord*, ReportOrderLess>;
-  PositionIndex byPosition{ReportOrderLess{&rankByQsos}};
-  // The index entry of the station that is out of the list while its QSO is checked, kept
-  // so that putting it back allocates nothing.
-  PositionIndex::node_type detached;
-
-  StationList() = default;
-  StationList(const StationList&) = delete;
-  StationList& operator=(const StationList&) = delete;
-};
-
-void clearStationList(StationList& list);
+// The count the stations are ranked and grouped by: bands worked, or QSOs with -ST; the
+// other one ranks within a group.
+inline Count primaryCount(const StationRecord& station, std::uint8_t rankByQsos) {
+  return rankByQsos != 0 ? station.qsoCount : station.bandCount;
+}
+inline Count secondaryCount(const StationRecord& station, std::uint8_t rankByQsos) {
+  return rankByQsos != 0 ? station.bandCount : station.qsoCount;
+}
 
 inline constexpr int kModePositions = 4;
 
@@ -108,7 +84,8 @@ struct QsoFields {
 // One log line that printed a message while the log was read.
 struct FlaggedQso {
   Count lineNumber = 0;  // in the log, the header line being line 1
-  char label[13] = {};   // "time??", "band??", "mode??", "pts ??", "0pts  ", "DUPE!!" or "check call"
+  // "time??", "band??", "mode??", "pts ??", "0pts  ", "DUPE!!" or "check call"
+  char label[13] = {};
   QsoFields fields;
 };
 

@@ -24,7 +24,7 @@ void forEachListedBand(const BandStatsTable& table, const RunSettings& settings,
   const int bands = reportedBandCount(settings.extraBands == 1);
   bool first = true;
   for (int band = 0; band < bands; ++band) {
-    if (table[band].qsos == 0) continue;
+    if (table[static_cast<std::size_t>(band)].qsos == 0) continue;
     write(static_cast<std::uint8_t>(band), first);
     first = false;
   }

@@ -1,6 +1,6 @@
 #include "reports/check_list.h"
 
-#include "log/station_order.h"
+#include "reports/report_line.h"
 
 namespace telvor {
 
@@ -10,33 +10,40 @@ constexpr int kCallsPerLine = 6;
 
 }  // namespace
 
-void writeCheckList(ReportFile& report, const StationList& list, const RunSettings& settings) {
-  reportPrintf(report, "%26s%s", "", "Multi Band(s) Check List\n");
-  const char* groupLabel = settings.rankByQsos != 0 ? "Time" : "Band";
+void writeCheckList(ReportFile& report, std::span<const StationRecord> stations,
+                    std::uint8_t rankByQsos) {
+  LineText line;
+  appendBlanks(line, 26);
+  appendText(line, "Multi Band(s) Check List");
+  endReportLine(report, line);
+  const char* groupLabel = rankByQsos != 0 ? "Time" : "Band";
   // Above every count of the list, so that the first listed station opens a group.
-  Count groupCount = list.next != nullptr ? primaryCount(*list.next, settings.rankByQsos) + 1 : 0;
+  Count groupCount = stations.empty() ? 0 : primaryCount(stations.front(), rankByQsos) + 1;
   int column = 0;
-  for (const StationRecord* station = list.next; station != nullptr; station = station->next) {
-    if (station->onCheckList != 1) continue;
-    const Count count = primaryCount(*station, settings.rankByQsos);
+  for (const StationRecord& station : stations) {
+    if (station.onCheckList != 1) continue;
+    const Count count = primaryCount(station, rankByQsos);
     if (count != groupCount) {
       groupCount = count;
-      reportPrintf(report, "\n");
-      reportPrintf(report, "[ %2ld %4s", count, groupLabel);
-      reportPrintf(report, count == 1 ? " ] " : "s] ");
-      reportPrintf(report, "%s ", station->loggedCall);
-      column = 1;
-    } else {
-      if (column == kCallsPerLine) {
-        reportPrintf(report, "\n            ");
-        column = 0;
-      }
-      reportPrintf(report, "%s ", station->loggedCall);
-      ++column;
+      endReportLine(report, line);
+      appendText(line, "[ ");
+      appendCount(line, count, 2);
+      appendChar(line, ' ');
+      appendRight(line, groupLabel, 4);
+      appendText(line, count == 1 ? " ] " : "s] ");
+      column = 0;
+    } else if (column == kCallsPerLine) {
+      endReportLine(report, line);
+      appendBlanks(line, 12);
+      column = 0;
     }
+    appendText(line, station.loggedCall);
+    appendChar(line, ' ');
+    ++column;
   }
-  if (column == kCallsPerLine) reportPrintf(report, "\n");
-  reportPrintf(report, "\n\n");
+  if (column == kCallsPerLine) endReportLine(report, line);
+  endReportLine(report, line);
+  endReportLine(report, line);
 }
 
 }  // namespace telvor

@@ -1,12 +1,16 @@
 // The .mbc report: the stations worked on several bands, six calls to a line, in groups.
 #pragma once
 
+#include <cstdint>
+#include <span>
+
 #include "console/report_file.h"
 #include "model/records.h"
-#include "run/run_settings.h"
 
 namespace telvor {
 
-void writeCheckList(ReportFile& report, const StationList& list, const RunSettings& settings);
+// The stations come in report order; those with onCheckList are listed.
+void writeCheckList(ReportFile& report, std::span<const StationRecord> stations,
+                    std::uint8_t rankByQsos);
 
 }  // namespace telvor

@@ -1,7 +1,7 @@
 #include "reports/data_list.h"
 
-#include "log/station_order.h"
 #include "model/band_table.h"
+#include "reports/report_line.h"
 
 namespace telvor {
 
@@ -22,38 +22,50 @@ const char* modeCellText(std::uint8_t modeBits, std::uint8_t showPhoneModes) {
   return cw ? "CW" : "--";
 }
 
-void writeDataList(ReportFile& report, const StationList& list, const RunSettings& settings) {
-  reportPrintf(report, "%20s%s", "", "Multi Band(s) Data List\n");
-  const bool byQsos = settings.rankByQsos != 0;
+void writeDataList(ReportFile& report, std::span<const StationRecord> stations,
+                   const RunSettings& settings) {
+  LineText line;
+  appendBlanks(line, 20);
+  appendText(line, "Multi Band(s) Data List");
+  endReportLine(report, line);
+  const std::uint8_t rankByQsos = settings.rankByQsos;
+  const bool byQsos = rankByQsos != 0;
   const char* groupLabel = byQsos ? "Time" : "Band";
   const char* rowLabel = byQsos ? "Band" : "Time";
   const int bands = reportedBandCount(settings.extraBands == 1);
-  Count groupCount = list.next != nullptr ? primaryCount(*list.next, settings.rankByQsos) + 1 : 0;
-  for (const StationRecord* station = list.next; station != nullptr; station = station->next) {
-    if (station->onDataList != 1) continue;
-    const Count count = primaryCount(*station, settings.rankByQsos);
+  Count groupCount = stations.empty() ? 0 : primaryCount(stations.front(), rankByQsos) + 1;
+  for (const StationRecord& station : stations) {
+    if (station.onDataList != 1) continue;
+    const Count count = primaryCount(station, rankByQsos);
     if (count != groupCount) {
       groupCount = count;
-      reportPrintf(report, "\n");
-      reportPrintf(report, "[ %2ld %4s", count, groupLabel);
-      reportPrintf(report, count == 1 ? " ]" : "s]");
-      reportPrintf(report, "            ");
-      reportPrintf(report, "16 80 40 20 15 10 06 02 43 12 24 56 GH");
-      if (settings.extraBands == 1) reportPrintf(report, " 75 30 17 13");
-      reportPrintf(report, "\n");
+      endReportLine(report, line);
+      appendText(line, "[ ");
+      appendCount(line, count, 2);
+      appendChar(line, ' ');
+      appendRight(line, groupLabel, 4);
+      appendText(line, count == 1 ? " ]" : "s]");
+      appendBlanks(line, 12);
+      appendText(line, "16 80 40 20 15 10 06 02 43 12 24 56 GH");
+      if (settings.extraBands == 1) appendText(line, " 75 30 17 13");
+      endReportLine(report, line);
     }
-    const Count rowCount = secondaryCount(*station, settings.rankByQsos);
-    reportPrintf(report, " %10s  ", station->loggedCall);
-    reportPrintf(report, "%2ld %4s", rowCount, rowLabel);
-    reportPrintf(report, rowCount == 1 ? " " : "s");
-    reportPrintf(report, " ");
+    const Count rowCount = secondaryCount(station, rankByQsos);
+    appendChar(line, ' ');
+    appendRight(line, station.loggedCall, 10);
+    appendBlanks(line, 2);
+    appendCount(line, rowCount, 2);
+    appendChar(line, ' ');
+    appendRight(line, rowLabel, 4);
+    appendText(line, rowCount == 1 ? " " : "s");
+    appendChar(line, ' ');
     for (int band = 0; band < bands; ++band) {
-      reportWrite(report, " ");
-      reportWrite(report, modeCellText(station->bandModes[band], settings.showPhoneModes));
+      appendChar(line, ' ');
+      appendText(line, modeCellText(station.bandModes[band], settings.showPhoneModes));
     }
-    reportWrite(report, "\n");
+    endReportLine(report, line);
   }
-  reportPrintf(report, "\n");
+  endReportLine(report, line);
 }
 
 }  // namespace telvor

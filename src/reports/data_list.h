@@ -2,14 +2,17 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 
 #include "console/report_file.h"
 #include "model/records.h"
-#include "run/run_settings.h"
+#include "model/run_settings.h"
 
 namespace telvor {
 
-void writeDataList(ReportFile& report, const StationList& list, const RunSettings& settings);
+// The stations come in report order; those with onDataList are listed.
+void writeDataList(ReportFile& report, std::span<const StationRecord> stations,
+                   const RunSettings& settings);
 
 // The two characters of a band's cell, from the station's mode bits on that band.
 const char* modeCellText(std::uint8_t modeBits, std::uint8_t showPhoneModes);

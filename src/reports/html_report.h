@@ -9,7 +9,7 @@
 
 #include "console/report_file.h"
 #include "model/records.h"
-#include "run/run_settings.h"
+#include "model/run_settings.h"
 
 namespace telvor {
 

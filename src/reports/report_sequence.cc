@@ -1,15 +1,17 @@
 #include "reports/report_sequence.h"
 
-#include <cstdio>
 #include <cstring>
+#include <iterator>
 
 #include "console/console_input.h"
 #include "console/console_output.h"
 #include "console/diagnostics.h"
 #include "console/messages.h"
+#include "model/log_name.h"
 #include "reports/band_info.h"
 #include "reports/check_list.h"
 #include "reports/data_list.h"
+#include "reports/html_report.h"
 #include "reports/time_chart_report.h"
 
 namespace telvor {
@@ -41,7 +43,7 @@ ExistingFileAnswer answerForKey(int key) {
 ExistingFileAnswer askExistingFile(const std::string& name, bool isFirstReport,
                                    char scriptedAnswer) {
   if (!isFirstReport) consolePrintf("\n");
-  consolePrintf(msg(Msg::kReportExists), name.c_str());
+  printConsoleText(Msg::kReportExists, name.c_str());
   consolePrintf("%s", msg(Msg::kReportQuestion));
   flushConsole();
   // --overwrite, --append and --keep answer without reading input, shown as the key pressed.
@@ -53,7 +55,8 @@ ExistingFileAnswer askExistingFile(const std::string& name, bool isFirstReport,
 }
 
 bool openReport(ReportFile& report, const RunSettings& settings, const char* extension,
-                bool isFirstReport, const FileIdentity& log, std::string& problem) {
+                bool isFirstReport, const FileIdentity& log, std::string& problem,
+                bool appendable) {
   problem.clear();
   const std::string name = reportName(settings.logName, extension);
   ReportMode mode = ReportMode::kWrite;
@@ -75,6 +78,10 @@ bool openReport(ReportFile& report, const RunSettings& settings, const char* ext
     const ExistingFileAnswer answer = askExistingFile(name, isFirstReport, settings.scriptedAnswer);
     consolePrintf("\n");
     if (answer == ExistingFileAnswer::keep) return false;
+    if (answer == ExistingFileAnswer::append && !appendable) {
+      printDiagnostic(name, "a page cannot be appended to; the old page was kept");
+      return false;
+    }
     if (answer == ExistingFileAnswer::append) mode = ReportMode::kAppend;
   }
   if (openReportFile(report, name, mode)) return true;
@@ -84,35 +91,47 @@ bool openReport(ReportFile& report, const RunSettings& settings, const char* ext
 
 namespace {
 
-enum class Report { checkList, dataList, bandInfo, timeChart };
+bool hasCheckListHits(const RunCounters& counters) { return counters.checkListHits != 0; }
+bool hasDataListHits(const RunCounters& counters) { return counters.dataListHits != 0; }
+bool hasStations(const RunCounters& counters) { return counters.stations != 0; }
 
-struct ReportKind {
-  Report report;
-  const char* extension;
-  std::uint8_t RunSettings::*enabled;
-  const char* progressText;
-};
-
-constexpr ReportKind kReports[] = {
-    {Report::checkList, ".mbc", &RunSettings::makeCheckList, "Writing .mbc file... "},
-    {Report::dataList, ".mbl", &RunSettings::makeDataList, "Writing .mbl file... "},
-    {Report::bandInfo, ".ifo", &RunSettings::makeBandInfo, "Writing .ifo file... "},
-    {Report::timeChart, ".tch", &RunSettings::makeTimeChart, "Writing .tch file... "},
-};
-
-void writeReport(Report which, ReportFile& report, const StationList& list,
-                 const BandStatsTable& bandStats, const TimeChart& chart,
-                 const RunSettings& settings) {
-  switch (which) {
-    case Report::checkList: writeCheckList(report, list, settings); break;
-    case Report::dataList: writeDataList(report, list, settings); break;
-    case Report::bandInfo:
-      if (settings.oldBandInfoLayout != 0) writeOldBandInfo(report, bandStats, settings);
-      else writeBandInfo(report, bandStats, settings);
-      break;
-    case Report::timeChart: writeTimeChart(report, chart, settings); break;
-  }
+void writeCheckListOf(ReportFile& report, const RunRecords& records, const RunSettings& settings) {
+  writeCheckList(report, stationSpan(records.stations), settings.rankByQsos);
 }
+
+void writeDataListOf(ReportFile& report, const RunRecords& records, const RunSettings& settings) {
+  writeDataList(report, stationSpan(records.stations), settings);
+}
+
+void writeBandInfoOf(ReportFile& report, const RunRecords& records, const RunSettings& settings) {
+  if (settings.oldBandInfoLayout != 0) writeOldBandInfo(report, records.bandStats, settings);
+  else writeBandInfo(report, records.bandStats, settings);
+}
+
+void writeTimeChartOf(ReportFile& report, const RunRecords& records, const RunSettings& settings) {
+  writeTimeChart(report, records.chart, settings);
+}
+
+void writeHtmlPageOf(ReportFile& report, const RunRecords& records, const RunSettings& settings) {
+  const std::string logName = logFileName(settings.logName);
+  writeHtmlReport(report, HtmlPageInput{logName, settings, records.counters,
+                                        stationSpan(records.stations), records.bandStats,
+                                        records.chart, records.flagged});
+}
+
+constexpr ReportRow kReportRows[] = {
+    {".mbc", "Writing .mbc file... ", &RunSettings::makeCheckList, hasCheckListHits,
+     writeCheckListOf, true},
+    {".mbl", "Writing .mbl file... ", &RunSettings::makeDataList, hasDataListHits, writeDataListOf,
+     true},
+    {".ifo", "Writing .ifo file... ", &RunSettings::makeBandInfo, hasStations, writeBandInfoOf,
+     true},
+    {".tch", "Writing .tch file... ", &RunSettings::makeTimeChart, hasStations, writeTimeChartOf,
+     true},
+    {".html", "Writing .html file... ", &RunSettings::makeHtmlPage, hasStations, writeHtmlPageOf,
+     false},
+};
+static_assert(std::size(kReportRows) <= kMaxReports, "the plan has a place for every row");
 
 // One line on standard error, after what the console shows so far.
 void printReportProblem(const std::string& name, const std::string& problem) {
@@ -122,28 +141,48 @@ void printReportProblem(const std::string& name, const std::string& problem) {
 
 }  // namespace
 
-ReportsOutcome writeReports(const StationList& list, const BandStatsTable& bandStats,
-                            const TimeChart& chart, const RunSettings& settings,
-                            const FileIdentity& log) {
+std::span<const ReportRow> reportRows() { return kReportRows; }
+
+ReportPlan planReports(const RunSettings& settings, const RunCounters& counters) {
+  ReportPlan plan;
+  const std::span<const ReportRow> rows = reportRows();
+  for (std::size_t i = 0; i < rows.size(); ++i)
+    plan.enabled[i] = settings.*rows[i].wanted != 0 && rows[i].hasContent(counters);
+  return plan;
+}
+
+ReportsOutcome writeReports(const ReportPlan& plan, const RunRecords& records,
+                            const RunSettings& settings, const FileIdentity& log) {
   consolePrintf("\n");
   bool isFirstReport = true;
   bool anyReportEnabled = false;
   bool anyReportFailed = false;
-  for (const ReportKind& kind : kReports) {
-    if (settings.*kind.enabled == 0) continue;
+  const std::span<const ReportRow> rows = reportRows();
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    const ReportRow& row = rows[i];
+    if (!plan.enabled[i]) {
+      // Wanted, but no station qualifies: an old file of that name is from an earlier run.
+      const std::string name = reportName(settings.logName, row.extension);
+      if (settings.*row.wanted != 0 && fileExists(name))
+        printReportProblem(name,
+                           "no station qualifies for this report; the file of an earlier run "
+                           "was left as it was");
+      continue;
+    }
     ReportFile report;
     std::string problem;
-    const bool opened = openReport(report, settings, kind.extension, isFirstReport, log, problem);
+    const bool opened =
+        openReport(report, settings, row.extension, isFirstReport, log, problem, row.appendable);
     if (opened) {
-      consolePrintf("%s", kind.progressText);
-      writeReport(kind.report, report, list, bandStats, chart, settings);
+      consolePrintf("%s", row.progressText);
+      row.write(report, records, settings);
       if (!commitReportFile(report)) problem = describeReportFailure(report.failure);
     }
     if (problem.empty()) {
       consolePrintf("Done.\n");
     } else {
       consolePrintf("failed.\n");
-      printReportProblem(reportName(settings.logName, kind.extension), problem);
+      printReportProblem(reportName(settings.logName, row.extension), problem);
       anyReportFailed = true;
     }
     isFirstReport = false;

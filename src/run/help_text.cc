@@ -10,7 +10,7 @@ void printHelp() {
   // The texts without a line end are 39 columns wide: the options stand in two columns.
   for (int id = static_cast<int>(Msg::kHelp01); id <= static_cast<int>(Msg::kHelp24); ++id) {
     const Msg text = static_cast<Msg>(id);
-    if (text == Msg::kHelp10) consolePrintf(msg(text), kMaxListMinimum);
+    if (text == Msg::kHelp10) printConsoleText(text, kMaxListMinimum);
     else consolePrintf("%s", msg(text));
   }
 }
@@ -23,6 +23,7 @@ void printLongOptionHelp() {
                 "  --overwrite  answer U (overwrite) to every existing-report question\n"
                 "  --append     answer A (append) to every existing-report question\n"
                 "  --keep       answer N (keep the old report) to every question\n"
+                "  --html       also write the .html page of the contest\n"
                 "  --help       this help\n"
                 "  --version    the version\n"
                 "  --           every argument after it is a log name\n");

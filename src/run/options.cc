@@ -56,6 +56,7 @@ bool applyLongOption(RunSettings& settings, const char* argument) {
   else if (std::strcmp(argument, kOverwriteOption) == 0) settings.scriptedAnswer = 'U';
   else if (std::strcmp(argument, kAppendOption) == 0) settings.scriptedAnswer = 'A';
   else if (std::strcmp(argument, kKeepOption) == 0) settings.scriptedAnswer = 'N';
+  else if (std::strcmp(argument, kHtmlOption) == 0) settings.makeHtmlPage = 1;
   else return false;
   return true;
 }

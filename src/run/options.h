@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "run/run_settings.h"
+#include "model/run_settings.h"
 
 namespace telvor {
 
@@ -21,6 +21,7 @@ inline constexpr const char* kCp932Option = "--cp932";
 inline constexpr const char* kOverwriteOption = "--overwrite";
 inline constexpr const char* kAppendOption = "--append";
 inline constexpr const char* kKeepOption = "--keep";
+inline constexpr const char* kHtmlOption = "--html";
 inline constexpr const char* kEndOfOptions = "--";
 
 // Something the command line asked for that the run will not do, for standard error:

@@ -3,6 +3,8 @@
 #include <cerrno>
 #include <csignal>
 #include <memory>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "console/console_encoding.h"
@@ -11,6 +13,7 @@
 #include "console/diagnostics.h"
 #include "console/messages.h"
 #include "log/record_reader.h"
+#include "log/station_order.h"
 #include "reports/report_sequence.h"
 #include "run/help_text.h"
 #include "run/options.h"
@@ -23,23 +26,19 @@ namespace {
 
 constexpr std::size_t kPromptedNameLength = 79;
 
-// Everything one run keeps, for the whole run.
-struct RunRecords {
-  RunSettings settings;
-  RunCounters counters;
-  StationList stations;
-  BandStatsTable bandStats;
-  TimeChart chart;
-  TextReader log;
-};
-
 void printBanner() {
-  consolePrintf("  TELVOR.EXE  ver %-#5s", kVersionText);
+  consolePrintf("  TELVOR.EXE  ver %-5s", kVersionText);
   consolePrintf(" (C) The TELVOR authors\n");
 }
 
 int failRun(const char* message) {
   consolePrintf("%s", message);
+  return kExitFailure;
+}
+
+// A log that could not be read to its end: no report is written from part of it.
+int failRead(const RunSettings& settings, int error) {
+  printReadError(logFileName(settings.logName), error);
   return kExitFailure;
 }
 
@@ -53,13 +52,6 @@ void promptForLogName(RunSettings& settings) {
   settings.logName = readWord(kPromptedNameLength);
 }
 
-std::string logFileName(const std::string& logName) {
-  const std::size_t slash = logName.rfind('/');
-  const std::size_t fileNameStart = slash == std::string::npos ? 0 : slash + 1;
-  if (logName.find('.', fileNameStart) == std::string::npos) return logName + ".txt";
-  return logName;
-}
-
 bool openLog(TextReader& log, const RunSettings& settings) {
   // No name (input ended at the prompt) names no file, not a file called ".txt".
   if (settings.logName.empty()) return false;
@@ -68,27 +60,37 @@ bool openLog(TextReader& log, const RunSettings& settings) {
 
 void printSummary(const RunCounters& counters) {
   consolePrintf("                \n");
-  consolePrintf(" %#4ld data read\n", counters.linesRead);
-  consolePrintf(" %#4ld QSO(s) accept\n", counters.recordsChecked);
-  consolePrintf(" %#4ld station(s) confirm\n", counters.stations);
+  consolePrintf(" %4ld data read\n", counters.linesRead);
+  consolePrintf(" %4ld QSO(s) accept\n", counters.recordsChecked);
+  consolePrintf(" %4ld station(s) confirm\n", counters.stations);
 }
 
-void countListHits(const StationList& list, RunCounters& counters, RunSettings& settings) {
-  for (const StationRecord* station = list.next; station != nullptr; station = station->next) {
-    if (station->onCheckList == 1) counters.checkListHits += 1;
-    if (station->onDataList == 1) counters.dataListHits += 1;
+void countListHits(std::span<const StationRecord> stations, RunCounters& counters) {
+  for (const StationRecord& station : stations) {
+    if (station.onCheckList == 1) counters.checkListHits += 1;
+    if (station.onDataList == 1) counters.dataListHits += 1;
   }
-  if (counters.checkListHits == 0) settings.makeCheckList = 0;
-  if (counters.dataListHits == 0) settings.makeDataList = 0;
-  if (counters.stations == 0) {
-    settings.makeBandInfo = 0;
-    settings.makeTimeChart = 0;
-  }
+}
+
+void printReadError(const std::string& fileName, int error) {
+  flushConsole();
+  printDiagnostic(fileName, std::string(systemReason(error)) + "; no report was written");
+}
+
+std::string describeHeader(const HeaderFound& found) {
+  const std::string accepted =
+      "a log begins with a header line of 71 or 76 characters (narrow layout) or of 113, "
+      "118 or 132 characters (wide layout)";
+  if (!found.present) return "the log is empty; " + accepted;
+  if (found.tooLong)
+    return "the header line is longer than " + std::to_string(kLongestHeader) +
+           " characters; " + accepted;
+  return "the header line has " + std::to_string(found.length) + " characters; " + accepted;
 }
 
 void printHitCounts(const RunCounters& counters) {
-  consolePrintf(" %#4ld station(s) hit!!(.mbc file)\n", counters.checkListHits);
-  consolePrintf(" %#4ld station(s) hit!!(.mbl file)\n", counters.dataListHits);
+  consolePrintf(" %4ld station(s) hit!!(.mbc file)\n", counters.checkListHits);
+  consolePrintf(" %4ld station(s) hit!!(.mbl file)\n", counters.dataListHits);
 }
 
 namespace {
@@ -99,19 +101,16 @@ int runOnce(int argc, const char* const* argv) {
   // to the closed pipe then fails with EPIPE and is told at the end.
   std::signal(SIGPIPE, SIG_IGN);
 
-  // The records are large (the time chart above all): they live on the heap for the run.
-  auto records = std::make_unique<RunRecords>();
-  RunSettings& settings = records->settings;
-  RunCounters& counters = records->counters;
-  setDefaultSettings(records->stations, settings);
-  for (BandStats& stats : records->bandStats) clearBandStats(stats);
-  clearTimeChart(records->chart);
-  counters = RunCounters{};
-
   // The command line prints nothing on standard output, so it is read before the banner:
   // --version shows only the version, and the console texts need the encoding it chooses.
+  // What the run learns later has values of its own; the settings are only read from here on.
+  RunSettings settings;
   std::vector<ArgumentNote> notes;
   const bool nameGiven = parseArguments(settings, argc, argv, &notes);
+  // The running counter is for a person watching; a pipe or a file would only fill up.
+  if (!consoleIsTerminal()) settings.showCounter = 0;
+  // The page lists every line that printed a message.
+  if (settings.makeHtmlPage == 1) settings.keepFlaggedQsos = 1;
   setConsoleUtf8(settings.consoleTexts == kTextsUtf8 ||
                  (settings.consoleTexts == kTextsFromLocale && localeIsUtf8()));
   if (settings.versionRequested == 1) {
@@ -125,33 +124,43 @@ int runOnce(int argc, const char* const* argv) {
     if (settings.longOptionHelp == 1) printLongOptionHelp();
     return kExitSuccess;
   }
-  // The running counter is for a person watching; a pipe or a file would only fill up.
-  if (!consoleIsTerminal()) settings.showCounter = 0;
   if (!nameGiven) promptForLogName(settings);
 
-  TextReader& log = records->log;
-  if (!openLog(log, settings)) {
+  // The records and the reader are large (the time chart, the read buffer): on the heap.
+  auto log = std::make_unique<TextReader>();
+  if (!openLog(*log, settings)) {
     const int openError = errno;
-    consolePrintf(msg(Msg::kLogNotFound), settings.logName.c_str());
+    printConsoleText(Msg::kLogNotFound, settings.logName.c_str());
+    flushConsole();
     if (settings.logName.empty()) printDiagnostic("log name", "no log name was given");
     else printDiagnostic(logFileName(settings.logName), systemReason(openError));
     return kExitFailure;
   }
-  const FileIdentity logFile = identityOfOpenFile(log.fd);
-  if (!detectLayout(log, settings)) {
-    closeTextReader(log);
+  const FileIdentity logFile = identityOfOpenFile(log->fd);
+  HeaderFound header;
+  const std::optional<RecordLayout> layout = detectLayout(*log, &header);
+  if (!layout) {
+    if (log->error != 0) return failRead(settings, log->error);
+    printDiagnostic(logFileName(settings.logName), describeHeader(header));
     return failRun(msg(Msg::kBadLayout));
   }
-  if (!readRecords(log, records->stations, counters, records->bandStats, records->chart, settings))
-    return failRun(msg(Msg::kOutOfMemory));
-  closeTextReader(log);
+  auto records = std::make_unique<RunRecords>();
+  records->stations = makeStationTable(settings.rankByQsos);
+  switch (readRecords(*log, *layout, *records, settings)) {
+    case ReadResult::finished: break;
+    case ReadResult::outOfMemory: return failRun(msg(Msg::kOutOfMemory));
+    case ReadResult::readError: return failRead(settings, log->error);
+  }
+  closeTextReader(*log);
+  orderStations(records->stations);
 
+  RunCounters& counters = records->counters;
   completeBandStats(records->bandStats);
   printSummary(counters);
-  countListHits(records->stations, counters, settings);
+  countListHits(stationSpan(records->stations), counters);
   printHitCounts(counters);
   const ReportsOutcome reports =
-      writeReports(records->stations, records->bandStats, records->chart, settings, logFile);
+      writeReports(planReports(settings, counters), *records, settings, logFile);
   if (reports == ReportsOutcome::noneEnabled) return failRun(msg(Msg::kNoReportToMake));
   return reports == ReportsOutcome::someFailed ? kExitFailure : kExitSuccess;
 }

@@ -1,11 +1,13 @@
 // One whole run: banner, settings, log, reading and checking, summary, reports.
 #pragma once
 
+#include <span>
 #include <string>
 
 #include "console/text_reader.h"
+#include "model/log_name.h"
 #include "model/records.h"
-#include "run/run_settings.h"
+#include "model/run_settings.h"
 
 namespace telvor {
 
@@ -19,16 +21,16 @@ int runTelvor(int argc, const char* const* argv);
 // Asks for the log name on the console; the prompt takes one word of at most 79 characters.
 void promptForLogName(RunSettings& settings);
 
-// The file name the log is opened under: the log name, with ".txt" when its file-name part
-// (after the last "/") has no ".".
-std::string logFileName(const std::string& logName);
-
 bool openLog(TextReader& log, const RunSettings& settings);
 
 void printSummary(const RunCounters& counters);
 
-// Counts the flagged stations and switches off the reports that would be empty.
-void countListHits(const StationList& list, RunCounters& counters, RunSettings& settings);
+// Counts the stations flagged for the check list and for the data list.
+void countListHits(std::span<const StationRecord> stations, RunCounters& counters);
+
+// The standard-error line of a log that could not be read: "telvor: FILE: reason; no report
+// was written", the reason from the error number.
+void printReadError(const std::string& fileName, int error);
 
 void printHitCounts(const RunCounters& counters);
 

@@ -33,14 +33,14 @@ void computeRatios(BandStats& stats) {
 
 void computeBandShares(BandStatsTable& table) {
   BandStats& total = table[kTotalEntry];
-  for (int band = 0; band < kBandCount; ++band)
+  for (std::size_t band = 0; band < kBandCount; ++band)
     if (total.qsos != 0) table[band].bandShare = singleQuotient(table[band].qsos, total.qsos);
   total.bandShare = 1.0f;
 }
 
 void completeBandStats(BandStatsTable& table) {
   BandStats& total = table[kTotalEntry];
-  for (int band = 0; band < kBandCount; ++band) {
+  for (std::size_t band = 0; band < kBandCount; ++band) {
     BandStats& stats = table[band];
     total.points += stats.points;
     total.qsos += stats.qsos;

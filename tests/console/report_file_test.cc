@@ -84,6 +84,21 @@ TEST(ReportFile, FormattedLineLongerThanTheLineBufferIsWrittenWhole) {
   EXPECT_EQ(readBytes(path), longText + "|        42\r\n" + longText + "\r\n");
 }
 
+TEST(ReportFile, FormattedLinesAroundTheLineBufferSizeAreWrittenWhole) {
+  // The line buffer holds 256 bytes with its NUL: 255 characters fit, 256 and more do not.
+  for (const std::size_t length : {254u, 255u, 256u, 257u}) {
+    ScratchFolder folder;
+    const std::string path = folder.file("contest.mbl");
+    const std::string text(length - 3, 'q');
+    ReportFile report;
+    ASSERT_TRUE(openReportFile(report, path, ReportMode::kWrite));
+    reportPrintf(report, "%s%3d", text.c_str(), 7);
+    reportPrintf(report, "\n");
+    closeReportFile(report);
+    EXPECT_EQ(readBytes(path), text + "  7\r\n") << length << " characters";
+  }
+}
+
 TEST(ReportFile, ReplacesTheOldReportOnlyWhenCommitted) {
   ScratchFolder folder;
   const std::string path = folder.file("contest.tch");

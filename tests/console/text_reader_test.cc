@@ -2,83 +2,141 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "test_support.h"
 
 namespace telvor {
 namespace {
 
-constexpr std::size_t kBufferSize = sizeof(TextReader::buffer);
+constexpr std::size_t kBufferSize = TextReader::kBufferSize;
+constexpr std::size_t kKept = TextReader::kLineStartSize;
 
-// Everything the reader gives for a file of these bytes, up to the end of the text.
-std::string readAll(const std::string& bytes) {
+// A line as the reader hands it out: whole when it is short, else its kept start and length.
+std::string shown(const std::string& line) {
+  if (line.size() <= kKept) return line;
+  return line.substr(0, kKept) + "...(" + std::to_string(line.size()) + ")";
+}
+
+// Every line the reader gives for a file of these bytes, up to the end of the text.
+std::vector<std::string> readLines(const std::string& bytes) {
   ScratchFolder folder;
   const std::string path = folder.file("log.txt");
   writeBytes(path, bytes);
   auto reader = std::make_unique<TextReader>();
-  if (!openTextReader(*reader, path)) return "<not opened>";
-  std::string text;
-  for (int c = readTextChar(*reader); c != kEndOfText; c = readTextChar(*reader))
-    text += static_cast<char>(c);
+  if (!openTextReader(*reader, path)) return {"<not opened>"};
+  std::vector<std::string> lines;
+  TextLine line;
+  while (readTextLine(*reader, line) == LineStatus::line) {
+    const std::size_t kept = line.length < kKept ? line.length : kKept;
+    std::string text(reinterpret_cast<const char*>(line.text), kept);
+    if (line.length > kKept) text += "...(" + std::to_string(line.length) + ")";
+    lines.push_back(text);
+  }
   // Once ended, the reader stays at the end.
-  if (readTextChar(*reader) != kEndOfText) text += "<read past the end>";
-  closeTextReader(*reader);
-  return text;
+  if (readTextLine(*reader, line) != LineStatus::endOfText) lines.push_back("<read past the end>");
+  if (reader->error != 0) lines.push_back("<read error>");
+  return lines;
 }
+
+using Lines = std::vector<std::string>;
 
 TEST(TextReader, ReadsLineEndsAndCtrlZInTextMode) {
   struct Case {
     const char* name;
     std::string bytes;
-    std::string text;
+    Lines lines;
   };
   const Case cases[] = {
-      {"empty file", "", ""},
-      {"CR LF is one line end", "ab\r\ncd\r\n", "ab\ncd\n"},
-      {"a lone LF stays", "ab\ncd", "ab\ncd"},
-      {"a lone CR is a character", "a\rb\r", "a\rb\r"},
-      {"CR CR LF keeps the first CR", "a\r\r\nb", "a\r\nb"},
+      {"empty file", "", {}},
+      {"CR LF is one line end", "ab\r\ncd\r\n", {"ab", "cd"}},
+      {"a lone LF stays", "ab\ncd", {"ab", "cd"}},
+      {"empty lines", "\n\r\n\n", {"", "", ""}},
+      {"a lone CR is a character", "a\rb\r", {"a\rb\r"}},
+      {"CR CR LF keeps the first CR", "a\r\r\nb", {"a\r", "b"}},
       {"Ctrl-Z ends the file",
        std::string("ab\r\n\x1A"
                    "cd\r\n"),
-       "ab\n"},
-      {"Ctrl-Z right after a CR", std::string("a\r\x1A\n"), "a\r"},
+       {"ab"}},
+      {"Ctrl-Z ends a line", std::string("ab\x1A\ncd\n"), {"ab"}},
+      {"Ctrl-Z right after a CR", std::string("a\r\x1A\n"), {"a\r"}},
       {"Ctrl-Z as the first byte",
        std::string("\x1A"
                    "abc"),
-       ""},
-      {"bytes above 127 pass", "\x81\x40\xFF", "\x81\x40\xFF"},
-      {"NUL bytes pass", std::string("a\0b", 3), std::string("a\0b", 3)},
+       {}},
+      {"bytes above 127 pass", "\x81\x40\xFF", {"\x81\x40\xFF"}},
+      {"NUL bytes pass", std::string("a\0b", 3), {std::string("a\0b", 3)}},
   };
-  for (const Case& c : cases) EXPECT_EQ(readAll(c.bytes), c.text) << c.name;
+  for (const Case& c : cases) EXPECT_EQ(readLines(c.bytes), c.lines) << c.name;
 }
 
 TEST(TextReader, LineEndSplitAcrossTheBufferBoundary) {
   const std::string fill(kBufferSize - 1, 'a');
   // The CR is the last byte of the first buffer, its LF the first byte of the next.
-  EXPECT_EQ(readAll(fill + "\r\nb"), fill + "\nb");
+  EXPECT_EQ(readLines(fill + "\r\nb"), (Lines{shown(fill), "b"}));
   // A CR at the boundary followed by an ordinary character stays a CR.
-  EXPECT_EQ(readAll(fill + "\rb"), fill + "\rb");
+  EXPECT_EQ(readLines(fill + "\rb"), (Lines{shown(fill + "\rb")}));
   // A CR as the last byte of a file that fills the buffer exactly.
-  EXPECT_EQ(readAll(fill + "\r"), fill + "\r");
+  EXPECT_EQ(readLines(fill + "\r"), (Lines{shown(fill + "\r")}));
   // A Ctrl-Z opening the second buffer.
-  EXPECT_EQ(readAll(fill + "a\x1A"
-                           "b"),
-            fill + "a");
+  EXPECT_EQ(readLines(fill + "a\x1A"
+                             "b"),
+            (Lines{shown(fill + "a")}));
+  // A short line across the boundary, its CR the last byte of the first buffer.
+  const std::string before(kBufferSize - 5, 'c');
+  EXPECT_EQ(readLines(before + "\nxyz\r\nb"), (Lines{shown(before), "xyz", "b"}));
+  EXPECT_EQ(readLines(before + "\nxyz\rb\n"), (Lines{shown(before), "xyz\rb"}));
+  EXPECT_EQ(readLines(before + "\nxyz\r\x1A\n"), (Lines{shown(before), "xyz\r"}));
 }
 
 TEST(TextReader, LongFileReadsWhole) {
   std::string bytes;
-  std::string text;
+  Lines lines;
   for (int line = 0; line < 5000; ++line) {
     const std::string record = "line " + std::to_string(line) + std::string(40, 'x');
     bytes += record + "\r\n";
-    text += record + "\n";
+    lines.push_back(record);
   }
   ASSERT_GT(bytes.size(), 3 * kBufferSize);
-  EXPECT_EQ(readAll(bytes), text);
+  EXPECT_EQ(readLines(bytes), lines);
+}
+
+TEST(TextReader, LineLongerThanTheBufferKeepsItsStartAndItsLength) {
+  std::string longLine;
+  for (std::size_t i = 0; i < 3 * kBufferSize + 17; ++i)
+    longLine += static_cast<char>('A' + i % 26);
+  EXPECT_EQ(readLines("first\n" + longLine + "\r\nnext\n"),
+            (Lines{"first", shown(longLine), "next"}));
+}
+
+TEST(TextReader, LimitStopsALongLineAtOnce) {
+  ScratchFolder folder;
+  const std::string path = folder.file("log.txt");
+  writeBytes(path, std::string(133, 'h') + "\n" + std::string(134, 'h') + "\nrest\n");
+  TextReader reader;
+  ASSERT_TRUE(openTextReader(reader, path));
+  TextLine line;
+  EXPECT_EQ(readTextLine(reader, line, 133), LineStatus::line);
+  EXPECT_EQ(line.length, 133u);
+  EXPECT_EQ(readTextLine(reader, line, 133), LineStatus::tooLong);
+
+  // An endless line is refused after the first block, not read to its end.
+  TextReader zeros;
+  ASSERT_TRUE(openTextReader(zeros, "/dev/zero"));
+  EXPECT_EQ(readTextLine(zeros, line, 133), LineStatus::tooLong);
+  EXPECT_EQ(zeros.error, 0);
+}
+
+TEST(TextReader, FailedReadEndsTheTextWithItsError) {
+  // Reading this process's memory from address 0 fails: nothing is mapped there.
+  TextReader reader;
+  ASSERT_TRUE(openTextReader(reader, "/proc/self/mem"));
+  TextLine line;
+  EXPECT_EQ(readTextLine(reader, line), LineStatus::endOfText);
+  EXPECT_EQ(reader.error, EIO);
 }
 
 TEST(TextReader, MissingFileAndFolderDoNotOpen) {
@@ -86,6 +144,7 @@ TEST(TextReader, MissingFileAndFolderDoNotOpen) {
   auto reader = std::make_unique<TextReader>();
   EXPECT_FALSE(openTextReader(*reader, folder.file("absent.txt")));
   EXPECT_FALSE(openTextReader(*reader, folder.path()));
+  EXPECT_EQ(reader->fd, -1);
 }
 
 }  // namespace

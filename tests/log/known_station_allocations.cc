@@ -29,17 +29,14 @@ namespace {
 TEST(KnownStation, QsoAllocatesNothing) {
   RunSettings settings;
   settings.cwPhoneSeparate = 1;
-  StationList list;
-  RunCounters counters;
-  BandStatsTable stats{};
-  TimeChart chart;
+  RunRecords records;
+  const RunCounters& counters = records.counters;
   const char* calls[] = {"JA1ABC", "JH2XYZ/1", "7K1AAA", "JR0QQQ", "8J3ZZZ/P"};
   const char* bands[] = {"7", "14", "21", "144", "10G"};
   const char* modes[] = {"CW", "SSB", "FM"};
   // The stations first, so that the checks below meet only known stations.
   for (const char* call : calls)
-    ASSERT_EQ(checkQso(recordFields("2100", call, "", "3.5", "CW", "1"), list, counters, stats,
-                       chart, settings),
+    ASSERT_EQ(checkQso(recordFields("2100", call, "", "3.5", "CW", "1"), records, settings),
               CheckResult::accepted);
   testing::internal::CaptureStdout();
   long allocations = 0;
@@ -47,7 +44,7 @@ TEST(KnownStation, QsoAllocatesNothing) {
     const QsoFields fields = recordFields("2210", calls[round % 5], round % 3 == 0 ? "12" : "",
                                           bands[(round / 5) % 5], modes[round % 3], "2");
     counting = true;
-    checkQso(fields, list, counters, stats, chart, settings);
+    checkQso(fields, records, settings);
     counting = false;
     allocations += countedAllocations;
     countedAllocations = 0;

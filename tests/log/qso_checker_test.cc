@@ -7,9 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "log/station_registry.h"
+#include "log/station_order.h"
+#include "model/run_settings.h"
+#include "model/station_table.h"
 #include "record_fields.h"
-#include "run/run_settings.h"
 #include "tally/band_stats.h"
 #include "tally/time_chart.h"
 
@@ -35,7 +36,7 @@ class QsoCheck : public testing::Test {
   // Checks one record; the console lines it printed are left in `printed`.
   CheckResult check(const QsoFields& fields) {
     testing::internal::CaptureStdout();
-    const CheckResult result = checkQso(fields, list, counters, bandStats, chart, settings);
+    const CheckResult result = checkQso(fields, records, settings);
     std::fflush(stdout);
     printed = testing::internal::GetCapturedStdout();
     return result;
@@ -46,14 +47,17 @@ class QsoCheck : public testing::Test {
     return check(recordFields("2105", call, multi, band, mode, points));
   }
 
-  const StationRecord* stationOf(const char* reducedCall) const {
-    const auto found = list.byCall.find(reducedCall);
-    return found == list.byCall.end() ? nullptr : found->second.get();
+  const StationRecord* stationOf(const char* reducedCall) {
+    StationLookup lookup;
+    return findStation(records.stations, reducedCall, lookup);
   }
 
+  // The calls in report order, as the reports will have them.
   std::vector<std::string> listedCalls() const {
+    StationTable ordered = records.stations;
+    orderStations(ordered);
     std::vector<std::string> calls;
-    for (const StationRecord* s = list.next; s != nullptr; s = s->next) calls.emplace_back(s->call);
+    for (const StationRecord& s : stationSpan(ordered)) calls.emplace_back(s.call);
     return calls;
   }
 
@@ -61,14 +65,14 @@ class QsoCheck : public testing::Test {
     for (const BandStats& stats : bandStats)
       if (!sameCounts(stats, BandStats{})) return false;
     const TimeChart clear;
-    return list.next == nullptr && list.byCall.empty() && counters.stations == 0 &&
+    return records.stations.stations.empty() && counters.stations == 0 &&
            std::memcmp(&chart, &clear, sizeof chart) == 0;
   }
 
-  StationList list;
-  RunCounters counters;
-  BandStatsTable bandStats{};
-  TimeChart chart;
+  RunRecords records;
+  RunCounters& counters = records.counters;
+  BandStatsTable& bandStats = records.bandStats;
+  TimeChart& chart = records.chart;
   RunSettings settings;
   std::string printed;
 };
@@ -161,6 +165,7 @@ TEST_F(QsoCheck, SeparatedCwAndPhoneOnOneBand) {
   EXPECT_EQ(stationOf("JA2XYZ")->qsoCount, 1);
 
   check("JA1ABC", "21", "CW");
+  a = stationOf("JA1ABC");  // stations move when the table grows
   EXPECT_EQ(a->onCheckList, 1);
   EXPECT_EQ(a->onDataList, 1);
 }
@@ -327,7 +332,7 @@ TEST_F(QsoCheckOutOfMemory, KnownStationNeedsNoAllocation) {
   EXPECT_EQ(check("7K1AAA", "7", "CW"), CheckResult::outOfMemory);
   EXPECT_EQ(counters.stations, 2);
   EXPECT_EQ(listedCalls(), (std::vector<std::string>{"JA2XYZ", "JA1ABC"}));
-  for (int entry = 0; entry <= kTotalEntry; ++entry)
+  for (std::size_t entry = 0; entry <= kTotalEntry; ++entry)
     EXPECT_TRUE(sameCounts(bandStats[entry], statsBefore[entry])) << "entry " << entry;
   EXPECT_EQ(std::memcmp(&chart, &chartBefore, sizeof chart), 0);
 
@@ -339,6 +344,86 @@ TEST_F(QsoCheckOutOfMemory, KnownStationNeedsNoAllocation) {
   EXPECT_EQ(listedCalls(), (std::vector<std::string>{"JA1ABC", "JA2XYZ"}));
   EXPECT_EQ(stationOf("JA1ABC")->bandCount, 3);
   EXPECT_EQ(bandStats[k21MHz].qsos, 2);
+}
+
+}  // namespace
+}  // namespace telvor
+
+namespace telvor {
+namespace {
+
+TEST(DecodeQso, FirstBadFieldOrTheValues) {
+  struct Case {
+    QsoFields fields;
+    std::uint8_t dropZeroPoint;
+    bool rejected;
+    const char* label;  // "" for none
+    DecodedQso qso;     // when not rejected
+  };
+  const Case cases[] = {
+      {recordFields("2105", "JA1ABC", "12", "14", "CW", "2"), 0, false, "", {0, 0, 1, 3, 1, 2}},
+      {recordFields("0950", "JA1ABC", "", "10G", "SSB", "10"), 0, false, "", {12, 5, 0, 12, 2, 10}},
+      {recordFields("2105", "JA1ABC", "", "7", "AM", "00"), 0, false, "0pts  ", {0, 0, 0, 2, 8, 0}},
+      {recordFields("2105", "JA1ABC", "", "7", "AM", "00"), 1, true, "0pts  ", {}},
+      {recordFields("2400", "JA1ABC", "", "xx", "XX", " 1"), 0, true, "time??", {}},
+      {recordFields("2105", "JA1ABC", "", "xx", "XX", " 1"), 0, true, "band??", {}},
+      {recordFields("2105", "JA1ABC", "", "14", "XX", " 1"), 0, true, "mode??", {}},
+      {recordFields("2105", "JA1ABC", "", "14", "FM", " 1"), 0, true, "pts ??", {}},
+  };
+  for (const Case& c : cases) {
+    RunSettings settings;
+    settings.dropZeroPoint = c.dropZeroPoint;
+    const QsoDecoding decoding = decodeQso(c.fields, settings);
+    const std::string where = std::string(c.fields.time) + "," + c.fields.band + "," +
+                              c.fields.mode + "," + c.fields.points;
+    EXPECT_EQ(decoding.rejected, c.rejected) << where;
+    EXPECT_STREQ(decoding.label == nullptr ? "" : decoding.label, c.label) << where;
+    if (c.rejected) continue;
+    const DecodedQso& q = decoding.qso;
+    EXPECT_EQ(q.hourIndex, c.qso.hourIndex) << where;
+    EXPECT_EQ(q.slot, c.qso.slot) << where;
+    EXPECT_EQ(q.multiMark, c.qso.multiMark) << where;
+    EXPECT_EQ(q.band, c.qso.band) << where;
+    EXPECT_EQ(q.mode, c.qso.mode) << where;
+    EXPECT_EQ(q.points, c.qso.points) << where;
+  }
+}
+
+// The flagged lines of a run over these records, as "line label call" texts.
+std::vector<std::string> flaggedLines(const std::vector<QsoFields>& lines, std::uint8_t keep) {
+  RunRecords records;
+  RunSettings settings;
+  settings.keepFlaggedQsos = keep;
+  testing::internal::CaptureStdout();
+  for (const QsoFields& fields : lines) {
+    checkQso(fields, records, settings);
+    records.counters.linesRead += 1;  // as the reader counts them
+  }
+  std::fflush(stdout);
+  testing::internal::GetCapturedStdout();
+  std::vector<std::string> texts;
+  for (const FlaggedQso& flagged : records.flagged)
+    texts.push_back(std::to_string(flagged.lineNumber) + " " + flagged.label + " " +
+                    flagged.fields.call);
+  return texts;
+}
+
+TEST(FlaggedQsos, OneEntryPerPrintedLineInLogOrderOnlyWhenKept) {
+  const std::vector<QsoFields> lines = {
+      recordFields("2105", "JA1ABC", "", "14", "CW", "2"),
+      recordFields("2405", "JA2XYZ", "", "14", "CW", "2"),
+      recordFields("2105", "JA1ABC/1", "", "14", "CW", "00"),  // three lines
+      recordFields("2105", "JA3QQQ", "", "21", "CW", "1"),
+      recordFields("2105", "JA3QQQ", "", "21", "FM", "1"),
+  };
+  EXPECT_EQ(flaggedLines(lines, 1), (std::vector<std::string>{
+                                        "3 time?? JA2XYZ    ",
+                                        "4 0pts   JA1ABC/1  ",
+                                        "4 check call JA1ABC/1  ",
+                                        "4 DUPE!! JA1ABC/1  ",
+                                        "6 DUPE!! JA3QQQ    ",
+                                    }));
+  EXPECT_EQ(flaggedLines(lines, 0), std::vector<std::string>{});
 }
 
 }  // namespace

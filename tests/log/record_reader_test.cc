@@ -6,11 +6,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <random>
 #include <string>
 
 #include "../console/test_support.h"
-#include "log/station_registry.h"
+#include "model/station_table.h"
 #include "tally/band_stats.h"
 #include "tally/time_chart.h"
 
@@ -66,6 +67,8 @@ TEST(DetectLayout, HeaderLengthDecides) {
       {header(77) + "\n", false, 0},
       {header(131) + "\n", false, 0},
       {header(133) + "\n", false, 0},
+      {header(134) + "\n", false, 0},
+      {header(5000) + "\n" + header(71) + "\n", false, 0},
       {"\n" + header(71) + "\n", false, 0},
       {"\r\n" + header(71) + "\n", false, 0},
       {"", false, 0},
@@ -75,9 +78,11 @@ TEST(DetectLayout, HeaderLengthDecides) {
   for (const Case& c : cases) {
     auto log = openLogOf(c.log);
     ASSERT_NE(log, nullptr);
-    RunSettings settings;
-    EXPECT_EQ(detectLayout(*log, settings), c.valid) << "log of " << c.log.size() << " bytes";
-    EXPECT_EQ(settings.wideLayout, c.wide) << "log of " << c.log.size() << " bytes";
+    const std::optional<RecordLayout> layout = detectLayout(*log);
+    EXPECT_EQ(layout.has_value(), c.valid) << "log of " << c.log.size() << " bytes";
+    if (layout) {
+      EXPECT_EQ(*layout == kWideLayout, c.wide == 1) << "log of " << c.log.size();
+    }
     closeTextReader(*log);
   }
 }
@@ -85,20 +90,33 @@ TEST(DetectLayout, HeaderLengthDecides) {
 TEST(DetectLayout, ReadsTheHeaderThroughItsLineEndOnly) {
   auto log = openLogOf(header(132) + "\r\nmore");
   ASSERT_NE(log, nullptr);
-  RunSettings settings;
-  ASSERT_TRUE(detectLayout(*log, settings));
-  EXPECT_EQ(readTextChar(*log), 'm');
+  ASSERT_TRUE(detectLayout(*log));
+  TextLine next;
+  ASSERT_EQ(readTextLine(*log, next), LineStatus::line);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(next.text), next.length), "more");
   closeTextReader(*log);
+}
+
+TEST(DetectLayout, FailedReadIsNoLayoutAndLeavesItsError) {
+  TextReader log;
+  ASSERT_TRUE(openTextReader(log, "/proc/self/mem"));
+  EXPECT_FALSE(detectLayout(log));
+  EXPECT_NE(log.error, 0);
 }
 
 struct ReadRun {
   bool finished = false;
   std::string printed;
-  StationList list;
-  RunCounters counters;
-  BandStatsTable bandStats{};
-  TimeChart chart;
+  std::optional<RecordLayout> layout;
+  RunRecords records;
+  RunCounters& counters = records.counters;
+  BandStatsTable& bandStats = records.bandStats;
   RunSettings settings;
+
+  bool hasStation(const char* reducedCall) {
+    StationLookup lookup;
+    return findStation(records.stations, reducedCall, lookup) != nullptr;
+  }
 };
 
 RunSettings quietSettings() {
@@ -115,9 +133,10 @@ std::unique_ptr<ReadRun> readLog(const std::string& bytes,
   auto log = openLogOf(bytes);
   if (log == nullptr) return run;
   testing::internal::CaptureStdout();
-  if (detectLayout(*log, run->settings))
+  run->layout = detectLayout(*log);
+  if (run->layout)
     run->finished =
-        readRecords(*log, run->list, run->counters, run->bandStats, run->chart, run->settings);
+        readRecords(*log, *run->layout, run->records, run->settings) == ReadResult::finished;
   std::fflush(stdout);
   run->printed = testing::internal::GetCapturedStdout();
   closeTextReader(*log);
@@ -135,8 +154,8 @@ TEST(ReadRecords, SkippedAndRecordLinesAreCounted) {
   EXPECT_EQ(run->counters.linesRead, 5);
   EXPECT_EQ(run->counters.recordsChecked, 3);
   EXPECT_EQ(run->counters.stations, 3);
-  EXPECT_EQ(run->list.byCall.count("JA9SKIP"), 0u);
-  EXPECT_EQ(run->list.byCall.count("JA3LAST"), 1u);
+  EXPECT_FALSE(run->hasStation("JA9SKIP"));
+  EXPECT_TRUE(run->hasStation("JA3LAST"));
   EXPECT_EQ(run->printed,
             "     1 Data read\r     2 Data read\r     3 Data read\r"
             "     4 Data read\r     5 Data read\r");
@@ -186,7 +205,7 @@ TEST(ReadRecords, CtrlZEndsTheFile) {
     const auto run = readLog(header(71) + "\n" + first + "\x1A\n" + second + "\n");
     EXPECT_EQ(run->counters.linesRead, 1);
     EXPECT_EQ(run->counters.recordsChecked, 1);
-    EXPECT_EQ(run->list.byCall.count("JA1ABC"), 1u);
+    EXPECT_TRUE(run->hasStation("JA1ABC"));
   }
 }
 
@@ -196,7 +215,7 @@ TEST(ReadRecords, WideLayoutTakesTheMultiplierFromItsOwnColumns) {
   std::string alsoWide = recordLine(kWideLayout, "JA2XYZ", "  21");
   alsoWide.replace(static_cast<std::size_t>(kNarrowLayout.multiColumn), 6, "XXXXXX");
   const auto run = readLog(header(132) + "\n" + wide + "\n" + alsoWide + "\n");
-  EXPECT_EQ(run->settings.wideLayout, 1);
+  EXPECT_TRUE(run->layout == kWideLayout);
   EXPECT_EQ(run->printed, "");
   EXPECT_EQ(run->bandStats[3].multis, 1);
   EXPECT_EQ(run->bandStats[4].multis, 0);
@@ -213,8 +232,8 @@ TEST(ReadRecords, ALineOfThousandsOfCharacters) {
   EXPECT_EQ(run->counters.linesRead, 2);
   EXPECT_EQ(run->counters.recordsChecked, 2);
   EXPECT_EQ(run->printed, "");
-  EXPECT_EQ(run->list.byCall.count("JA1ABC"), 1u);
-  EXPECT_EQ(run->list.byCall.count("JA2XYZ"), 1u);
+  EXPECT_TRUE(run->hasStation("JA1ABC"));
+  EXPECT_TRUE(run->hasStation("JA2XYZ"));
 }
 
 int refusals = 0;
@@ -230,13 +249,13 @@ TEST(ReadRecords, OutOfMemoryStopsAtOnceAndClosesTheLog) {
   refusals = 0;
   setStationAllocationHook(refuseAfterOne);
   testing::internal::CaptureStdout();
-  ASSERT_TRUE(detectLayout(*log, run.settings));
-  const bool finished =
-      readRecords(*log, run.list, run.counters, run.bandStats, run.chart, run.settings);
+  const std::optional<RecordLayout> layout = detectLayout(*log);
+  ASSERT_TRUE(layout);
+  const ReadResult result = readRecords(*log, *layout, run.records, run.settings);
   std::fflush(stdout);
   const std::string printed = testing::internal::GetCapturedStdout();
   setStationAllocationHook(nullptr);
-  EXPECT_FALSE(finished);
+  EXPECT_EQ(result, ReadResult::outOfMemory);
   EXPECT_EQ(run.counters.recordsChecked, 3);
   EXPECT_EQ(run.counters.linesRead, 2);  // the failing line is not counted
   EXPECT_EQ(run.counters.stations, 1);
@@ -244,19 +263,20 @@ TEST(ReadRecords, OutOfMemoryStopsAtOnceAndClosesTheLog) {
   EXPECT_EQ(printed, "     1 Data read\r     2 Data read\r");
 }
 
-// Cuts the first line of the text; also gives the character that follows the cut line.
+// Cuts the first line of the text; also gives the first character of the line after it.
 struct Cut {
   QsoFields fields;
-  int ended = 0;
-  int after = 0;
+  int after = 0;  // kEndOfFile when no line follows
 };
+constexpr int kEndOfFile = -1;
 Cut cutFirstLine(const std::string& text, const RecordLayout& layout) {
   Cut cut;
   auto log = openLogOf(text);
   if (log == nullptr) return cut;
-  const int first = readTextChar(*log);
-  cut.ended = cutRecordLine(*log, first, layout, cut.fields);
-  cut.after = readTextChar(*log);
+  TextLine line;
+  if (readTextLine(*log, line) == LineStatus::line) cutRecordLine(line, layout, cut.fields);
+  cut.after =
+      readTextLine(*log, line) == LineStatus::line && line.length > 0 ? line.text[0] : kEndOfFile;
   closeTextReader(*log);
   return cut;
 }
@@ -276,7 +296,6 @@ TEST(CutRecordLine, FieldsAreExactlyTheirColumns) {
     EXPECT_EQ(cut.fields.band, columns(layout.bandColumn, 4));
     EXPECT_EQ(cut.fields.mode, columns(layout.modeColumn, 3));
     EXPECT_EQ(cut.fields.points, columns(layout.pointsColumn, 2));
-    EXPECT_EQ(cut.ended, '\n');
     EXPECT_EQ(cut.after, 'N');
   }
   EXPECT_EQ(std::string(cutFirstLine(line, kWideLayout).fields.multi), line.substr(92, 6));
@@ -293,14 +312,13 @@ TEST(CutRecordLine, ShortLineIsPaddedWithBlanksAndKeepsToItself) {
   EXPECT_STREQ(cut.fields.band, "    ");
   EXPECT_STREQ(cut.fields.mode, "   ");
   EXPECT_STREQ(cut.fields.points, "  ");
-  EXPECT_EQ(cut.ended, '\n');
   EXPECT_EQ(cut.after, 'N');
 
   // A line that ends inside a field, at the end of the file.
   const Cut shortest = cutFirstLine("X       21", kNarrowLayout);
   EXPECT_STREQ(shortest.fields.time, "21  ");
   EXPECT_STREQ(shortest.fields.call, "          ");
-  EXPECT_EQ(shortest.ended, kEndOfText);
+  EXPECT_EQ(shortest.after, kEndOfFile);
 
   const Cut empty = cutFirstLine("\nNEXT", kWideLayout);
   EXPECT_STREQ(empty.fields.time, "    ");
@@ -336,7 +354,7 @@ TEST(ReadRecords, RandomBytesNeverUpsetTheReader) {
     if (headerKind == 2) bytes = header(113) + "\n";
     const std::size_t size = random() % 8 == 0 ? 70000 + random() % 10000 : random() % 3000;
     while (bytes.size() < size) {
-      const unsigned pick = random() % 10;
+      const auto pick = random() % 10;
       if (pick < 4) bytes += interesting[random() % sizeof interesting];
       else if (pick < 5)
         bytes += recordLine(random() % 2 ? kNarrowLayout : kWideLayout, "JA1ABC") + "\n";

@@ -6,13 +6,15 @@
 #include <cstdio>
 #include <cstring>
 #include <random>
+#include <span>
 #include <string>
 #include <tuple>
 #include <vector>
 
 #include "log/qso_checker.h"
+#include "model/run_settings.h"
+#include "model/station_table.h"
 #include "record_fields.h"
-#include "run/run_settings.h"
 #include "tally/band_stats.h"
 #include "tally/time_chart.h"
 
@@ -97,38 +99,35 @@ TEST(StandsBefore, CountsThenKeyThenCall) {
   EXPECT_FALSE(standsBefore(same, same, 0));
 }
 
-std::vector<const StationRecord*> listOrder(const StationList& list) {
-  std::vector<const StationRecord*> order;
-  for (const StationRecord* s = list.next; s != nullptr && order.size() <= list.byCall.size();
-       s = s->next)
-    order.push_back(s);
-  return order;
-}
-
-// Report order worked out plainly: counts, key, then the call as unsigned bytes.
-std::vector<const StationRecord*> referenceOrder(const StationList& list, std::uint8_t rankByQsos) {
-  using Rank =
-      std::tuple<Count, Count, std::int16_t, std::vector<unsigned char>, const StationRecord*>;
+// Report order worked out plainly: a sort of (counts, key, call as unsigned bytes) tuples.
+std::vector<std::string> referenceOrder(std::span<const StationRecord> stations,
+                                        std::uint8_t rankByQsos) {
+  using Rank = std::tuple<Count, Count, std::int16_t, std::vector<unsigned char>, std::string>;
   std::vector<Rank> ranks;
-  for (const auto& entry : list.byCall) {
-    const StationRecord* s = entry.second.get();
-    const Count primary = rankByQsos != 0 ? s->qsoCount : s->bandCount;
-    const Count secondary = rankByQsos != 0 ? s->bandCount : s->qsoCount;
-    const std::vector<unsigned char> call(s->call, s->call + std::strlen(s->call));
-    ranks.emplace_back(-primary, -secondary, s->orderKey, call, s);
+  for (const StationRecord& s : stations) {
+    const Count primary = rankByQsos != 0 ? s.qsoCount : s.bandCount;
+    const Count secondary = rankByQsos != 0 ? s.bandCount : s.qsoCount;
+    const std::vector<unsigned char> call(s.call, s.call + std::strlen(s.call));
+    ranks.emplace_back(-primary, -secondary, s.orderKey, call, s.call);
   }
   std::sort(ranks.begin(), ranks.end());
-  std::vector<const StationRecord*> order;
+  std::vector<std::string> order;
   order.reserve(ranks.size());
   for (const Rank& rank : ranks) order.push_back(std::get<4>(rank));
   return order;
 }
 
-std::string describe(const std::vector<const StationRecord*>& order) {
+std::vector<std::string> callsOf(std::span<const StationRecord> stations) {
+  std::vector<std::string> calls;
+  for (const StationRecord& s : stations) calls.emplace_back(s.call);
+  return calls;
+}
+
+std::string describe(std::span<const StationRecord> stations) {
   std::string text;
-  for (const StationRecord* s : order)
-    text += std::string(s->call) + "(" + std::to_string(s->bandCount) + "/" +
-            std::to_string(s->qsoCount) + "," + std::to_string(s->orderKey) + ") ";
+  for (const StationRecord& s : stations)
+    text += std::string(s.call) + "(" + std::to_string(s.bandCount) + "/" +
+            std::to_string(s.qsoCount) + "," + std::to_string(s.orderKey) + ") ";
   return text;
 }
 
@@ -143,10 +142,10 @@ std::string firstDisorderInRandomLogs() {
   const char* const bands[] = {"1.9", "3.5", "7", "14", "21", "28", "50", "144", "10G", "10", "18"};
   const char* const modes[] = {"CW", "SSB", "FM", "AM"};
   const char* const points[] = {"1", "2", "10", "00", " 1"};
+  const char* const prefixes[] = {"JA", "JH", "JR", "JE", "7K", "7N", "8J", "W", "VK"};
 
   std::mt19937 random(20240611);
   for (int log = 0; log < 300; ++log) {
-    StationList list;
     RunSettings settings;
     settings.cwPhoneSeparate = random() % 2;
     settings.countDupes = random() % 2;
@@ -154,46 +153,44 @@ std::string firstDisorderInRandomLogs() {
     settings.ahrOrder = random() % 2;
     settings.extraBands = random() % 2;
     settings.dropZeroPoint = random() % 2;
-    RunCounters counters;
-    BandStatsTable bandStats{};
-    TimeChart chart;
-    const int records = 1 + static_cast<int>(random() % 200);
-    for (int record = 0; record < records; ++record) {
-      const QsoFields fields =
-          recordFields("2105", calls[random() % std::size(calls)], random() % 2 ? "12" : "",
-                       bands[random() % std::size(bands)], modes[random() % std::size(modes)],
-                       points[random() % std::size(points)]);
-      checkQso(fields, list, counters, bandStats, chart, settings);
-
-      const auto where = [&] {
-        return "log " + std::to_string(log) + ", record " + std::to_string(record) + ": '" +
-               fields.call + "' " + fields.band + " " + fields.mode + ", rank " +
-               std::to_string(settings.rankByQsos) + ", separate " +
-               std::to_string(settings.cwPhoneSeparate) + ", dupes " +
-               std::to_string(settings.countDupes) + "\n";
-      };
-      const auto walked = listOrder(list);
-      const auto expected = referenceOrder(list, settings.rankByQsos);
-      if (walked != expected)
-        return where() + "list:      " + describe(walked) + "\nexpected:  " + describe(expected);
-      if (static_cast<Count>(list.byCall.size()) != counters.stations)
-        return where() + "stations counted " + std::to_string(counters.stations) + ", registered " +
-               std::to_string(list.byCall.size());
-      const std::vector<const StationRecord*> indexed(list.byPosition.begin(),
-                                                      list.byPosition.end());
-      if (indexed != walked)
-        return where() + "list:      " + describe(walked) + "\nby position: " + describe(indexed);
-      for (const StationRecord* s : walked) {
-        const Count worked = std::count_if(std::begin(s->bandModes), std::end(s->bandModes),
-                                           [](std::uint8_t modes) { return modes != 0; });
-        if (s->bandCount != worked) return where() + s->call + ": bandCount off its band history";
+    RunRecords records;
+    records.stations = makeStationTable(settings.rankByQsos);
+    // Every tenth log works enough stations for the table to grow several times.
+    const int qsos = 1 + static_cast<int>(random() % (log % 10 == 0 ? 6000 : 400));
+    for (int record = 0; record < qsos; ++record) {
+      std::string call = calls[random() % std::size(calls)];
+      if (random() % 2 == 0) {
+        call = prefixes[random() % std::size(prefixes)];
+        call += static_cast<char>('0' + random() % 10);
+        for (auto letters = 1 + random() % 3; letters > 0; --letters)
+          call += static_cast<char>('A' + random() % 4);
       }
+      const QsoFields fields =
+          recordFields("2105", call, random() % 2 ? "12" : "", bands[random() % std::size(bands)],
+                       modes[random() % std::size(modes)], points[random() % std::size(points)]);
+      checkQso(fields, records, settings);
+    }
+    const std::string where = "log " + std::to_string(log) + ", rank " +
+                              std::to_string(settings.rankByQsos) + ", separate " +
+                              std::to_string(settings.cwPhoneSeparate) + ", dupes " +
+                              std::to_string(settings.countDupes) + "\n";
+    orderStations(records.stations);
+    const std::span<const StationRecord> ordered = stationSpan(records.stations);
+    const auto expected = referenceOrder(ordered, settings.rankByQsos);
+    if (callsOf(ordered) != expected) return where + "ordered: " + describe(ordered);
+    if (static_cast<Count>(ordered.size()) != records.counters.stations)
+      return where + "stations counted " + std::to_string(records.counters.stations) +
+             ", registered " + std::to_string(ordered.size());
+    for (const StationRecord& s : ordered) {
+      const Count worked = std::count_if(std::begin(s.bandModes), std::end(s.bandModes),
+                                         [](std::uint8_t bandModes) { return bandModes != 0; });
+      if (s.bandCount != worked) return where + s.call + ": bandCount off its band history";
     }
   }
   return "";
 }
 
-TEST(StationOrder, ListStaysInReportOrderThroughRandomLogs) {
+TEST(StationOrder, OrderedOnceEqualsAPlainSortOfCountsKeyAndCall) {
   testing::internal::CaptureStdout();  // dupe, zero-point and check-call lines
   const std::string disorder = firstDisorderInRandomLogs();
   std::fflush(stdout);

@@ -206,7 +206,7 @@ TEST(ScoreLine, LargeScoreStaysRightAligned) {
 
 TEST(BandInfo, ListsOnlyWorkedBandsInBandOrderWithTheExtraBandsLast) {
   BandStatsTable table{};
-  for (int band : {16, 12, 0, 13}) {
+  for (std::size_t band : {16u, 12u, 0u, 13u}) {
     table[band].qsos = 1;
     table[band].modeQsos[0] = 1;
     table[band].points = 1;

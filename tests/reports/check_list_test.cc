@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "model/run_settings.h"
 #include "report_text.h"
 
 namespace telvor {
@@ -12,7 +13,8 @@ namespace {
 const char* const kTitle = "                          Multi Band(s) Check List\n";
 
 std::string checkList(const StationsInOrder& stations, const RunSettings& settings = {}) {
-  return renderReport([&](ReportFile& report) { writeCheckList(report, stations.list, settings); });
+  return renderReport(
+      [&](ReportFile& report) { writeCheckList(report, stations.span(), settings.rankByQsos); });
 }
 
 TEST(CheckList, TwoGroupsWithAContinuationLine) {

@@ -14,7 +14,8 @@ const char* const kTitle = "                    Multi Band(s) Data List\n";
 const char* const kBandNames = "16 80 40 20 15 10 06 02 43 12 24 56 GH";
 
 std::string dataList(const StationsInOrder& stations, const RunSettings& settings = {}) {
-  return renderReport([&](ReportFile& report) { writeDataList(report, stations.list, settings); });
+  return renderReport(
+      [&](ReportFile& report) { writeDataList(report, stations.span(), settings); });
 }
 
 TEST(ModeCellText, EveryCombinationOfModeBitsInBothForms) {

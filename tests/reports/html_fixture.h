@@ -10,7 +10,7 @@
 #include "model/band_table.h"
 #include "model/records.h"
 #include "reports/html_report.h"
-#include "run/run_settings.h"
+#include "model/run_settings.h"
 #include "tally/band_stats.h"
 #include "tally/time_chart.h"
 

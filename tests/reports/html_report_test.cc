@@ -282,14 +282,9 @@ TEST(HtmlReport, GridHasTheStationsOrderGroupsAndCellsOfTheDataList) {
     std::swap(run.stations[8], run.stations[7]);
     run.stations[9].onDataList = 1;
     run.stations[9].bandModes[13] = kModeCw;  // 3.8 MHz, shown only with extra bands
-    StationsInOrder linked;
-    for (const StationRecord& station : run.stations) {
-      StationRecord& copy = linked.add("", station.bandCount, station.qsoCount);
-      copy = station;  // the link that add made to it stays in the record before
-      copy.next = nullptr;
-    }
-    const std::string mbl =
-        renderReport([&](ReportFile& report) { writeDataList(report, linked.list, run.settings); });
+    const std::string mbl = renderReport([&](ReportFile& report) {
+      writeDataList(report, std::span<const StationRecord>(run.stations), run.settings);
+    });
     const Grid expected = dataListGrid(mbl);
     const Grid actual = pageGrid(pageOf(run));
     ASSERT_EQ(expected.rows.size(), 9u) << v.why << "\n" << mbl;

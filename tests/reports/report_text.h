@@ -1,10 +1,13 @@
 // Writing a report into a scratch file and reading back its bytes; hand-built stations.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <cstring>
-#include <deque>
 #include <functional>
+#include <span>
 #include <string>
+#include <vector>
 
 #include "../console/test_support.h"
 #include "console/report_file.h"
@@ -23,13 +26,19 @@ inline std::string renderReport(const std::function<void(ReportFile&)>& write) {
   return readBytes(path);
 }
 
-// Stations in report order, as the checker leaves them: linked from the list head.
+// Stations in report order, as orderStations leaves them, side by side.
 struct StationsInOrder {
-  std::deque<StationRecord> records;
-  StationList list;
+  static constexpr std::size_t kMostStations = 256;
+  std::vector<StationRecord> records;
+
+  // Room for every station a test adds, so that a station added stays where it is.
+  StationsInOrder() { records.reserve(kMostStations); }
+
+  std::span<const StationRecord> span() const { return records; }
 
   // The call as logged, padded with blanks to its ten columns.
   StationRecord& add(const char* call, Count bandCount, Count qsoCount) {
+    EXPECT_LT(records.size(), kMostStations);
     StationRecord& station = records.emplace_back();
     std::memset(station.loggedCall, ' ', kCallSize - 1);
     std::memcpy(station.loggedCall, call, std::strlen(call));
@@ -38,8 +47,6 @@ struct StationsInOrder {
     station.qsoCount = qsoCount;
     station.onCheckList = 1;
     station.onDataList = 1;
-    if (records.size() > 1) records[records.size() - 2].next = &station;
-    else list.next = &station;
     return station;
   }
 };

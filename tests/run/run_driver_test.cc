@@ -13,7 +13,8 @@
 
 #include "../console/test_support.h"
 #include "console/messages.h"
-#include "log/station_registry.h"
+#include "model/station_table.h"
+#include "reports/report_sequence.h"
 
 namespace telvor {
 namespace {
@@ -62,73 +63,64 @@ TEST(PrintHitCounts, BothListsAlways) {
             " 1234 station(s) hit!!(.mbl file)\n");
 }
 
-// Stations linked in the order given, with the two list flags as given.
-struct FlaggedStations {
-  std::vector<StationRecord> records;
-  StationList list;
-
-  explicit FlaggedStations(const std::vector<std::pair<int, int>>& flags) : records(flags.size()) {
-    for (std::size_t i = 0; i < flags.size(); ++i) {
-      records[i].onCheckList = static_cast<std::uint8_t>(flags[i].first);
-      records[i].onDataList = static_cast<std::uint8_t>(flags[i].second);
-      if (i + 1 < flags.size()) records[i].next = &records[i + 1];
-    }
-    list.next = records.empty() ? nullptr : &records[0];
+// Stations with the two list flags as given.
+std::vector<StationRecord> flaggedStations(const std::vector<std::pair<int, int>>& flags) {
+  std::vector<StationRecord> records(flags.size());
+  for (std::size_t i = 0; i < flags.size(); ++i) {
+    records[i].onCheckList = static_cast<std::uint8_t>(flags[i].first);
+    records[i].onDataList = static_cast<std::uint8_t>(flags[i].second);
   }
-};
+  return records;
+}
 
-TEST(CountListHits, CountsEachListAndSwitchesEmptyReportsOff) {
-  FlaggedStations stations({{1, 0}, {0, 0}, {1, 1}, {1, 0}});
+// The reports of the plan, by their extensions.
+std::string plannedReports(const RunSettings& settings, const RunCounters& counters) {
+  const ReportPlan plan = planReports(settings, counters);
+  std::string planned;
+  for (std::size_t i = 0; i < reportRows().size(); ++i)
+    if (plan.enabled[i]) planned += reportRows()[i].extension;
+  return planned;
+}
+
+TEST(CountListHits, CountsEachListAndPlansEveryReport) {
+  const auto stations = flaggedStations({{1, 0}, {0, 0}, {1, 1}, {1, 0}});
   RunCounters counters;
   counters.stations = 4;
-  RunSettings settings;
-  countListHits(stations.list, counters, settings);
+  countListHits(stations, counters);
   EXPECT_EQ(counters.checkListHits, 3);
   EXPECT_EQ(counters.dataListHits, 1);
-  EXPECT_EQ(settings.makeCheckList, 1);
-  EXPECT_EQ(settings.makeDataList, 1);
-  EXPECT_EQ(settings.makeBandInfo, 1);
-  EXPECT_EQ(settings.makeTimeChart, 1);
+  EXPECT_EQ(plannedReports(RunSettings{}, counters), ".mbc.mbl.ifo.tch");
 }
 
-TEST(CountListHits, NoFlaggedStationSwitchesTheListsOff) {
-  FlaggedStations stations({{0, 0}, {0, 0}});
+TEST(CountListHits, NoFlaggedStationLeavesTheListsOut) {
+  const auto stations = flaggedStations({{0, 0}, {0, 0}});
   RunCounters counters;
   counters.stations = 2;
-  RunSettings settings;
-  countListHits(stations.list, counters, settings);
+  countListHits(stations, counters);
   EXPECT_EQ(counters.checkListHits, 0);
   EXPECT_EQ(counters.dataListHits, 0);
-  EXPECT_EQ(settings.makeCheckList, 0);
-  EXPECT_EQ(settings.makeDataList, 0);
-  // Stations were registered: the band information and the time chart stay on.
-  EXPECT_EQ(settings.makeBandInfo, 1);
-  EXPECT_EQ(settings.makeTimeChart, 1);
+  // Stations were registered: the band information and the time chart stay in.
+  EXPECT_EQ(plannedReports(RunSettings{}, counters), ".ifo.tch");
 }
 
-TEST(CountListHits, NoStationSwitchesEveryReportOff) {
-  FlaggedStations stations({});
+TEST(CountListHits, NoStationLeavesEveryReportOut) {
   RunCounters counters;
-  RunSettings settings;
-  countListHits(stations.list, counters, settings);
-  EXPECT_EQ(settings.makeCheckList, 0);
-  EXPECT_EQ(settings.makeDataList, 0);
-  EXPECT_EQ(settings.makeBandInfo, 0);
-  EXPECT_EQ(settings.makeTimeChart, 0);
+  countListHits({}, counters);
+  EXPECT_EQ(plannedReports(RunSettings{}, counters), "");
 }
 
 TEST(CountListHits, ReportSwitchedOffByAnOptionStaysOff) {
-  FlaggedStations stations({{1, 1}});
+  const auto stations = flaggedStations({{1, 1}});
   RunCounters counters;
   counters.stations = 1;
   RunSettings settings;
   settings.makeCheckList = 0;
   settings.makeTimeChart = 0;
-  countListHits(stations.list, counters, settings);
+  countListHits(stations, counters);
   EXPECT_EQ(counters.checkListHits, 1);  // counted all the same
-  EXPECT_EQ(settings.makeCheckList, 0);
+  EXPECT_EQ(plannedReports(settings, counters), ".mbl.ifo");
+  EXPECT_EQ(settings.makeCheckList, 0);  // the switches are the user's and stay as they were
   EXPECT_EQ(settings.makeDataList, 1);
-  EXPECT_EQ(settings.makeTimeChart, 0);
 }
 
 // Runs the program inside a fresh folder and gives back what it printed.
@@ -199,6 +191,18 @@ TEST_F(WholeRun, StationThatCannotBeAllocatedEndsTheRunWithTheMemoryMessage) {
   EXPECT_EQ(afterBanner(output),
             "\n\x81\x40\x83\x81\x83\x82\x83\x8A\x82\xAA\x95\x73\x91\xAB\x82\xB5\x82\xC4"
             "\x82\xA2\x82\xDC\x82\xB7\x81\x49\n");
+  EXPECT_EQ(filesHere(), std::vector<std::string>{"contest.txt"});
+}
+
+TEST_F(WholeRun, LogThatCannotBeReadEndsTheRunWithoutReports) {
+  // Reading this process's memory from its start fails with an input/output error.
+  ASSERT_EQ(symlink("/proc/self/mem", folder_.file("contest.txt").c_str()), 0);
+  testing::internal::CaptureStderr();
+  const std::string output = run({"-!", "contest"});
+  const std::string errors = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(status_, kExitFailure);
+  EXPECT_EQ(afterBanner(output), "");
+  EXPECT_EQ(errors, "telvor: contest.txt: Input/output error; no report was written\n");
   EXPECT_EQ(filesHere(), std::vector<std::string>{"contest.txt"});
 }
 

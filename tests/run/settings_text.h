@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "run/run_settings.h"
+#include "model/run_settings.h"
 
 namespace telvor {
 
@@ -14,7 +14,6 @@ inline std::string settingsText(const RunSettings& s) {
     text += std::string(" ") + name + "=" + std::to_string(value);
   };
   add("helpRequested", s.helpRequested);
-  add("wideLayout", s.wideLayout);
   add("makeCheckList", s.makeCheckList);
   add("makeDataList", s.makeDataList);
   add("makeBandInfo", s.makeBandInfo);
@@ -37,6 +36,8 @@ inline std::string settingsText(const RunSettings& s) {
   add("showCounter", s.showCounter);
   add("dropZeroPoint", s.dropZeroPoint);
   add("ahrOrder", s.ahrOrder);
+  add("keepFlaggedQsos", s.keepFlaggedQsos);
+  add("makeHtmlPage", s.makeHtmlPage);
   add("longOptionHelp", s.longOptionHelp);
   add("versionRequested", s.versionRequested);
   add("consoleTexts", s.consoleTexts);

@@ -2,15 +2,24 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdarg>
 #include <cstdio>
 #include <string>
 
 namespace telvor {
 namespace {
 
-std::string printed(const char* format, double value) {
+// The formats the reports print a ratio with, applied to a value.
+__attribute__((format(printf, 1, 0))) std::string printedWith(const char* format, va_list args) {
   char text[32];
-  std::snprintf(text, sizeof text, format, value);
+  std::vsnprintf(text, sizeof text, format, args);
+  return text;
+}
+__attribute__((format(printf, 1, 2))) std::string printed(const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  std::string text = printedWith(format, args);
+  va_end(args);
   return text;
 }
 
@@ -97,7 +106,7 @@ TEST(CompleteBandStats, TotalSumsEveryBandAndGuardsEachDivisor) {
 TEST(CompleteBandStats, NoQsoAtAllLeavesZerosAndTheTotalShareOne) {
   BandStatsTable table{};
   completeBandStats(table);
-  for (int entry = 0; entry <= kTotalEntry; ++entry) {
+  for (std::size_t entry = 0; entry <= kTotalEntry; ++entry) {
     const BandStats& stats = table[entry];
     EXPECT_EQ(stats.pointsPerMulti, 0.0f) << entry;
     EXPECT_EQ(stats.qsosPerMulti, 0.0f) << entry;

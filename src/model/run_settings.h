@@ -1,10 +1,10 @@
-// The settings of one run: initial values, then what the command line made of them.
+// The settings of one run: initial values, then what the command line made of them. Once the
+// command line has been read they are only read; what the run learns (the layout of the log,
+// which reports are written) is kept in values of its own.
 #pragma once
 
 #include <cstdint>
 #include <string>
-
-#include "model/records.h"
 
 namespace telvor {
 
@@ -19,8 +19,7 @@ inline constexpr char kNoScriptedAnswer = '\0';
 struct RunSettings {
   std::string logName;  // as given or typed, without any ".txt" added
   std::uint8_t helpRequested = 0;
-  std::uint8_t wideLayout = 0;     // set by the header line
-  std::uint8_t makeCheckList = 1;  // .mbc
+  std::uint8_t makeCheckList = 1;  // .mbc, as the user chose
   std::uint8_t makeDataList = 1;   // .mbl
   std::uint8_t makeBandInfo = 1;   // .ifo
   std::uint8_t makeTimeChart = 1;  // .tch
@@ -41,15 +40,14 @@ struct RunSettings {
   std::uint8_t startHourGiven = 0;
   std::uint8_t showCounter = 1;
   std::uint8_t dropZeroPoint = 0;
-  std::uint8_t ahrOrder = 0;  // JA, JH, JR first within an area
+  std::uint8_t ahrOrder = 0;         // JA, JH, JR first within an area
+  std::uint8_t keepFlaggedQsos = 0;  // 1: the log lines that printed a message are kept
   // From the long options.
+  std::uint8_t makeHtmlPage = 0;    // --html: the .html page after the four text reports
   std::uint8_t longOptionHelp = 0;  // --help: the long options after the help text
   std::uint8_t versionRequested = 0;
   std::uint8_t consoleTexts = kTextsFromLocale;  // encoding of the Japanese console texts
   char scriptedAnswer = kNoScriptedAnswer;       // 'U', 'A' or 'N' for every question
 };
-
-// Empties the station list and gives every setting its initial value.
-void setDefaultSettings(StationList& list, RunSettings& settings);
 
 }  // namespace telvor
