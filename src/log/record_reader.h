@@ -44,8 +44,8 @@ inline constexpr std::size_t kLongestHeader = 133;
 
 // What the header line was found to be, for the diagnostic of a refused log.
 struct HeaderFound {
-  bool present = false;   // false: the log is empty
-  bool tooLong = false;   // longer than kLongestHeader, and not read to its end
+  bool present = false;  // false: the log is empty
+  bool tooLong = false;  // longer than kLongestHeader, and not read to its end
   std::size_t length = 0;
 };
 

@@ -114,9 +114,9 @@ void writeTimeChartOf(ReportFile& report, const RunRecords& records, const RunSe
 
 void writeHtmlPageOf(ReportFile& report, const RunRecords& records, const RunSettings& settings) {
   const std::string logName = logFileName(settings.logName);
-  writeHtmlReport(report, HtmlPageInput{logName, settings, records.counters,
-                                        stationSpan(records.stations), records.bandStats,
-                                        records.chart, records.flagged});
+  writeHtmlReport(report,
+                  HtmlPageInput{logName, settings, records.counters, stationSpan(records.stations),
+                                records.bandStats, records.chart, records.flagged});
 }
 
 constexpr ReportRow kReportRows[] = {

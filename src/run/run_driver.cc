@@ -83,8 +83,8 @@ std::string describeHeader(const HeaderFound& found) {
       "118 or 132 characters (wide layout)";
   if (!found.present) return "the log is empty; " + accepted;
   if (found.tooLong)
-    return "the header line is longer than " + std::to_string(kLongestHeader) +
-           " characters; " + accepted;
+    return "the header line is longer than " + std::to_string(kLongestHeader) + " characters; " +
+           accepted;
   return "the header line has " + std::to_string(found.length) + " characters; " + accepted;
 }
 

@@ -9,8 +9,8 @@
 
 #include "model/band_table.h"
 #include "model/records.h"
-#include "reports/html_report.h"
 #include "model/run_settings.h"
+#include "reports/html_report.h"
 #include "tally/band_stats.h"
 #include "tally/time_chart.h"
 
