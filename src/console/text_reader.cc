@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "console/file_seam.h"
+
 namespace telvor {
 
 namespace {
@@ -23,7 +25,7 @@ bool refill(TextReader& reader) {
   }
   ssize_t got;
   do {
-    got = read(reader.fd, reader.buffer, sizeof reader.buffer);
+    got = seamRead(reader.fd, reader.buffer, sizeof reader.buffer);
   } while (got < 0 && errno == EINTR);
   if (got <= 0) {
     if (got < 0) reader.error = errno;

@@ -674,6 +674,49 @@ TEST_F(SafeWrite, LinkedReportsKeepTheirLinks) {
 
 // Two logs whose reports have the same names, run at the same time with slowed writes so
 // that they overlap: every report is whole, one run's or the other's, never a mix.
+// ------------------------------------------------------------------ reading the log
+
+// A log that cannot be read to its end gives no report at all: nothing is written from a part
+// of it, the old reports stay, and standard error names the log and the reason.
+TEST_F(SafeWrite, AReadErrorInTheMiddleOfTheLogWritesNoReport) {
+  // Longer than one read block, so that the failing read comes in the middle of the records.
+  const std::string example = ReadFile(fs::path(TELVOR_EXAMPLES) / "contest.txt");
+  const std::size_t header = example.find('\n') + 1;
+  std::string log = example.substr(0, header);
+  while (log.size() < std::size_t{200} * 1024) log += example.substr(header);
+  WriteFile(file("contest.txt"), log);
+  PlantOldReports(folder());
+  const Outcome outcome = RunIt(faultyRun("read:2:EIO", ""));
+  EXPECT_TRUE(outcome.exited && outcome.status == 255) << Describe(outcome);
+  EXPECT_EQ(outcome.err, "telvor: contest.txt: Input/output error; no report was written\n");
+  EXPECT_EQ(outcome.out.find("Writing"), std::string::npos) << outcome.out;
+  EXPECT_EQ(outcome.out.find("data read"), std::string::npos) << outcome.out;
+  for (const char* extension : kExtensions)
+    EXPECT_EQ(ReadFile(file(std::string("contest") + extension)), OldReport(extension));
+  expectNoTemporaryFile(folder());
+}
+
+// A header line is at most 133 characters: a log without an end to its first line (a device
+// such as /dev/zero) is refused at once instead of being read for ever.
+TEST_F(SafeWrite, ALogWithoutAHeaderLineEndIsRefusedAtOnce) {
+  fs::remove(file("contest.txt"));
+  fs::create_symlink("/dev/zero", file("contest.txt"));
+  RunSpec run;
+  run.folder = folder();
+  const auto started = std::chrono::steady_clock::now();
+  const Outcome outcome = RunIt(run);
+  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(1));
+  EXPECT_TRUE(outcome.exited && outcome.status == 255) << Describe(outcome);
+  EXPECT_NE(
+      outcome.out.find("\n  \x8C\x60\x8E\xAE\x82\xAA\x88\xE1\x82\xA2\x82\xDC\x82\xB7\x81\x49\n"),
+      std::string::npos)
+      << outcome.out;
+  EXPECT_EQ(outcome.err,
+            "telvor: contest.txt: the header line is longer than 133 characters; a log begins "
+            "with a header line of 71 or 76 characters (narrow layout) or of 113, 118 or 132 "
+            "characters (wide layout)\n");
+}
+
 TEST_F(SafeWrite, TwoRunsAtOnceLeaveEveryReportWhole) {
   const Reference narrow = ReferenceRun("contest.txt", {}, "");
   const Reference wide = ReferenceRun("contest-wide.txt", {}, "", "contest.log");
