@@ -478,6 +478,36 @@ TEST(StandardOutput, FailureKeepsTheReportsAndEndsWith255) {
   }
 }
 
+// The running counter is for a terminal: into a pipe the run writes the console as with -!.
+TEST(StandardOutput, APipeGetsNoLineCounter) {
+  TempDir work("pipe");
+  ASSERT_TRUE(work.ok());
+  const fs::path cases = fs::path(TELVOR_E2E_CASES) / "run_basic_log";
+  fs::copy_file(cases / "in" / "contest.txt", work.path() / "contest.txt");
+  int ends[2];
+  ASSERT_EQ(pipe2(ends, O_CLOEXEC), 0);
+  std::string out;
+  const pid_t reader = fork();
+  if (reader == 0) {
+    // Drains the pipe into a file, so that the run never waits on a full pipe.
+    close(ends[1]);
+    const int file = open((work.path() / ".piped").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    char buffer[4096];
+    for (ssize_t got; (got = read(ends[0], buffer, sizeof buffer)) > 0;)
+      if (write(file, buffer, static_cast<std::size_t>(got)) != got) _exit(1);
+    _exit(0);
+  }
+  close(ends[0]);
+  const auto [status, err] = RunWithStdout(work.path(), ends[1]);
+  close(ends[1]);
+  int readerStatus = 0;
+  waitpid(reader, &readerStatus, 0);
+  out = ReadFile(work.path() / ".piped").value_or("");
+  EXPECT_EQ(status, 0) << err;
+  EXPECT_EQ(out, ReadFile(cases / "expect" / "stdout").value_or("<missing>"));
+  EXPECT_EQ(out.find("Data read"), std::string::npos);
+}
+
 // ------------------------------------------------------------------ whole logs
 
 // How the log is named to telvor in a whole-log run.
