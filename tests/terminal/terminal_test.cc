@@ -124,6 +124,17 @@ class TerminalRun : public ::testing::Test {
     return content.str();
   }
 
+  // The writing end of the log, a named pipe, once the program has opened it; -1 when it
+  // does not.
+  int openLogPipe(PtySession& run) {
+    int log = -1;
+    for (int tries = 0; log < 0 && tries < 500 && run.running(); ++tries) {
+      log = open((folder_ / "contest.txt").c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+      if (log < 0) run.readFor(Millis(10));  // ENXIO until the program opens the log
+    }
+    return log;
+  }
+
   // One station worked on two bands: every one of the four reports has something to show.
   void writeTwoBandLog() {
     writeFile("contest.txt", kHeader + recordLine("JA1YAA", "7") + recordLine("JA1YAA", "3.5"));
@@ -289,11 +300,7 @@ TEST_F(TerminalRun, ProgressLineShowsWhileTheLogIsStillBeingRead) {
   // progress shows up before that was shown during the reading.
   ASSERT_EQ(mkfifo((folder_ / "contest.txt").c_str(), 0600), 0);
   auto run = start({"--utf8", "contest", "-C-", "-L-", "-I-", "-T-"});
-  int log = -1;
-  for (int tries = 0; log < 0 && tries < 500 && run->running(); ++tries) {
-    log = open((folder_ / "contest.txt").c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
-    if (log < 0) run->readFor(Millis(10));  // ENXIO until the program opens the log
-  }
+  const int log = openLogPipe(*run);
   ASSERT_GE(log, 0) << run->output();
 
   ASSERT_TRUE(feed(*run, log, kHeader + manyStationsLine(0)));
@@ -320,11 +327,7 @@ TEST_F(TerminalRun, MessagesShowWhileTheLogIsReadWithoutTheCounter) {
   // a message line out while the reading still goes on.
   ASSERT_EQ(mkfifo((folder_ / "contest.txt").c_str(), 0600), 0);
   auto run = start({"--utf8", "contest", "-!", "-C-", "-L-", "-I-", "-T-"});
-  int log = -1;
-  for (int tries = 0; log < 0 && tries < 500 && run->running(); ++tries) {
-    log = open((folder_ / "contest.txt").c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
-    if (log < 0) run->readFor(Millis(10));
-  }
+  const int log = openLogPipe(*run);
   ASSERT_GE(log, 0) << run->output();
   ASSERT_TRUE(feed(*run, log, kHeader + recordLine("JA1YAA", "7") + recordLine("JA1YAA", "7")));
   EXPECT_TRUE(run->waitFor("DUPE!! ====> 2100,JA1YAA    ,100110,   7,CW ,1 \n")) << run->output();
