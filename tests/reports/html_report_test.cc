@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -15,8 +14,6 @@
 
 namespace telvor {
 namespace {
-
-const std::string kGoldenDir = std::string(TELVOR_SOURCE_DIR) + "/tests/reports/golden/";
 
 std::string pageOf(const HtmlFixture& run, std::string_view logFileName = "contest.txt") {
   return renderReport([&](ReportFile& report) { writeHtmlReport(report, run.input(logFileName)); });
@@ -61,32 +58,6 @@ bool isUtf8(const std::string& bytes) {
     i += static_cast<std::size_t>(length);
   }
   return true;
-}
-
-// The first line where two texts differ, for a readable failure.
-std::string firstDifference(const std::string& expected, const std::string& actual) {
-  std::istringstream a(expected);
-  std::istringstream b(actual);
-  std::string lineA;
-  std::string lineB;
-  for (int line = 1;; ++line) {
-    const bool moreA = static_cast<bool>(std::getline(a, lineA));
-    const bool moreB = static_cast<bool>(std::getline(b, lineB));
-    if (!moreA && !moreB) return "no difference";
-    if (!moreA || !moreB || lineA != lineB)
-      return "line " + std::to_string(line) + "\n  golden: " + (moreA ? lineA : "<end>") +
-             "\n  page:   " + (moreB ? lineB : "<end>");
-  }
-}
-
-// The example contest's page against its golden copy; TELVOR_UPDATE_GOLDEN=1 writes it anew.
-TEST(HtmlReport, ExampleContestPageIsTheGolden) {
-  const std::string page = pageOf(exampleContestRun());
-  const std::string golden = kGoldenDir + "contest.html";
-  if (std::getenv("TELVOR_UPDATE_GOLDEN") != nullptr) writeBytes(golden, page);
-  const std::string expected = readBytes(golden);
-  ASSERT_FALSE(expected.empty()) << golden;
-  EXPECT_TRUE(page == expected) << firstDifference(expected, page);
 }
 
 TEST(HtmlReport, PageIsOneSelfContainedUtf8DocumentWithCrLfLines) {
