@@ -103,7 +103,7 @@ struct RunResult {
 // Runs the binary in `work` with standard input from `input` (empty: /dev/null) and the
 // locale pinned to LC_ALL=C, every other LANG and LC_ variable removed.
 RunResult RunTelvor(const TempDir& work, const std::vector<std::string>& args,
-              const std::string& input = "") {
+                    const std::string& input = "") {
   RunResult run;
   const fs::path inPath = work / ".stdin";
   const fs::path outPath = work / ".stdout";
@@ -171,8 +171,9 @@ std::string FirstDifference(const std::string& expected, const std::string& actu
   for (int line = 1;; ++line) {
     const bool moreA = static_cast<bool>(std::getline(a, lineA));
     const bool moreB = static_cast<bool>(std::getline(b, lineB));
-    if (!moreA && !moreB) return "no line differs (" + std::to_string(expected.size()) + " and " +
-                                 std::to_string(actual.size()) + " bytes)";
+    if (!moreA && !moreB)
+      return "no line differs (" + std::to_string(expected.size()) + " and " +
+             std::to_string(actual.size()) + " bytes)";
     if (!moreA || !moreB || lineA != lineB)
       return "line " + std::to_string(line) + "\n  expected: " + (moreA ? lineA : "<end>") +
              "\n  actual:   " + (moreB ? lineB : "<end>");
@@ -369,9 +370,10 @@ std::vector<std::vector<std::string>> IfoBandRows(const std::string& ifo) {
     if (shares.size() != 5) continue;
     std::vector<std::string> row{match[1].str() == "Total" ? "Total" : IfoBandName(match[1]),
                                  counts[0]};
-    for (std::size_t mode = 0; mode < 4; ++mode) row.push_back(counts[1 + mode] + "|" + shares[mode]);
-    row.insert(row.end(), {counts[5], counts[6], match[3].str(), match[4].str(), shares[4],
-                           match[5].str()});
+    for (std::size_t mode = 0; mode < 4; ++mode)
+      row.push_back(counts[1 + mode] + "|" + shares[mode]);
+    row.insert(row.end(),
+               {counts[5], counts[6], match[3].str(), match[4].str(), shares[4], match[5].str()});
     rows.push_back(row);
   }
   return rows;
@@ -386,11 +388,11 @@ int SlotCount(char c) {
 }
 
 struct ChartFigures {
-  std::vector<std::string> hours;             // the clock hours shown, in order
-  std::map<std::string, int> slots;           // "band HH:MM" -> count, for every slot with QSOs
-  std::map<std::string, int> sums;            // "HH:MM" -> count of all bands
-  std::map<std::string, long> hourTotals;     // "HH" -> QSOs of the hour
-  std::vector<std::string> bandsWithQsos;     // in chart order
+  std::vector<std::string> hours;          // the clock hours shown, in order
+  std::map<std::string, int> slots;        // "band HH:MM" -> count, for every slot with QSOs
+  std::map<std::string, int> sums;         // "HH:MM" -> count of all bands
+  std::map<std::string, long> hourTotals;  // "HH" -> QSOs of the hour
+  std::vector<std::string> bandsWithQsos;  // in chart order
 };
 
 // Reads the .tch block by block: hour labels, the band rows, the sums and the hour totals.
@@ -428,7 +430,7 @@ ChartFigures ReadTimeChart(const std::string& tch) {
       slotsOf(band, row);
       // Every block lists the same bands in the same order.
       if (!row.empty() && std::find(figures.bandsWithQsos.begin(), figures.bandsWithQsos.end(),
-                                     band) == figures.bandsWithQsos.end())
+                                    band) == figures.bandsWithQsos.end())
         figures.bandsWithQsos.push_back(band);
       figures.slots.insert(row.begin(), row.end());
       if (std::find(order.begin(), order.end(), band) == order.end()) order.push_back(band);
@@ -566,8 +568,8 @@ TEST(HtmlPage, TheOptionAddsOneConsoleLineAndOneFileAndChangesNothingElse) {
     EXPECT_EQ(with.err, "");
     EXPECT_EQ(without.out.find(".html"), std::string::npos);
     EXPECT_FALSE(fs::exists(plain / (std::string(c.name) + ".html")));
-    EXPECT_TRUE(with.out == without.out + kHtmlLine) << FirstDifference(without.out + kHtmlLine,
-                                                                         with.out);
+    EXPECT_TRUE(with.out == without.out + kHtmlLine)
+        << FirstDifference(without.out + kHtmlLine, with.out);
     EXPECT_TRUE(fs::is_regular_file(paged / (std::string(c.name) + ".html")));
     for (const char* extension : {".mbc", ".mbl", ".ifo", ".tch"}) {
       const std::string report = std::string(c.name) + extension;
@@ -595,9 +597,12 @@ TEST(HtmlPage, AnExistingPageIsAskedAboutAndNeverAppendedTo) {
     char answer;  // as the console echoes it
   };
   const Case cases[] = {
-      {"--overwrite", {"--overwrite"}, "", 'U'}, {"--keep", {"--keep"}, "", 'N'},
-      {"--append", {"--append"}, "", 'A'},       {"typed u", {}, "u\nu\n", 'u'},
-      {"typed a", {}, "a\na\n", 'a'},            {"no input left", {}, "", ' '},
+      {"--overwrite", {"--overwrite"}, "", 'U'},
+      {"--keep", {"--keep"}, "", 'N'},
+      {"--append", {"--append"}, "", 'A'},
+      {"typed u", {}, "u\nu\n", 'u'},
+      {"typed a", {}, "a\na\n", 'a'},
+      {"no input left", {}, "", ' '},
   };
   TempDir fresh;
   ASSERT_TRUE(fresh.ok());
@@ -624,9 +629,7 @@ TEST(HtmlPage, AnExistingPageIsAskedAboutAndNeverAppendedTo) {
     const std::string page = ReadFile(work / "contest.html").value_or("<none>");
     const std::string chart = ReadFile(work / "contest.tch").value_or("<none>");
     EXPECT_EQ(page, answer == 'U' ? newPage : oldPage);
-    EXPECT_EQ(chart, answer == 'U'   ? newChart
-                     : answer == 'A' ? oldChart + newChart
-                                     : oldChart);
+    EXPECT_EQ(chart, answer == 'U' ? newChart : answer == 'A' ? oldChart + newChart : oldChart);
     EXPECT_EQ(run.err, answer == 'A' ? appendRefused : "");
     const std::string ending =
         question + echoed + "\n\n" + (answer == 'U' ? kHtmlLine : std::string("Done.\n"));
@@ -664,9 +667,9 @@ TEST(HtmlPage, MarkupEntitiesAndHighBytesFromTheLogShowAsText) {
       "MON DAY TIME CALLSIGN   SENT         RCVD         MULTI   BAND  MOD PTS MEMO\n" +
       QsoLine("2100", "<script>", "&amp;", "   7", "CW ", "1 ") +
       QsoLine("2110", "<script>", "&amp;", "  14", "CW ", "1 ") +
-      QsoLine("2120", "<script>", "&amp;", "   7", "CW ", "1 ") +                // a dupe
-      QsoLine("2130", "JA1AA\"'", "\x93\xfa\xff", "  21", "SSB", "0 ") +       // 日, a bad byte
-      QsoLine("2140", "JA1\x93\xfa", "<b>\x93 ", "  21", "SSB", "0 ") +        // a lead byte alone
+      QsoLine("2120", "<script>", "&amp;", "   7", "CW ", "1 ") +         // a dupe
+      QsoLine("2130", "JA1AA\"'", "\x93\xfa\xff", "  21", "SSB", "0 ") +  // 日, a bad byte
+      QsoLine("2140", "JA1\x93\xfa", "<b>\x93 ", "  21", "SSB", "0 ") +   // a lead byte alone
       QsoLine("2150", "JA2&lt;", "1&2", "  28", "SSB", "0 ");
   WriteFile(work / "log&<b>.txt", log);
   const RunResult run = RunTelvor(work, {"log&<b>", "--html", "-O"});
@@ -691,9 +694,8 @@ TEST(HtmlPage, MarkupEntitiesAndHighBytesFromTheLogShowAsText) {
     if (row.cells.size() == 8 && !row.cells[0].heading)
       flagged.push_back(row.cells[0].text() + " " + row.cells[3].text() + "|" +
                         row.cells[4].text());
-  EXPECT_EQ(flagged, (std::vector<std::string>{
-                         "4 <script>  |&amp; ", "5 JA1AA\"'   |日\ufffd   ",
-                         "6 JA1日     |<b>\ufffd  ", "7 JA2&lt;   |1&2   "}));
+  EXPECT_EQ(flagged, (std::vector<std::string>{"4 <script>  |&amp; ", "5 JA1AA\"'   |日\ufffd   ",
+                                               "6 JA1日     |<b>\ufffd  ", "7 JA2&lt;   |1&2   "}));
   // The same cells as the page holds them.
   EXPECT_NE(page.find("<td class=\"f hit\">&lt;script&gt;  </td><td class=\"f\">&amp;amp; </td>"),
             std::string::npos);
@@ -779,8 +781,8 @@ void CheckFiguresAgainstTheReports(const FiguresCase& c) {
     ASSERT_TRUE(lineNumber >= 2 && static_cast<std::size_t>(lineNumber) <= logLines.size())
         << lineNumber;
     const std::string& logLine = logLines[static_cast<std::size_t>(lineNumber - 1)];
-    EXPECT_TRUE(check(logLine.find(time) != std::string::npos &&
-                      logLine.find(call) != std::string::npos))
+    EXPECT_TRUE(
+        check(logLine.find(time) != std::string::npos && logLine.find(call) != std::string::npos))
         << "line " << lineNumber << " of the log: " << logLine;
     ++kinds[label];
     if (label == "check call") {
@@ -791,14 +793,14 @@ void CheckFiguresAgainstTheReports(const FiguresCase& c) {
     for (std::size_t i = 2; i < 8; ++i) fields.push_back(row.cells[i].text());
     pageFlags.push_back(label + "|" + Joined(fields, ","));
   }
-  EXPECT_TRUE(check(pageFlags == consoleFlags))
-      << "page:\n  " << Joined(pageFlags, "\n  ") << "\nconsole:\n  " << Joined(consoleFlags, "\n  ");
+  EXPECT_TRUE(check(pageFlags == consoleFlags)) << "page:\n  " << Joined(pageFlags, "\n  ")
+                                                << "\nconsole:\n  " << Joined(consoleFlags, "\n  ");
   EXPECT_TRUE(check(pageCheckCalls == checkCalls));
   EXPECT_TRUE(check(Card(page, "dupes") == std::to_string(kinds["DUPE!!"])));
   EXPECT_TRUE(check(Card(page, "zero-point QSOs") == std::to_string(kinds["0pts  "])));
-  EXPECT_TRUE(check(Card(page, "invalid QSOs") ==
-                    std::to_string(kinds["time??"] + kinds["band??"] + kinds["mode??"] +
-                                   kinds["pts ??"])));
+  EXPECT_TRUE(
+      check(Card(page, "invalid QSOs") ==
+            std::to_string(kinds["time??"] + kinds["band??"] + kinds["mode??"] + kinds["pts ??"])));
 
   // The band table: every band of the .ifo with QSOs, every cell, then the total.
   std::vector<std::vector<std::string>> expectedBands;
@@ -816,14 +818,15 @@ void CheckFiguresAgainstTheReports(const FiguresCase& c) {
     if (i >= pageBands.size() || i >= expectedBands.size() || pageBands[i] != expectedBands[i])
       ADD_FAILURE() << "band row " << i << "\n  .ifo: "
                     << (i < expectedBands.size() ? Joined(expectedBands[i], " ") : "<none>")
-                    << "\n  page: " << (i < pageBands.size() ? Joined(pageBands[i], " ") : "<none>");
+                    << "\n  page: "
+                    << (i < pageBands.size() ? Joined(pageBands[i], " ") : "<none>");
 
   // The rate chart: the hours of the .tch, a bar piece for each band and slot it marks, and
   // its sums per slot and per hour.
   const ChartFigures chart = ReadTimeChart(tch);
   const std::string rate = Section(page, "rate");
-  EXPECT_TRUE(check(AllMatches(rate, "text-anchor=\"middle\"[^>]*>([0-9]{2})</text>") ==
-                    chart.hours))
+  EXPECT_TRUE(
+      check(AllMatches(rate, "text-anchor=\"middle\"[^>]*>([0-9]{2})</text>") == chart.hours))
       << Joined(chart.hours, " ");
   std::map<std::string, int> bars;
   std::map<std::string, int> slotSums;
@@ -860,7 +863,8 @@ void CheckFiguresAgainstTheReports(const FiguresCase& c) {
       std::vector<int> counts(slotCount, 0);
       int startHour = 21;
       for (const std::string& option : c.options)
-        if (option.rfind("-Z", 0) == 0 && option.size() > 2) startHour = std::stoi(option.substr(2));
+        if (option.rfind("-Z", 0) == 0 && option.size() > 2)
+          startHour = std::stoi(option.substr(2));
       for (const auto& [key, count] : band.empty() ? chart.sums : chart.slots) {
         if (!band.empty() && key.rfind(band + " ", 0) != 0) continue;
         const std::string time = key.substr(key.size() - 5);
@@ -921,8 +925,8 @@ void CheckFiguresAgainstTheReports(const FiguresCase& c) {
   EXPECT_TRUE(check(pageGrid.groups == expectedGrid.groups));
   const std::string hits = ConsoleFigure(run.out, "station(s) hit!!(.mbl file)");
   EXPECT_TRUE(check(std::to_string(pageGrid.rows.size()) == hits));
-  EXPECT_TRUE(check(page.find("<span class=\"note\">" + hits + " listed</span>") !=
-                    std::string::npos));
+  EXPECT_TRUE(
+      check(page.find("<span class=\"note\">" + hits + " listed</span>") != std::string::npos));
   if (!passed) {
     work.Keep();
     ADD_FAILURE() << "working folder kept: " << work.path();
