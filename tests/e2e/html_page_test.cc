@@ -326,7 +326,7 @@ std::vector<Row> Rows(const std::string& part) {
 }
 
 std::vector<std::string> AllMatches(const std::string& text, const std::string& pattern,
-                                    int group = 1) {
+                                    std::size_t group = 1) {
   std::vector<std::string> found;
   const std::regex expression(pattern);
   for (auto it = std::sregex_iterator(text.begin(), text.end(), expression);

@@ -20,7 +20,7 @@ std::string pageOf(const HtmlFixture& run, std::string_view logFileName = "conte
 }
 
 std::vector<std::string> allMatches(const std::string& text, const std::string& pattern,
-                                    int group = 1) {
+                                    std::size_t group = 1) {
   std::vector<std::string> found;
   const std::regex expression(pattern);
   for (auto it = std::sregex_iterator(text.begin(), text.end(), expression);
