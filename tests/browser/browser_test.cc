@@ -1,6 +1,7 @@
-// The example page in headless Chromium: it renders to an image of the window's size that is
-// not one colour, and the document the browser builds from it holds the total score of the
-// band information report of the same run.
+// The page that `telvor contest --html` writes for the example log, in headless Chromium: it
+// renders to an image of the window's size that is not one colour, and the document the
+// browser builds from it holds the total score of the band information report of the same
+// run.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -116,8 +117,15 @@ TEST(Browser, ExamplePageRendersAndHoldsTheTotalScore) {
                     "(Debian: apt-get install chromium)";
   ScratchFolder folder;
   ASSERT_FALSE(folder.path().empty());
-  const std::string base = folder.file("contest");
-  ASSERT_EQ(std::system((quoted(TELVOR_HTML_SAMPLE) + " " + quoted(base)).c_str()), 0);
+  // The real program on a copy of the examples, as a user runs it there.
+  const std::string examples = folder.file("examples");
+  std::filesystem::copy(TELVOR_EXAMPLES, examples);
+  const std::string run = "cd " + quoted(examples) + " && LC_ALL=C " + quoted(TELVOR_BINARY) +
+                          " contest --html </dev/null >" + quoted(folder.file("telvor.out")) +
+                          " 2>" + quoted(folder.file("telvor.err"));
+  ASSERT_EQ(std::system(run.c_str()), 0) << readBytes(folder.file("telvor.err"));
+  EXPECT_EQ(readBytes(folder.file("telvor.err")), "");
+  const std::string base = examples + "/contest";
   const std::string score = ifoScore(readBytes(base + ".ifo"));
   ASSERT_FALSE(score.empty());
 

@@ -1,6 +1,7 @@
 // The run of examples/contest.txt with no options, built by hand: the stations in report
 // order, the tallies of the 35 counted QSOs and the three lines that printed a message. The
-// page tests and the browser test write their pages from it.
+// page tests write their pages from it; the page the real program writes for that log is the
+// end-to-end golden tests/e2e/html/contest.html.
 #pragma once
 
 #include <cstring>

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -16,14 +15,12 @@
 namespace telvor {
 namespace {
 
-const std::string kGoldenDir = std::string(TELVOR_SOURCE_DIR) + "/tests/reports/golden/";
-
 std::string pageOf(const HtmlFixture& run, std::string_view logFileName = "contest.txt") {
   return renderReport([&](ReportFile& report) { writeHtmlReport(report, run.input(logFileName)); });
 }
 
 std::vector<std::string> allMatches(const std::string& text, const std::string& pattern,
-                                    int group = 1) {
+                                    std::size_t group = 1) {
   std::vector<std::string> found;
   const std::regex expression(pattern);
   for (auto it = std::sregex_iterator(text.begin(), text.end(), expression);
@@ -61,32 +58,6 @@ bool isUtf8(const std::string& bytes) {
     i += static_cast<std::size_t>(length);
   }
   return true;
-}
-
-// The first line where two texts differ, for a readable failure.
-std::string firstDifference(const std::string& expected, const std::string& actual) {
-  std::istringstream a(expected);
-  std::istringstream b(actual);
-  std::string lineA;
-  std::string lineB;
-  for (int line = 1;; ++line) {
-    const bool moreA = static_cast<bool>(std::getline(a, lineA));
-    const bool moreB = static_cast<bool>(std::getline(b, lineB));
-    if (!moreA && !moreB) return "no difference";
-    if (!moreA || !moreB || lineA != lineB)
-      return "line " + std::to_string(line) + "\n  golden: " + (moreA ? lineA : "<end>") +
-             "\n  page:   " + (moreB ? lineB : "<end>");
-  }
-}
-
-// The example contest's page against its golden copy; TELVOR_UPDATE_GOLDEN=1 writes it anew.
-TEST(HtmlReport, ExampleContestPageIsTheGolden) {
-  const std::string page = pageOf(exampleContestRun());
-  const std::string golden = kGoldenDir + "contest.html";
-  if (std::getenv("TELVOR_UPDATE_GOLDEN") != nullptr) writeBytes(golden, page);
-  const std::string expected = readBytes(golden);
-  ASSERT_FALSE(expected.empty()) << golden;
-  EXPECT_TRUE(page == expected) << firstDifference(expected, page);
 }
 
 TEST(HtmlReport, PageIsOneSelfContainedUtf8DocumentWithCrLfLines) {
@@ -127,7 +98,7 @@ TEST(HtmlReport, RatiosAndSharesReadAsInTheBandInformationReport) {
     const std::string ratio =
         renderReport([&](ReportFile& report) { writeRatio(report, c.value, c.flag); });
     EXPECT_EQ(ratioFigure(c.value, c.flag), trimmed(ratio)) << c.value << " " << c.flag;
-    for (std::uint8_t percent : {0, 1}) {
+    for (const std::uint8_t percent : {std::uint8_t{0}, std::uint8_t{1}}) {
       const std::string share =
           renderReport([&](ReportFile& report) { writeShare(report, c.value, c.flag, percent); });
       EXPECT_EQ(shareFigure(c.value, c.flag, percent), trimmed(share))
@@ -144,7 +115,7 @@ std::string ifoScore(const HtmlFixture& run) {
 }
 
 TEST(HtmlReport, SummaryFiguresAreThoseOfTheRun) {
-  for (std::uint8_t factor : {1, 2}) {
+  for (const std::uint8_t factor : {std::uint8_t{1}, std::uint8_t{2}}) {
     HtmlFixture run = exampleContestRun();
     run.settings.rateFactor = factor;
     const std::string page = pageOf(run);
@@ -294,7 +265,7 @@ TEST(HtmlReport, GridHasTheStationsOrderGroupsAndCellsOfTheDataList) {
 }
 
 TEST(HtmlReport, BandsShownAreTheReportedBandsWithQsos) {
-  for (std::uint8_t extraBands : {0, 1}) {
+  for (const std::uint8_t extraBands : {std::uint8_t{0}, std::uint8_t{1}}) {
     HtmlFixture run;
     run.settings.extraBands = extraBands;
     run.stations = {namedStation("JA1AAA", "JA1AAA")};
