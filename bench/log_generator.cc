@@ -148,7 +148,9 @@ std::vector<long> makeQsoPartners(Random& random, long records, long stations) {
     partners.push_back(
         std::min(stations - 1, static_cast<long>(u * u * u * static_cast<double>(stations))));
   }
-  for (long i = records - 1; i > 0; --i) std::swap(partners[i], partners[random.below(i + 1)]);
+  for (long i = records - 1; i > 0; --i)
+    std::swap(partners[static_cast<std::size_t>(i)],
+              partners[static_cast<std::size_t>(random.below(i + 1))]);
   return partners;
 }
 
