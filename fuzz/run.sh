@@ -48,9 +48,11 @@ limits=(-timeout=10 -rss_limit_mb=2048 -detect_leaks=1 -max_len=8192)
 # Inputs that once broke a run must keep passing.
 if compgen -G "$root/fuzz/regressions/*" >/dev/null; then
   echo "fuzz: replaying fuzz/regressions"
-  "$fuzzer" "${limits[@]}" "$root"/fuzz/regressions/*
+  "$fuzzer" "${limits[@]}" "$root"/fuzz/regressions/* 2>&1 | { grep -v '^telvor: ' || true; }
 fi
 
 echo "fuzz: running for ${seconds}s"
+# The runs' own diagnostics ("telvor: ..." on standard error, one for almost every input)
+# are left out; the fuzzer's and the sanitizers' lines stay.
 "$fuzzer" "${limits[@]}" -max_total_time="$seconds" -print_final_stats=1 \
-  -artifact_prefix="$artifacts/" "$corpus" "$seeds"
+  -artifact_prefix="$artifacts/" "$corpus" "$seeds" 2>&1 | { grep -v '^telvor: ' || true; }

@@ -35,8 +35,9 @@ constexpr int kHourOption = 22;
 constexpr int kMinimumOption = 23;
 constexpr std::size_t kControlBytes = 6;
 
-constexpr const char* kReportNames[] = {"log.mbc", "log.mbl", "log.ifo", "log.tch"};
-constexpr const char* kScratchFiles[] = {"log.txt", "log.mbc", "log.mbl", "log.ifo", "log.tch"};
+constexpr const char* kReportNames[] = {"log.mbc", "log.mbl", "log.ifo", "log.tch", "log.html"};
+constexpr const char* kScratchFiles[] = {"log.txt", "log.mbc", "log.mbl",
+                                         "log.ifo", "log.tch", "log.html"};
 
 int scratchFolder = -1;
 int startFolder = -1;
@@ -109,6 +110,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if ((control[5] & 4) != 0) options.assign(options.rbegin(), options.rend());
 
   if ((control[5] & 8) != 0) options.push_back("-?");
+  if ((control[5] & 32) != 0) options.push_back("--html");
+  if ((control[5] & 64) != 0)
+    options.push_back((control[5] & 128) != 0 ? "--append" : "--overwrite");
 
   std::vector<const char*> argv = {"telvor"};
   if ((control[5] & 16) == 0) argv.push_back((control[5] & 1) != 0 ? "log" : "log.txt");
