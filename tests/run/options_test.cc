@@ -315,6 +315,12 @@ TEST(ParseArguments, LeftmostOfTwoOptionsTakesEffect) {
   EXPECT_EQ(s.startHourGiven, 1);
 }
 
+TEST(ParseArguments, LeftmostOfTwoLongOptionsTakesEffectToo) {
+  EXPECT_EQ(parsed({"--utf8", "--cp932"}).consoleTexts, kTextsUtf8);
+  EXPECT_EQ(parsed({"--cp932", "--utf8"}).consoleTexts, kTextsCp932);
+  EXPECT_EQ(parsed({"--keep", "contest", "--overwrite"}).scriptedAnswer, 'N');
+}
+
 TEST(ParseArguments, AllMinimumsOneOverridesEveryOtherMinimum) {
   const std::vector<std::vector<const char*>> commandLines = {
       {"-O", "-U9", "-B*3"},
