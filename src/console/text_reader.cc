@@ -123,6 +123,12 @@ void closeTextReader(TextReader& reader) {
   reader.position = reader.filled = 0;  // nothing buffered can be read after the close
 }
 
+std::size_t textFileSize(const TextReader& reader) {
+  struct stat status;
+  if (reader.fd < 0 || fstat(reader.fd, &status) != 0 || !S_ISREG(status.st_mode)) return 0;
+  return status.st_size > 0 ? static_cast<std::size_t>(status.st_size) : 0;
+}
+
 bool readBufferedLine(TextReader& reader, TextLine& line) {
   // Most lines stand whole in the buffer: found with one memchr and handed out in place.
   const unsigned char* start = reader.buffer + reader.position;

@@ -34,6 +34,9 @@ bool openTextReader(TextReader& reader, const std::string& path);
 
 void closeTextReader(TextReader& reader);
 
+// The size of the open file in bytes, when it is a regular file; else 0 (a pipe, a device).
+std::size_t textFileSize(const TextReader& reader);
+
 // One line without its line end. Its first min(length, TextReader::kLineStartSize) characters
 // are at text; the line itself may be longer, up to any length.
 struct TextLine {

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "model/band_table.h"
+#include "model/station_table.h"
 
 namespace telvor {
 
@@ -31,6 +32,11 @@ BandIndex decodeBand(const char* band, std::uint8_t extraBands);
 
 std::uint8_t decodeMode(const char* mode);
 
+// decodeBand and decodeMode of a field as cut from its line (its characters and a NUL), the
+// usual spellings recognised at once.
+BandIndex decodeBandField(const char (&band)[5], std::uint8_t extraBands);
+std::uint8_t decodeModeField(const char (&mode)[4]);
+
 std::uint8_t decodePoints(const char* points);
 
 // Removes the trailing "/" characters of a call in place.
@@ -42,5 +48,11 @@ void longestCallPart(char* call);
 // The station's identity: the call field without blanks and portable designators.
 // destination holds at least 11 characters.
 void reduceCall(const char* call, char* destination);
+
+// The same reduced call as the station table's key, its hash computed, in one pass.
+CallKey reduceCallKey(const char* call);
+
+// reduceCallKey of a call field as cut from its line: ten characters and a NUL.
+CallKey reduceCallField(const char (&call)[11]);
 
 }  // namespace telvor

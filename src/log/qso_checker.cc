@@ -45,23 +45,30 @@ bool makeRoomForFlags(RunRecords& records, const RunSettings& settings) {
   return true;
 }
 
+// strcmp(loggedCall, call) == 0, for a logged call NUL-filled after its end (as a station's is)
+// and a call field of ten characters and a NUL: almost always decided by comparing the bytes.
+bool sameCall(const char (&loggedCall)[kCallSize], const char (&call)[kCallSize]) {
+  if (std::memcmp(loggedCall, call, kCallSize) == 0) return true;
+  return std::strcmp(loggedCall, call) == 0;  // a NUL byte inside the call field
+}
+
 }  // namespace
 
 void printQsoMessage(const QsoFields& fields, const char* label) {
   LineText line;
   appendText(line, label);
   appendText(line, " ====> ");
-  appendRight(line, fields.time, 4);
+  appendField<4>(line, fields.time);
   appendChar(line, ',');
-  appendRight(line, fields.call, 10);
+  appendField<10>(line, fields.call);
   appendChar(line, ',');
-  appendRight(line, fields.multi, 6);
+  appendField<6>(line, fields.multi);
   appendChar(line, ',');
-  appendRight(line, fields.band, 4);
+  appendField<4>(line, fields.band);
   appendChar(line, ',');
-  appendRight(line, fields.mode, 3);
+  appendField<3>(line, fields.mode);
   appendChar(line, ',');
-  appendRight(line, fields.points, 2);
+  appendField<2>(line, fields.points);
   appendChar(line, '\n');
   consoleWrite(line.view());
 }
@@ -108,9 +115,9 @@ QsoDecoding decodeQso(const QsoFields& fields, const RunSettings& settings) {
   qso.hourIndex = time.hourIndex;
   qso.slot = time.slot;
   qso.multiMark = decodeMultiMark(fields.multi);
-  qso.band = decodeBand(fields.band, settings.extraBands);
+  qso.band = decodeBandField(fields.band, settings.extraBands);
   if (qso.band == kInvalid) return refuse("band??");
-  qso.mode = decodeMode(fields.mode);
+  qso.mode = decodeModeField(fields.mode);
   if (qso.mode == kInvalid) return refuse("mode??");
   qso.points = decodePoints(fields.points);
   if (qso.points == kInvalid) return refuse("pts ??");
@@ -123,19 +130,21 @@ QsoDecoding decodeQso(const QsoFields& fields, const RunSettings& settings) {
 
 CheckResult countQso(const QsoFields& fields, const DecodedQso& qso, RunRecords& records,
                      const RunSettings& settings) {
-  char reducedCall[kCallSize];
-  reduceCall(fields.call, reducedCall);
+  return countQso(fields, reduceCallField(fields.call), qso, records, settings);
+}
+
+CheckResult countQso(const QsoFields& fields, const CallKey& key, const DecodedQso& qso,
+                     RunRecords& records, const RunSettings& settings) {
   StationTable& table = records.stations;
   StationLookup lookup;
-  StationRecord* station = findStation(table, reducedCall, lookup);
+  StationRecord* station = findStation(table, key, lookup);
   if (station == nullptr) {
-    station =
-        addStation(table, lookup, fields.call, reducedCall, computeOrderKey(reducedCall, settings));
+    station = addStation(table, lookup, fields.call, key.text, computeOrderKey(key.text, settings));
     if (station == nullptr) return CheckResult::outOfMemory;
     records.counters.stations += 1;
   }
 
-  if (std::strcmp(station->loggedCall, fields.call) != 0) {
+  if (!sameCall(station->loggedCall, fields.call)) {
     printCheckCall(fields.call, qso.band, station->loggedCall);
     flag(records, settings, fields, kCheckCallLabel);
   }
@@ -165,6 +174,11 @@ CheckResult countQso(const QsoFields& fields, const DecodedQso& qso, RunRecords&
 }
 
 CheckResult checkQso(const QsoFields& fields, RunRecords& records, const RunSettings& settings) {
+  return checkQso(fields, reduceCallField(fields.call), records, settings);
+}
+
+CheckResult checkQso(const QsoFields& fields, const CallKey& station, RunRecords& records,
+                     const RunSettings& settings) {
   if (!makeRoomForFlags(records, settings)) return CheckResult::outOfMemory;
   const QsoDecoding decoding = decodeQso(fields, settings);
   if (decoding.label != nullptr) {
@@ -172,7 +186,7 @@ CheckResult checkQso(const QsoFields& fields, RunRecords& records, const RunSett
     flag(records, settings, fields, decoding.label);
   }
   if (decoding.rejected) return CheckResult::rejected;
-  return countQso(fields, decoding.qso, records, settings);
+  return countQso(fields, station, decoding.qso, records, settings);
 }
 
 }  // namespace telvor

@@ -1,6 +1,7 @@
 #include "model/station_table.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <limits>
 #include <new>
@@ -19,16 +20,6 @@ void prefetch(const void* address) {
 #else
   (void)address;
 #endif
-}
-
-// FNV-1a over the call's characters, folded to 32 bits.
-std::uint32_t callHash(const char* call) {
-  std::uint64_t hash = 14695981039346656037ull;
-  for (; *call != '\0'; ++call) {
-    hash ^= static_cast<unsigned char>(*call);
-    hash *= 1099511628211ull;
-  }
-  return static_cast<std::uint32_t>(hash ^ (hash >> 32));
 }
 
 std::size_t firstSlot(std::uint32_t hash, std::size_t slotCount) {
@@ -57,7 +48,39 @@ void moveIndex(const std::vector<StationSlot>& from, std::vector<StationSlot>& t
 
 void setStationAllocationHook(StationAllocationHook hook) { allocationHook = hook; }
 
-std::uint32_t stationHash(const char* reducedCall) { return callHash(reducedCall); }
+std::uint32_t callKeyHash(const char (&text)[CallKey::kSize]) {
+  // The two words of the key, mixed by multiplication: cheap, and the calls differ in a few
+  // characters only, which the multiplications carry into the high bits the index uses.
+  std::uint64_t low = 0;
+  std::uint64_t high = 0;
+  std::memcpy(&low, text, sizeof low);
+  std::memcpy(&high, text + sizeof low, sizeof high);
+  std::uint64_t hash = (low ^ std::rotl(high, 29)) * 0x9E3779B97F4A7C15ull;
+  hash ^= hash >> 31;
+  hash *= 0xBF58476D1CE4E5B9ull;
+  hash ^= hash >> 29;
+  return static_cast<std::uint32_t>(hash ^ (hash >> 32));
+}
+
+CallKey makeCallKey(const char* reducedCall) {
+  CallKey key;
+  // A call longer than a station's call can hold keeps a character past it, so that it
+  // never matches a station.
+  std::strncpy(key.text, reducedCall, CallKey::kSize - 1);
+  key.hash = callKeyHash(key.text);
+  return key;
+}
+
+std::uint32_t stationHash(const char* reducedCall) { return makeCallKey(reducedCall).hash; }
+
+void reserveStations(StationTable& table, std::size_t stations) {
+  if (stations <= table.stations.capacity() || stations > table.stations.max_size()) return;
+  try {
+    table.stations.reserve(stations);
+  } catch (const std::bad_alloc&) {
+    // The vector grows as it needs to instead.
+  }
+}
 
 void prefetchIndexPlace(const StationTable& table, std::uint32_t hash) {
   if (!table.slots.empty()) prefetch(&table.slots[firstSlot(hash, table.slots.size())]);
@@ -76,24 +99,30 @@ StationTable makeStationTable(std::uint8_t rankByQsos) {
   return table;
 }
 
-StationRecord* findStation(StationTable& table, const char* reducedCall, StationLookup& lookup) {
-  lookup.hash = callHash(reducedCall);
+StationRecord* findStation(StationTable& table, const CallKey& key, StationLookup& lookup) {
+  static_assert(CallKey::kSize >= kCallSize);
+  lookup.hash = key.hash;
   lookup.slot = 0;
   if (table.slots.empty()) return nullptr;
   const std::size_t mask = table.slots.size() - 1;
-  std::size_t slot = firstSlot(lookup.hash, table.slots.size());
+  std::size_t slot = firstSlot(key.hash, table.slots.size());
   for (;; slot = (slot + 1) & mask) {
     const StationSlot& place = table.slots[slot];
     if (place.position == 0) break;
-    if (place.hash != lookup.hash) continue;
+    if (place.hash != key.hash) continue;
     StationRecord& station = table.stations[place.position - 1];
-    if (std::strcmp(station.call, reducedCall) == 0) {
+    // A station's call is NUL-filled after its end, as the key is: equal bytes, equal calls.
+    if (std::memcmp(station.call, key.text, kCallSize) == 0) {
       lookup.slot = slot;
       return &station;
     }
   }
   lookup.slot = slot;
   return nullptr;
+}
+
+StationRecord* findStation(StationTable& table, const char* reducedCall, StationLookup& lookup) {
+  return findStation(table, makeCallKey(reducedCall), lookup);
 }
 
 StationRecord* addStation(StationTable& table, const StationLookup& lookup, const char* loggedCall,

@@ -18,6 +18,20 @@ struct StationSlot {
   std::uint32_t position = 0;
 };
 
+// A reduced call as the table keys it: its characters, NUL-filled to 16 bytes so that two keys
+// compare as two pairs of words, and its hash.
+struct CallKey {
+  static constexpr std::size_t kSize = 16;
+  char text[kSize] = {};
+  std::uint32_t hash = 0;
+};
+
+// The key of a reduced call of at most 10 characters.
+CallKey makeCallKey(const char* reducedCall);
+
+// The hash of the key's characters, as the table keys it (CallKey::hash).
+std::uint32_t callKeyHash(const char (&text)[CallKey::kSize]);
+
 struct StationTable {
   // In the order the stations were first met while the log is read; in report order once
   // orderStations (log/station_order.h) has run.
@@ -38,6 +52,7 @@ struct StationLookup {
 // The station of this reduced call, or none; lookup tells addStation where a new one goes.
 // Only while the log is read, before the table is ordered.
 StationRecord* findStation(StationTable& table, const char* reducedCall, StationLookup& lookup);
+StationRecord* findStation(StationTable& table, const CallKey& key, StationLookup& lookup);
 
 // A new station, right after findStation gave none for its reduced call. None when memory is
 // exhausted, and then the table is as it was. Stations move when the vector grows.
@@ -46,6 +61,10 @@ StationRecord* addStation(StationTable& table, const StationLookup& lookup, cons
 
 // The hash of a reduced call, as the table keys it.
 std::uint32_t stationHash(const char* reducedCall);
+
+// Room for this many stations at once, so that the vector need not grow (and copy itself)
+// while the log is read. Only a hint: when the memory cannot be had, nothing changes.
+void reserveStations(StationTable& table, std::size_t stations);
 
 // Asks the memory ahead of a look-up for what it will touch: the index place of the hash, and
 // once that has come in, the station it names. Only a hint: nothing changes, nothing is read
