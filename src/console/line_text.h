@@ -57,8 +57,9 @@ inline void appendRight(LineText& line, const char* text, std::size_t width) {
 // from its line): the common full field is copied as a whole.
 template <std::size_t kWidth>
 inline void appendField(LineText& line, const char (&field)[kWidth + 1]) {
-  const void* nul = std::memchr(field, '\0', kWidth);
-  if (nul == nullptr && LineText::kCapacity - line.length >= kWidth) {
+  bool full = true;  // no NUL among the kWidth characters
+  for (std::size_t i = 0; i < kWidth; ++i) full = full && field[i] != '\0';
+  if (full && LineText::kCapacity - line.length >= kWidth) {
     std::memcpy(line.text + line.length, field, kWidth);
     line.length += kWidth;
     return;

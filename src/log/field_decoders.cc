@@ -87,35 +87,10 @@ constexpr std::uint64_t bytesEqualTo(std::uint64_t word, unsigned char c) {
 
 }  // namespace
 
-std::uint8_t decodeDigit(char c) {
-  return c >= '0' && c <= '9' ? static_cast<std::uint8_t>(c - '0') : kInvalid;
-}
-
 void removeBlanks(const char* text, char* destination) {
   for (; *text != '\0'; ++text)
     if (*text != ' ') *destination++ = *text;
   *destination = '\0';
-}
-
-QsoTime decodeTime(const char* time, std::uint8_t startHour) {
-  QsoTime result;
-  const std::uint8_t tens = decodeDigit(time[0]);
-  if (tens == kInvalid) return result;
-  const std::uint8_t units = decodeDigit(time[1]);
-  if (units == kInvalid) return result;
-  const std::uint8_t slot = decodeDigit(time[2]);
-  if (slot == kInvalid) return result;
-  const int hour = tens * 10 + units;
-  if (hour <= 23) result.hourIndex = static_cast<std::uint8_t>((hour - startHour + 24) % 24);
-  if (slot <= 5) result.slot = slot;
-  return result;
-}
-
-std::uint8_t decodeMultiMark(const char* multi) {
-  // All six characters count, a NUL byte from the log included.
-  for (int i = 0; i < 6; ++i)
-    if (multi[i] != ' ') return 1;
-  return 0;
 }
 
 BandIndex decodeBand(const char* band, std::uint8_t extraBands) {
@@ -155,14 +130,6 @@ std::uint8_t decodeMode(const char* mode) {
     case packText("AM"): return kModeAm;
     default: return kInvalid;
   }
-}
-
-std::uint8_t decodePoints(const char* points) {
-  const std::uint8_t tens = decodeDigit(points[0]);
-  if (tens == kInvalid) return kInvalid;
-  const std::uint8_t units = decodeDigit(points[1]);
-  if (units == kInvalid) return tens;
-  return static_cast<std::uint8_t>(tens * 10 + units);
 }
 
 void stripTrailingSlashes(char* call) {

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <limits>
 #include <new>
+#include <optional>
 #include <vector>
 
 namespace telvor {
@@ -98,24 +100,32 @@ void applyOrder(std::vector<StationRecord>& stations, std::vector<OrderEntry>& e
   }
 }
 
-// Packs the order of every station into entries; false when a count does not fit (never with
-// a log of this world), and then the stations are sorted with standsBefore itself.
-bool packOrder(const std::vector<StationRecord>& stations, std::uint8_t rankByQsos,
-               std::vector<OrderEntry>& entries) {
+// Packs the order of every station into entries; the number of bits the count words use, or
+// none when they do not fit in one word (never with a log of this world), and then the
+// stations are sorted with standsBefore itself.
+std::optional<int> packOrder(const std::vector<StationRecord>& stations, std::uint8_t rankByQsos,
+                             std::vector<OrderEntry>& entries) {
   Count largestPrimary = 0;
   Count largestSecondary = 0;
+  std::int16_t lowestKey = std::numeric_limits<std::int16_t>::max();
+  std::int16_t highestKey = std::numeric_limits<std::int16_t>::min();
   for (const StationRecord& station : stations) {
     const Count primary = primaryCount(station, rankByQsos);
     const Count secondary = secondaryCount(station, rankByQsos);
-    if (primary < 0 || secondary < 0) return false;
+    if (primary < 0 || secondary < 0) return std::nullopt;
     largestPrimary = std::max(largestPrimary, primary);
     largestSecondary = std::max(largestSecondary, secondary);
+    lowestKey = std::min(lowestKey, station.orderKey);
+    highestKey = std::max(highestKey, station.orderKey);
   }
-  constexpr int kOrderKeyBits = 16;
+  const int orderKeyBits = stations.empty() ? 0 : bitWidth(highestKey - lowestKey);
   const int secondaryBits = bitWidth(largestSecondary);
-  if (bitWidth(largestPrimary) + secondaryBits + kOrderKeyBits > 64) return false;
+  const int bits = bitWidth(largestPrimary) + secondaryBits + orderKeyBits;
+  if (bits > 64) return std::nullopt;
   const auto unsignedLargestPrimary = static_cast<std::uint64_t>(largestPrimary);
   const auto unsignedLargestSecondary = static_cast<std::uint64_t>(largestSecondary);
+  // With no primary count but 0 the shift could be 64 bits: the primary part is 0 anyway.
+  const int primaryShift = secondaryBits + orderKeyBits;
   entries.resize(stations.size());
   for (std::size_t i = 0; i < stations.size(); ++i) {
     const StationRecord& station = stations[i];
@@ -124,13 +134,44 @@ bool packOrder(const std::vector<StationRecord>& stations, std::uint8_t rankByQs
         unsignedLargestPrimary - static_cast<std::uint64_t>(primaryCount(station, rankByQsos));
     const std::uint64_t secondary =
         unsignedLargestSecondary - static_cast<std::uint64_t>(secondaryCount(station, rankByQsos));
-    const auto orderKey = static_cast<std::uint16_t>(station.orderKey ^ 0x8000);  // signed order
-    // With no primary count but 0 the shift could be 64 bits: the primary part is 0 anyway.
-    const int primaryShift = secondaryBits + kOrderKeyBits;
+    const auto orderKey = static_cast<std::uint64_t>(station.orderKey - lowestKey);
     const std::uint64_t primaryPart = primaryShift < 64 ? primary << primaryShift : 0;
-    entries[i] = {primaryPart | (secondary << kOrderKeyBits) | orderKey,
-                  packCallStart(station.call), static_cast<std::uint32_t>(i)};
+    const std::uint64_t secondaryPart = orderKeyBits < 64 ? secondary << orderKeyBits : 0;
+    entries[i] = {primaryPart | secondaryPart | orderKey, packCallStart(station.call),
+                  static_cast<std::uint32_t>(i)};
   }
+  return bits;
+}
+
+// Sorts the entries by their count words alone, stably, in counting passes of 11 bits each;
+// false, with the entries as they were, when the words have more bits than three passes take.
+bool sortByCounts(std::vector<OrderEntry>& entries, int bits) {
+  constexpr int kDigitBits = 11;
+  constexpr int kMostPasses = 3;
+  constexpr std::size_t kDigits = std::size_t{1} << kDigitBits;
+  constexpr std::uint64_t kDigitMask = kDigits - 1;
+  const int passes = (bits + kDigitBits - 1) / kDigitBits;
+  if (passes > kMostPasses) return false;
+  if (passes == 0) return true;
+  std::vector<OrderEntry> other(entries.size());
+  std::vector<std::uint32_t> starts(kDigits);
+  std::vector<OrderEntry>* from = &entries;
+  std::vector<OrderEntry>* to = &other;
+  for (int pass = 0; pass < passes; ++pass) {
+    const int shift = pass * kDigitBits;
+    std::fill(starts.begin(), starts.end(), 0);
+    for (const OrderEntry& entry : *from) ++starts[(entry.counts >> shift) & kDigitMask];
+    std::uint32_t start = 0;
+    for (std::uint32_t& digitStart : starts) {
+      const std::uint32_t count = digitStart;
+      digitStart = start;
+      start += count;
+    }
+    for (const OrderEntry& entry : *from)
+      (*to)[starts[(entry.counts >> shift) & kDigitMask]++] = entry;
+    std::swap(from, to);
+  }
+  if (from != &entries) entries.swap(other);
   return true;
 }
 
@@ -144,24 +185,43 @@ void orderStations(StationTable& table) {
   std::vector<StationSlot>().swap(table.slots);
   table.ordered = true;
   std::vector<OrderEntry> entries;
-  bool packed = false;
+  std::optional<int> bits;
   try {
-    packed = packOrder(stations, rankByQsos, entries);
+    bits = packOrder(stations, rankByQsos, entries);
   } catch (const std::bad_alloc&) {
-    packed = false;
+    bits = std::nullopt;
   }
-  if (!packed) {
+  if (!bits) {
     std::sort(stations.begin(), stations.end(),
               [rankByQsos](const StationRecord& a, const StationRecord& b) {
                 return standsBefore(a, b, rankByQsos);
               });
     return;
   }
-  std::sort(entries.begin(), entries.end(), [&stations](const OrderEntry& a, const OrderEntry& b) {
-    if (a.counts != b.counts) return a.counts < b.counts;
+  const auto byCall = [&stations](const OrderEntry& a, const OrderEntry& b) {
     if (a.callStart != b.callStart) return a.callStart < b.callStart;
     return std::strcmp(stations[a.position].call, stations[b.position].call) < 0;
-  });
+  };
+  bool sortedByCounts = false;
+  try {
+    sortedByCounts = sortByCounts(entries, *bits);
+  } catch (const std::bad_alloc&) {
+    sortedByCounts = false;
+  }
+  if (sortedByCounts) {
+    // Stations of equal counts and order key stand together now, a few at a time.
+    for (auto run = entries.begin(); run != entries.end();) {
+      auto end = run + 1;
+      while (end != entries.end() && end->counts == run->counts) ++end;
+      if (end - run > 1) std::sort(run, end, byCall);
+      run = end;
+    }
+  } else {
+    std::sort(entries.begin(), entries.end(), [&byCall](const OrderEntry& a, const OrderEntry& b) {
+      if (a.counts != b.counts) return a.counts < b.counts;
+      return byCall(a, b);
+    });
+  }
   applyOrder(stations, entries);
 }
 
