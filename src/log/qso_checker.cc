@@ -1,5 +1,6 @@
 #include "log/qso_checker.h"
 
+#include <cstddef>
 #include <cstring>
 #include <new>
 
@@ -54,7 +55,61 @@ bool sameCall(const char (&loggedCall)[kCallSize], const char (&call)[kCallSize]
 
 }  // namespace
 
+namespace {
+
+// True when every field holds all its characters, no NUL among them, as the fields of almost
+// every line do: the fields are looked at as five words, in which only the NULs that end the
+// six fields may be zero bytes.
+bool fieldsAreFull(const QsoFields& fields) {
+  static_assert(sizeof(QsoFields) == 35 && offsetof(QsoFields, call) == 5 &&
+                offsetof(QsoFields, multi) == 16 && offsetof(QsoFields, band) == 23 &&
+                offsetof(QsoFields, mode) == 28 && offsetof(QsoFields, points) == 32);
+  unsigned char bytes[40];
+  std::memcpy(bytes, &fields, sizeof fields);
+  std::memset(bytes + sizeof fields, 1, sizeof bytes - sizeof fields);
+  constexpr std::size_t kFieldEnds[] = {4, 15, 22, 27, 31, 34};
+  for (const std::size_t end : kFieldEnds) bytes[end] |= 1;
+  constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Full;
+  std::uint64_t zeroBytes = 0;
+  for (std::size_t at = 0; at < sizeof bytes; at += 8) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, bytes + at, sizeof word);
+    zeroBytes |= ~(((word & kLow7) + kLow7) | word | kLow7);
+  }
+  return zeroBytes == 0;
+}
+
+// Copies the text at out and moves out past it.
+template <std::size_t kSize>
+void put(char*& out, const char* text) {
+  std::memcpy(out, text, kSize);
+  out += kSize;
+}
+
+}  // namespace
+
 void printQsoMessage(const QsoFields& fields, const char* label) {
+  if (std::strlen(label) == 6 && fieldsAreFull(fields)) {
+    // The usual line, every piece of its full width: 48 characters put in place.
+    char text[48];
+    char* out = text;
+    put<6>(out, label);
+    put<7>(out, " ====> ");
+    put<4>(out, fields.time);
+    *out++ = ',';
+    put<10>(out, fields.call);
+    *out++ = ',';
+    put<6>(out, fields.multi);
+    *out++ = ',';
+    put<4>(out, fields.band);
+    *out++ = ',';
+    put<3>(out, fields.mode);
+    *out++ = ',';
+    put<2>(out, fields.points);
+    *out++ = '\n';
+    consoleWrite({text, static_cast<std::size_t>(out - text)});
+    return;
+  }
   LineText line;
   appendText(line, label);
   appendText(line, " ====> ");

@@ -28,7 +28,7 @@ std::vector<std::string> allMatches(const std::string& text, const std::string& 
   const std::regex expression(pattern);
   for (auto it = std::sregex_iterator(text.begin(), text.end(), expression);
        it != std::sregex_iterator(); ++it)
-    found.push_back((*it)[group].str());
+    found.push_back((*it)[static_cast<std::size_t>(group)].str());
   return found;
 }
 
@@ -127,7 +127,7 @@ TEST(HtmlReport, RatiosAndSharesReadAsInTheBandInformationReport) {
     const std::string ratio =
         renderReport([&](ReportFile& report) { writeRatio(report, c.value, c.flag); });
     EXPECT_EQ(ratioFigure(c.value, c.flag), trimmed(ratio)) << c.value << " " << c.flag;
-    for (std::uint8_t percent : {0, 1}) {
+    for (const std::uint8_t percent : {std::uint8_t{0}, std::uint8_t{1}}) {
       const std::string share =
           renderReport([&](ReportFile& report) { writeShare(report, c.value, c.flag, percent); });
       EXPECT_EQ(shareFigure(c.value, c.flag, percent), trimmed(share))
@@ -144,7 +144,7 @@ std::string ifoScore(const HtmlFixture& run) {
 }
 
 TEST(HtmlReport, SummaryFiguresAreThoseOfTheRun) {
-  for (std::uint8_t factor : {1, 2}) {
+  for (const std::uint8_t factor : {std::uint8_t{1}, std::uint8_t{2}}) {
     HtmlFixture run = exampleContestRun();
     run.settings.rateFactor = factor;
     const std::string page = pageOf(run);
@@ -294,7 +294,7 @@ TEST(HtmlReport, GridHasTheStationsOrderGroupsAndCellsOfTheDataList) {
 }
 
 TEST(HtmlReport, BandsShownAreTheReportedBandsWithQsos) {
-  for (std::uint8_t extraBands : {0, 1}) {
+  for (const std::uint8_t extraBands : {std::uint8_t{0}, std::uint8_t{1}}) {
     HtmlFixture run;
     run.settings.extraBands = extraBands;
     run.stations = {namedStation("JA1AAA", "JA1AAA")};
