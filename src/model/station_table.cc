@@ -29,6 +29,13 @@ void moveIndex(const std::vector<StationSlot>& from, std::vector<StationSlot>& t
     if (slot.position != 0) to[freeSlot(to, slot.hash)] = slot;
 }
 
+// strncpy of at most 10 characters into a call the vector gave zeroed: the call and no more,
+// so that it stays NUL-filled after its end.
+void copyCall(char (&call)[kCallSize], const char* text) {
+  const std::size_t length = strnlen(text, kCallSize - 1);
+  std::memcpy(call, text, length);
+}
+
 }  // namespace
 
 void setStationAllocationHook(StationAllocationHook hook) { allocationHook = hook; }
@@ -84,8 +91,8 @@ StationRecord* addStation(StationTable& table, const StationLookup& lookup, cons
     return nullptr;
   }
   StationRecord& station = table.stations.emplace_back();
-  std::strncpy(station.loggedCall, loggedCall, kCallSize - 1);
-  std::strncpy(station.call, reducedCall, kCallSize - 1);
+  copyCall(station.loggedCall, loggedCall);
+  copyCall(station.call, reducedCall);
   station.orderKey = orderKey;
   table.slots[slot] = {lookup.hash, static_cast<std::uint32_t>(table.stations.size())};
   return &station;
