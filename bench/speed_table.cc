@@ -2,6 +2,11 @@
 // table of the README. Every run is the default one with all four reports and "-!", its
 // standard output to /dev/null; the time of each is the best of several runs, measured from
 // the start of the process to its end, and the memory is the program's peak resident size.
+//
+// telvor_speed [PROGRAM] [ROUNDS] [FOLDER] (an empty PROGRAM: the one built beside it): the logs
+// and reports go into a new folder inside FOLDER (default /tmp). Every report is put on the disk
+// before it replaces the old one, so the file system counts: on a disk the syncs of the four
+// reports take a few milliseconds, on a tmpfs (/dev/shm) next to nothing.
 #include <fcntl.h>
 #include <stdlib.h>
 #include <sys/resource.h>
@@ -59,13 +64,21 @@ void removeReports(const std::string& stem) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const std::string program = argc > 1 ? argv[1] : TELVOR_BINARY;
+  std::string program = argc > 1 && argv[1][0] != '\0' ? argv[1] : TELVOR_BINARY;
+  // The runs start in a folder of their own: a relative path is taken from here first.
+  if (program.find('/') != std::string::npos && program.front() != '/')
+    program = std::filesystem::absolute(program).string();
   const int rounds = argc > 2 ? std::atoi(argv[2]) : 7;
-  char folder[] = "/tmp/telvor-speed-XXXXXX";
+  const std::string parent = argc > 3 ? argv[3] : "/tmp";
+  const std::string folderName = parent + "/telvor-speed-XXXXXX";
+  std::vector<char> folderText(folderName.begin(), folderName.end());
+  folderText.push_back('\0');
+  char* folder = folderText.data();
   if (mkdtemp(folder) == nullptr || chdir(folder) != 0) {
     std::perror(folder);
     return 1;
   }
+  std::printf("in %s\n", parent.c_str());
   struct Shape {
     long records;
     long stations;

@@ -125,17 +125,10 @@ void closeTextReader(TextReader& reader) {
   reader.position = reader.filled = 0;  // nothing buffered can be read after the close
 }
 
-bool readBufferedLine(TextReader& reader, TextLine& line) {
-  // Most lines stand whole in the buffer: found with one memchr and handed out in place.
-  const unsigned char* start = reader.buffer + reader.position;
-  const std::size_t available = reader.filled - reader.position;
-  const auto* lf = static_cast<const unsigned char*>(std::memchr(start, '\n', available));
-  if (lf == nullptr) return false;
-  std::size_t size = static_cast<std::size_t>(lf - start);
-  reader.position += size + 1;
-  if (size > 0 && start[size - 1] == '\r') --size;
-  line = {start, size};
-  return true;
+std::size_t textFileSize(const TextReader& reader) {
+  struct stat status;
+  if (reader.fd < 0 || fstat(reader.fd, &status) != 0 || !S_ISREG(status.st_mode)) return 0;
+  return status.st_size > 0 ? static_cast<std::size_t>(status.st_size) : 0;
 }
 
 LineStatus readTextLine(TextReader& reader, TextLine& line, std::size_t limit) {

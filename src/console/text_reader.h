@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstring>
 #include <string>
 
 namespace telvor {
@@ -34,6 +35,9 @@ bool openTextReader(TextReader& reader, const std::string& path);
 
 void closeTextReader(TextReader& reader);
 
+// The size of the open file in bytes, when it is a regular file; else 0 (a pipe, a device).
+std::size_t textFileSize(const TextReader& reader);
+
 // One line without its line end. Its first min(length, TextReader::kLineStartSize) characters
 // are at text; the line itself may be longer, up to any length.
 struct TextLine {
@@ -53,6 +57,17 @@ LineStatus readTextLine(TextReader& reader, TextLine& line, std::size_t limit = 
 
 // The next line, only when it stands whole in the buffer already: nothing is read from the
 // file, nothing waits. False, with nothing taken, otherwise.
-bool readBufferedLine(TextReader& reader, TextLine& line);
+inline bool readBufferedLine(TextReader& reader, TextLine& line) {
+  // Most lines stand whole in the buffer: found with one memchr and handed out in place.
+  const unsigned char* start = reader.buffer + reader.position;
+  const std::size_t available = reader.filled - reader.position;
+  const auto* lf = static_cast<const unsigned char*>(std::memchr(start, '\n', available));
+  if (lf == nullptr) return false;
+  std::size_t size = static_cast<std::size_t>(lf - start);
+  reader.position += size + 1;
+  if (size > 0 && start[size - 1] == '\r') --size;
+  line = {start, size};
+  return true;
+}
 
 }  // namespace telvor

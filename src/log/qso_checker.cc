@@ -1,5 +1,6 @@
 #include "log/qso_checker.h"
 
+#include <cstddef>
 #include <cstring>
 #include <new>
 
@@ -45,23 +46,84 @@ bool makeRoomForFlags(RunRecords& records, const RunSettings& settings) {
   return true;
 }
 
+// strcmp(loggedCall, call) == 0, for a logged call NUL-filled after its end (as a station's is)
+// and a call field of ten characters and a NUL: almost always decided by comparing the bytes.
+bool sameCall(const char (&loggedCall)[kCallSize], const char (&call)[kCallSize]) {
+  if (std::memcmp(loggedCall, call, kCallSize) == 0) return true;
+  return std::strcmp(loggedCall, call) == 0;  // a NUL byte inside the call field
+}
+
+}  // namespace
+
+namespace {
+
+// True when every field holds all its characters, no NUL among them, as the fields of almost
+// every line do: the fields are looked at as five words, in which only the NULs that end the
+// six fields may be zero bytes.
+bool fieldsAreFull(const QsoFields& fields) {
+  static_assert(sizeof(QsoFields) == 35 && offsetof(QsoFields, call) == 5 &&
+                offsetof(QsoFields, multi) == 16 && offsetof(QsoFields, band) == 23 &&
+                offsetof(QsoFields, mode) == 28 && offsetof(QsoFields, points) == 32);
+  unsigned char bytes[40];
+  std::memcpy(bytes, &fields, sizeof fields);
+  std::memset(bytes + sizeof fields, 1, sizeof bytes - sizeof fields);
+  constexpr std::size_t kFieldEnds[] = {4, 15, 22, 27, 31, 34};
+  for (const std::size_t end : kFieldEnds) bytes[end] |= 1;
+  constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Full;
+  std::uint64_t zeroBytes = 0;
+  for (std::size_t at = 0; at < sizeof bytes; at += 8) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, bytes + at, sizeof word);
+    zeroBytes |= ~(((word & kLow7) + kLow7) | word | kLow7);
+  }
+  return zeroBytes == 0;
+}
+
+// Copies the text at out and moves out past it.
+template <std::size_t kSize>
+void put(char*& out, const char* text) {
+  std::memcpy(out, text, kSize);
+  out += kSize;
+}
+
 }  // namespace
 
 void printQsoMessage(const QsoFields& fields, const char* label) {
+  if (std::strlen(label) == 6 && fieldsAreFull(fields)) {
+    // The usual line, every piece of its full width: 48 characters put in place.
+    char text[48];
+    char* out = text;
+    put<6>(out, label);
+    put<7>(out, " ====> ");
+    put<4>(out, fields.time);
+    *out++ = ',';
+    put<10>(out, fields.call);
+    *out++ = ',';
+    put<6>(out, fields.multi);
+    *out++ = ',';
+    put<4>(out, fields.band);
+    *out++ = ',';
+    put<3>(out, fields.mode);
+    *out++ = ',';
+    put<2>(out, fields.points);
+    *out++ = '\n';
+    consoleWrite({text, static_cast<std::size_t>(out - text)});
+    return;
+  }
   LineText line;
   appendText(line, label);
   appendText(line, " ====> ");
-  appendRight(line, fields.time, 4);
+  appendField<4>(line, fields.time);
   appendChar(line, ',');
-  appendRight(line, fields.call, 10);
+  appendField<10>(line, fields.call);
   appendChar(line, ',');
-  appendRight(line, fields.multi, 6);
+  appendField<6>(line, fields.multi);
   appendChar(line, ',');
-  appendRight(line, fields.band, 4);
+  appendField<4>(line, fields.band);
   appendChar(line, ',');
-  appendRight(line, fields.mode, 3);
+  appendField<3>(line, fields.mode);
   appendChar(line, ',');
-  appendRight(line, fields.points, 2);
+  appendField<2>(line, fields.points);
   appendChar(line, '\n');
   consoleWrite(line.view());
 }
@@ -108,9 +170,9 @@ QsoDecoding decodeQso(const QsoFields& fields, const RunSettings& settings) {
   qso.hourIndex = time.hourIndex;
   qso.slot = time.slot;
   qso.multiMark = decodeMultiMark(fields.multi);
-  qso.band = decodeBand(fields.band, settings.extraBands);
+  qso.band = decodeBandField(fields.band, settings.extraBands);
   if (qso.band == kInvalid) return refuse("band??");
-  qso.mode = decodeMode(fields.mode);
+  qso.mode = decodeModeField(fields.mode);
   if (qso.mode == kInvalid) return refuse("mode??");
   qso.points = decodePoints(fields.points);
   if (qso.points == kInvalid) return refuse("pts ??");
@@ -123,19 +185,21 @@ QsoDecoding decodeQso(const QsoFields& fields, const RunSettings& settings) {
 
 CheckResult countQso(const QsoFields& fields, const DecodedQso& qso, RunRecords& records,
                      const RunSettings& settings) {
-  char reducedCall[kCallSize];
-  reduceCall(fields.call, reducedCall);
+  return countQso(fields, reduceCallField(fields.call), qso, records, settings);
+}
+
+CheckResult countQso(const QsoFields& fields, const CallKey& key, const DecodedQso& qso,
+                     RunRecords& records, const RunSettings& settings) {
   StationTable& table = records.stations;
   StationLookup lookup;
-  StationRecord* station = findStation(table, reducedCall, lookup);
+  StationRecord* station = findStation(table, key, lookup);
   if (station == nullptr) {
-    station =
-        addStation(table, lookup, fields.call, reducedCall, computeOrderKey(reducedCall, settings));
+    station = addStation(table, lookup, fields.call, key.text, computeOrderKey(key.text, settings));
     if (station == nullptr) return CheckResult::outOfMemory;
     records.counters.stations += 1;
   }
 
-  if (std::strcmp(station->loggedCall, fields.call) != 0) {
+  if (!sameCall(station->loggedCall, fields.call)) {
     printCheckCall(fields.call, qso.band, station->loggedCall);
     flag(records, settings, fields, kCheckCallLabel);
   }
@@ -165,6 +229,11 @@ CheckResult countQso(const QsoFields& fields, const DecodedQso& qso, RunRecords&
 }
 
 CheckResult checkQso(const QsoFields& fields, RunRecords& records, const RunSettings& settings) {
+  return checkQso(fields, reduceCallField(fields.call), records, settings);
+}
+
+CheckResult checkQso(const QsoFields& fields, const CallKey& station, RunRecords& records,
+                     const RunSettings& settings) {
   if (!makeRoomForFlags(records, settings)) return CheckResult::outOfMemory;
   const QsoDecoding decoding = decodeQso(fields, settings);
   if (decoding.label != nullptr) {
@@ -172,7 +241,7 @@ CheckResult checkQso(const QsoFields& fields, RunRecords& records, const RunSett
     flag(records, settings, fields, decoding.label);
   }
   if (decoding.rejected) return CheckResult::rejected;
-  return countQso(fields, decoding.qso, records, settings);
+  return countQso(fields, station, decoding.qso, records, settings);
 }
 
 }  // namespace telvor

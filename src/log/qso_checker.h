@@ -40,10 +40,16 @@ QsoDecoding decodeQso(const QsoFields& fields, const RunSettings& settings);
 // lines. outOfMemory when a new station could not be had; nothing has changed then.
 CheckResult countQso(const QsoFields& fields, const DecodedQso& qso, RunRecords& records,
                      const RunSettings& settings);
+// The same, given the reduced call of fields.call as reduceCallKey makes it.
+CheckResult countQso(const QsoFields& fields, const CallKey& station, const DecodedQso& qso,
+                     RunRecords& records, const RunSettings& settings);
 
 // Both steps for one record line, with its message lines; with keepFlaggedQsos every line
 // printed is kept in records.flagged as well.
 CheckResult checkQso(const QsoFields& fields, RunRecords& records, const RunSettings& settings);
+// The same, given the reduced call of fields.call as reduceCallKey makes it.
+CheckResult checkQso(const QsoFields& fields, const CallKey& station, RunRecords& records,
+                     const RunSettings& settings);
 
 // One message line: the six-character label and the raw fields.
 void printQsoMessage(const QsoFields& fields, const char* label);

@@ -1,5 +1,6 @@
 #include "log/record_reader.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "console/console_output.h"
@@ -42,7 +43,29 @@ std::optional<RecordLayout> detectLayout(TextReader& log, HeaderFound* found) {
   return std::nullopt;
 }
 
+namespace {
+
+// Copies a field of a line known to reach past it: a fixed number of bytes.
+template <std::size_t kWidth>
+void copyField(const unsigned char* text, int column, char (&field)[kWidth + 1]) {
+  std::memcpy(field, text + column, kWidth);
+  field[kWidth] = '\0';
+}
+
+}  // namespace
+
 void cutRecordLine(const TextLine& line, const RecordLayout& layout, QsoFields& fields) {
+  // The points end the line's fields in every layout; a line that reaches past them, as
+  // almost every one does, is cut without looking at its length again.
+  if (line.length >= at(layout.pointsColumn) + 2) {
+    copyField<4>(line.text, kTimeColumn, fields.time);
+    copyField<10>(line.text, kCallColumn, fields.call);
+    copyField<6>(line.text, layout.multiColumn, fields.multi);
+    copyField<4>(line.text, layout.bandColumn, fields.band);
+    copyField<3>(line.text, layout.modeColumn, fields.mode);
+    copyField<2>(line.text, layout.pointsColumn, fields.points);
+    return;
+  }
   cutField(line, at(kTimeColumn), 4, fields.time);
   cutField(line, at(kCallColumn), 10, fields.call);
   cutField(line, at(layout.multiColumn), 6, fields.multi);
@@ -56,7 +79,7 @@ namespace {
 // A line read ahead of its turn.
 struct PendingLine {
   bool isRecord = false;
-  std::uint32_t stationHash = 0;
+  CallKey station;  // the reduced call, the station table's key
   QsoFields fields;
 };
 
@@ -65,6 +88,13 @@ struct PendingLine {
 // than the caches, and every look-up would wait for memory twice, for its index place and its
 // station. The lines are still checked and counted one after the other, in log order.
 constexpr std::size_t kLinesAhead = 3;
+
+// A record line of the narrow layout has about 70 characters; a log of many short lines (or
+// a log still growing) only makes the station vector grow later, as it would without this.
+constexpr std::size_t kShortestUsualLine = 64;
+// Beyond this the vector grows as it needs: the room asked for is only address space until a
+// station is written into it, but a log that large should not ask for all of it at once.
+constexpr std::size_t kMostStationsReserved = std::size_t{1} << 22;
 
 // Reads the next line into pending; with onlyBuffered only a line that is in the buffer
 // already, so that a log still being written is never waited for while lines are pending.
@@ -79,10 +109,8 @@ bool readAhead(TextReader& log, const RecordLayout& layout, const StationTable& 
   pending.isRecord = !isSkippedLine(line);
   if (pending.isRecord) {
     cutRecordLine(line, layout, pending.fields);
-    char reducedCall[kCallSize];
-    reduceCall(pending.fields.call, reducedCall);
-    pending.stationHash = stationHash(reducedCall);
-    prefetchIndexPlace(table, pending.stationHash);
+    pending.station = reduceCallField(pending.fields.call);
+    prefetchIndexPlace(table, pending.station.hash);
   }
   return true;
 }
@@ -93,6 +121,10 @@ ReadResult readRecords(TextReader& log, const RecordLayout& layout, RunRecords& 
                        const RunSettings& settings) {
   static_assert(TextReader::kLineStartSize >= 112, "the widest layout's points end at 112");
   RunCounters& counters = records.counters;
+  // Room for a station on every line the log may hold, so the stations are not copied as the
+  // vector grows; the memory a station takes is only touched when it is met.
+  reserveStations(records.stations,
+                  std::min(textFileSize(log) / kShortestUsualLine, kMostStationsReserved));
   PendingLine pending[kLinesAhead];
   std::size_t first = 0;  // the line whose turn it is
   std::size_t waiting = 0;
@@ -110,10 +142,10 @@ ReadResult readRecords(TextReader& log, const RecordLayout& layout, RunRecords& 
     }
     if (waiting == 0) break;
     const PendingLine& next = pending[(first + 1) % kLinesAhead];
-    if (waiting > 1 && next.isRecord) prefetchStation(records.stations, next.stationHash);
+    if (waiting > 1 && next.isRecord) prefetchStation(records.stations, next.station.hash);
     const PendingLine& line = pending[first];
     if (line.isRecord) {
-      const CheckResult result = checkQso(line.fields, records, settings);
+      const CheckResult result = checkQso(line.fields, line.station, records, settings);
       counters.recordsChecked += 1;
       if (result == CheckResult::outOfMemory) {
         closeTextReader(log);

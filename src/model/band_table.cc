@@ -14,13 +14,4 @@ const BandInfo kBands[kBandCount] = {
     {"24", "  24", "MHz", "  24", "13"},
 };
 
-int modePosition(std::uint8_t modeBit) {
-  switch (modeBit) {
-    case kModeSsb: return 1;
-    case kModeFm: return 2;
-    case kModeAm: return 3;
-    default: return 0;
-  }
-}
-
 }  // namespace telvor

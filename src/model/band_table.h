@@ -37,6 +37,13 @@ inline constexpr std::uint8_t kPhoneModes = kModeSsb | kModeFm | kModeAm;
 inline constexpr int kModeCount = 4;
 
 // Position of a single mode bit: CW 0, SSB 1, FM 2, AM 3.
-int modePosition(std::uint8_t modeBit);
+inline int modePosition(std::uint8_t modeBit) {
+  switch (modeBit) {
+    case kModeSsb: return 1;
+    case kModeFm: return 2;
+    case kModeAm: return 3;
+    default: return 0;
+  }
+}
 
 }  // namespace telvor

@@ -23,7 +23,8 @@ struct RunCounters {
 
 inline constexpr int kCallSize = 11;  // 10 columns of the call field and a NUL
 
-struct StationRecord {
+// 64 bytes on a cache line of their own: a look-up touches one line of the stations.
+struct alignas(64) StationRecord {
   char loggedCall[kCallSize] = {};          // call field of the first accepted QSO, blanks kept
   char call[kCallSize] = {};                // reduced call: the station's identity
   std::uint8_t bandModes[kBandCount] = {};  // ModeBits of the new QSOs per band
@@ -33,6 +34,7 @@ struct StationRecord {
   std::uint8_t onDataList = 0;
   std::int16_t orderKey = 0;
 };
+static_assert(sizeof(StationRecord) == 64, "a station fills its cache line, no more");
 
 // The count the stations are ranked and grouped by: bands worked, or QSOs with -ST; the
 // other one ranks within a group.

@@ -1,6 +1,7 @@
 #include "model/station_table.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <limits>
 #include <new>
@@ -13,35 +14,10 @@ constexpr std::size_t kFirstSlotCount = 1024;
 
 StationAllocationHook allocationHook = nullptr;
 
-void prefetch(const void* address) {
-#if defined(__GNUC__)
-  __builtin_prefetch(address);
-#else
-  (void)address;
-#endif
-}
-
-// FNV-1a over the call's characters, folded to 32 bits.
-std::uint32_t callHash(const char* call) {
-  std::uint64_t hash = 14695981039346656037ull;
-  for (; *call != '\0'; ++call) {
-    hash ^= static_cast<unsigned char>(*call);
-    hash *= 1099511628211ull;
-  }
-  return static_cast<std::uint32_t>(hash ^ (hash >> 32));
-}
-
-std::size_t firstSlot(std::uint32_t hash, std::size_t slotCount) {
-  // Fibonacci hashing spreads the hash over the places whatever its low bits.
-  return static_cast<std::size_t>((static_cast<std::uint64_t>(hash) * 0x9E3779B97F4A7C15ull) >>
-                                  32) &
-         (slotCount - 1);
-}
-
 // The free place for a hash, in an index known not to hold the call.
 std::size_t freeSlot(const std::vector<StationSlot>& slots, std::uint32_t hash) {
   const std::size_t mask = slots.size() - 1;
-  std::size_t slot = firstSlot(hash, slots.size());
+  std::size_t slot = stationFirstSlot(hash, slots.size());
   while (slots[slot].position != 0) slot = (slot + 1) & mask;
   return slot;
 }
@@ -53,21 +29,35 @@ void moveIndex(const std::vector<StationSlot>& from, std::vector<StationSlot>& t
     if (slot.position != 0) to[freeSlot(to, slot.hash)] = slot;
 }
 
+// strncpy of at most 10 characters into a call the vector gave zeroed: the call and no more,
+// so that it stays NUL-filled after its end.
+void copyCall(char (&call)[kCallSize], const char* text) {
+  const std::size_t length = strnlen(text, kCallSize - 1);
+  std::memcpy(call, text, length);
+}
+
 }  // namespace
 
 void setStationAllocationHook(StationAllocationHook hook) { allocationHook = hook; }
 
-std::uint32_t stationHash(const char* reducedCall) { return callHash(reducedCall); }
-
-void prefetchIndexPlace(const StationTable& table, std::uint32_t hash) {
-  if (!table.slots.empty()) prefetch(&table.slots[firstSlot(hash, table.slots.size())]);
+CallKey makeCallKey(const char* reducedCall) {
+  CallKey key;
+  // A call longer than a station's call can hold keeps a character past it, so that it
+  // never matches a station.
+  std::strncpy(key.text, reducedCall, CallKey::kSize - 1);
+  key.hash = callKeyHash(key.text);
+  return key;
 }
 
-void prefetchStation(const StationTable& table, std::uint32_t hash) {
-  if (table.slots.empty()) return;
-  const StationSlot& place = table.slots[firstSlot(hash, table.slots.size())];
-  if (place.position != 0 && place.hash == hash && place.position <= table.stations.size())
-    prefetch(&table.stations[place.position - 1]);
+std::uint32_t stationHash(const char* reducedCall) { return makeCallKey(reducedCall).hash; }
+
+void reserveStations(StationTable& table, std::size_t stations) {
+  if (stations <= table.stations.capacity() || stations > table.stations.max_size()) return;
+  try {
+    table.stations.reserve(stations);
+  } catch (const std::bad_alloc&) {
+    // The vector grows as it needs to instead.
+  }
 }
 
 StationTable makeStationTable(std::uint8_t rankByQsos) {
@@ -77,23 +67,7 @@ StationTable makeStationTable(std::uint8_t rankByQsos) {
 }
 
 StationRecord* findStation(StationTable& table, const char* reducedCall, StationLookup& lookup) {
-  lookup.hash = callHash(reducedCall);
-  lookup.slot = 0;
-  if (table.slots.empty()) return nullptr;
-  const std::size_t mask = table.slots.size() - 1;
-  std::size_t slot = firstSlot(lookup.hash, table.slots.size());
-  for (;; slot = (slot + 1) & mask) {
-    const StationSlot& place = table.slots[slot];
-    if (place.position == 0) break;
-    if (place.hash != lookup.hash) continue;
-    StationRecord& station = table.stations[place.position - 1];
-    if (std::strcmp(station.call, reducedCall) == 0) {
-      lookup.slot = slot;
-      return &station;
-    }
-  }
-  lookup.slot = slot;
-  return nullptr;
+  return findStation(table, makeCallKey(reducedCall), lookup);
 }
 
 StationRecord* addStation(StationTable& table, const StationLookup& lookup, const char* loggedCall,
@@ -117,8 +91,8 @@ StationRecord* addStation(StationTable& table, const StationLookup& lookup, cons
     return nullptr;
   }
   StationRecord& station = table.stations.emplace_back();
-  std::strncpy(station.loggedCall, loggedCall, kCallSize - 1);
-  std::strncpy(station.call, reducedCall, kCallSize - 1);
+  copyCall(station.loggedCall, loggedCall);
+  copyCall(station.call, reducedCall);
   station.orderKey = orderKey;
   table.slots[slot] = {lookup.hash, static_cast<std::uint32_t>(table.stations.size())};
   return &station;

@@ -2,8 +2,10 @@
 // through an open-addressing index keyed by the reduced call.
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <span>
 #include <vector>
 
@@ -17,6 +19,32 @@ struct StationSlot {
   std::uint32_t hash = 0;
   std::uint32_t position = 0;
 };
+
+// A reduced call as the table keys it: its characters, NUL-filled to 16 bytes so that two keys
+// compare as two pairs of words, and its hash.
+struct CallKey {
+  static constexpr std::size_t kSize = 16;
+  char text[kSize] = {};
+  std::uint32_t hash = 0;
+};
+
+// The key of a reduced call of at most 10 characters.
+CallKey makeCallKey(const char* reducedCall);
+
+// The hash of the key's characters, as the table keys it (CallKey::hash).
+inline std::uint32_t callKeyHash(const char (&text)[CallKey::kSize]) {
+  // The two words of the key, mixed by multiplication: cheap, and the calls differ in a few
+  // characters only, which the multiplications carry into the high bits the index uses.
+  std::uint64_t low = 0;
+  std::uint64_t high = 0;
+  std::memcpy(&low, text, sizeof low);
+  std::memcpy(&high, text + sizeof low, sizeof high);
+  std::uint64_t hash = (low ^ std::rotl(high, 29)) * 0x9E3779B97F4A7C15ull;
+  hash ^= hash >> 31;
+  hash *= 0xBF58476D1CE4E5B9ull;
+  hash ^= hash >> 29;
+  return static_cast<std::uint32_t>(hash ^ (hash >> 32));
+}
 
 struct StationTable {
   // In the order the stations were first met while the log is read; in report order once
@@ -35,9 +63,38 @@ struct StationLookup {
   std::uint32_t hash = 0;
 };
 
+// The first index place a hash is looked for in, of slotCount (a power of two) places.
+inline std::size_t stationFirstSlot(std::uint32_t hash, std::size_t slotCount) {
+  // Fibonacci hashing spreads the hash over the places whatever its low bits.
+  return static_cast<std::size_t>((static_cast<std::uint64_t>(hash) * 0x9E3779B97F4A7C15ull) >>
+                                  32) &
+         (slotCount - 1);
+}
+
 // The station of this reduced call, or none; lookup tells addStation where a new one goes.
 // Only while the log is read, before the table is ordered.
 StationRecord* findStation(StationTable& table, const char* reducedCall, StationLookup& lookup);
+inline StationRecord* findStation(StationTable& table, const CallKey& key, StationLookup& lookup) {
+  static_assert(CallKey::kSize >= kCallSize);
+  lookup.hash = key.hash;
+  lookup.slot = 0;
+  if (table.slots.empty()) return nullptr;
+  const std::size_t mask = table.slots.size() - 1;
+  std::size_t slot = stationFirstSlot(key.hash, table.slots.size());
+  for (;; slot = (slot + 1) & mask) {
+    const StationSlot& place = table.slots[slot];
+    if (place.position == 0) break;
+    if (place.hash != key.hash) continue;
+    StationRecord& station = table.stations[place.position - 1];
+    // A station's call is NUL-filled after its end, as the key is: equal bytes, equal calls.
+    if (std::memcmp(station.call, key.text, kCallSize) == 0) {
+      lookup.slot = slot;
+      return &station;
+    }
+  }
+  lookup.slot = slot;
+  return nullptr;
+}
 
 // A new station, right after findStation gave none for its reduced call. None when memory is
 // exhausted, and then the table is as it was. Stations move when the vector grows.
@@ -47,11 +104,30 @@ StationRecord* addStation(StationTable& table, const StationLookup& lookup, cons
 // The hash of a reduced call, as the table keys it.
 std::uint32_t stationHash(const char* reducedCall);
 
+// Room for this many stations at once, so that the vector need not grow (and copy itself)
+// while the log is read. Only a hint: when the memory cannot be had, nothing changes.
+void reserveStations(StationTable& table, std::size_t stations);
+
 // Asks the memory ahead of a look-up for what it will touch: the index place of the hash, and
 // once that has come in, the station it names. Only a hint: nothing changes, nothing is read
 // that the look-up needs.
-void prefetchIndexPlace(const StationTable& table, std::uint32_t hash);
-void prefetchStation(const StationTable& table, std::uint32_t hash);
+inline void prefetchMemory(const void* address) {
+#if defined(__GNUC__)
+  __builtin_prefetch(address);
+#else
+  (void)address;
+#endif
+}
+inline void prefetchIndexPlace(const StationTable& table, std::uint32_t hash) {
+  if (!table.slots.empty())
+    prefetchMemory(&table.slots[stationFirstSlot(hash, table.slots.size())]);
+}
+inline void prefetchStation(const StationTable& table, std::uint32_t hash) {
+  if (table.slots.empty()) return;
+  const StationSlot& place = table.slots[stationFirstSlot(hash, table.slots.size())];
+  if (place.position != 0 && place.hash == hash && place.position <= table.stations.size())
+    prefetchMemory(&table.stations[place.position - 1]);
+}
 
 // The stations, for the reports: in report order once orderStations has run, else none.
 inline std::span<const StationRecord> stationSpan(const StationTable& table) {

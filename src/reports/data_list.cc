@@ -33,6 +33,15 @@ void writeDataList(ReportFile& report, std::span<const StationRecord> stations,
   const char* groupLabel = byQsos ? "Time" : "Band";
   const char* rowLabel = byQsos ? "Band" : "Time";
   const int bands = reportedBandCount(settings.extraBands == 1);
+  // Every cell of the grid as it is written, " " and its two characters, by mode bits.
+  constexpr int kModeBitValues = 16;
+  char cells[kModeBitValues][3];
+  for (int bits = 0; bits < kModeBitValues; ++bits) {
+    const char* text = modeCellText(static_cast<std::uint8_t>(bits), settings.showPhoneModes);
+    cells[bits][0] = ' ';
+    cells[bits][1] = text[0];
+    cells[bits][2] = text[1];
+  }
   Count groupCount = stations.empty() ? 0 : primaryCount(stations.front(), rankByQsos) + 1;
   for (const StationRecord& station : stations) {
     if (station.onDataList != 1) continue;
@@ -52,17 +61,15 @@ void writeDataList(ReportFile& report, std::span<const StationRecord> stations,
     }
     const Count rowCount = secondaryCount(station, rankByQsos);
     appendChar(line, ' ');
-    appendRight(line, station.loggedCall, 10);
+    appendField<10>(line, station.loggedCall);
     appendBlanks(line, 2);
     appendCount(line, rowCount, 2);
     appendChar(line, ' ');
     appendRight(line, rowLabel, 4);
     appendText(line, rowCount == 1 ? " " : "s");
     appendChar(line, ' ');
-    for (int band = 0; band < bands; ++band) {
-      appendChar(line, ' ');
-      appendText(line, modeCellText(station.bandModes[band], settings.showPhoneModes));
-    }
+    for (int band = 0; band < bands; ++band)
+      appendText(line, {cells[station.bandModes[band] & (kModeBitValues - 1)], 3});
     endReportLine(report, line);
   }
   endReportLine(report, line);

@@ -6,14 +6,6 @@ namespace telvor {
 
 void clearBandStats(BandStats& stats) { stats = BandStats{}; }
 
-void addToBandStats(BandStats& stats, std::uint8_t modeBit, std::uint8_t multiMark,
-                    std::uint8_t points) {
-  stats.points += points;
-  stats.qsos += 1;
-  stats.modeQsos[modePosition(modeBit)] += 1;
-  if (multiMark == 1) stats.multis += 1;
-}
-
 float singleQuotient(Count dividend, Count divisor) {
   // The double quotient of two counts of a log, rounded to single precision once.
   return static_cast<float>(static_cast<double>(dividend) / static_cast<double>(divisor));

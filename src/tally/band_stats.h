@@ -10,8 +10,13 @@ namespace telvor {
 void clearBandStats(BandStats& stats);
 
 // Adds one counted QSO: a dupe counted with -D comes with 0 points and no multiplier mark.
-void addToBandStats(BandStats& stats, std::uint8_t modeBit, std::uint8_t multiMark,
-                    std::uint8_t points);
+inline void addToBandStats(BandStats& stats, std::uint8_t modeBit, std::uint8_t multiMark,
+                           std::uint8_t points) {
+  stats.points += points;
+  stats.qsos += 1;
+  stats.modeQsos[modePosition(modeBit)] += 1;
+  if (multiMark == 1) stats.multis += 1;
+}
 
 // Sums the bands into the total entry and computes every ratio and share. Once per run.
 void completeBandStats(BandStatsTable& table);

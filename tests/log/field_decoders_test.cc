@@ -184,6 +184,56 @@ TEST(ReduceCall, BlanksThenPortableDesignators) {
     std::memset(destination, 'x', sizeof destination);
     reduceCall(c.field, destination);
     EXPECT_STREQ(destination, c.reduced) << "'" << c.field << "'";
+    // The field as cut from its line gives the same call as the table's key.
+    char field[kCallSize];
+    std::memcpy(field, c.field, sizeof field);
+    const CallKey key = reduceCallField(field);
+    EXPECT_STREQ(key.text, c.reduced) << "'" << c.field << "'";
+    EXPECT_EQ(key.hash, makeCallKey(c.reduced).hash) << "'" << c.field << "'";
+  }
+}
+
+// Fields as cut from a line of a log with NUL bytes: the call ends at the first of them.
+TEST(ReduceCallField, ANulInTheFieldEndsTheCall) {
+  struct Case {
+    char field[kCallSize];
+    const char* reduced;
+  };
+  const Case cases[] = {
+      {{'J', 'A', '1', '\0', 'B', 'C', ' ', ' ', ' ', ' ', '\0'}, "JA1"},
+      {{'\0', 'A', '1', 'A', 'B', 'C', ' ', ' ', ' ', ' ', '\0'}, ""},
+      {{'J', 'A', '1', 'A', 'B', 'C', 'D', 'E', 'F', '\0', '\0'}, "JA1ABCDEF"},
+      {{'J', 'A', '/', '1', 'A', 'B', 'C', '\0', '/', 'X', '\0'}, "1ABC"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_STREQ(reduceCallField(c.field).text, c.reduced) << c.reduced;
+    char destination[kCallSize];
+    reduceCall(c.field, destination);
+    EXPECT_STREQ(destination, c.reduced);
+  }
+}
+
+// The quick band and mode decoding of a cut field against the general one, for the usual
+// spellings and for the others it hands on: the same value for every field.
+TEST(DecodeFields, QuickSpellingsDecodeAsTheGeneralDecoders) {
+  const char* const bands[] = {" 1.9", " 3.5", "   7", "  14", "  21", "  28", "  50",
+                               " 144", " 430", "1200", "2400", "5600", " 10G", " 3.8",
+                               "  10", "  18", "  24", "7   ", " 7  ", "1.9 ", "10G ",
+                               "    ", " 1 9", "  70", "1.90", "  10"};
+  for (const char* text : bands) {
+    char field[5];
+    std::memcpy(field, text, sizeof field);
+    for (const std::uint8_t extra : {std::uint8_t{0}, std::uint8_t{1}})
+      EXPECT_EQ(decodeBandField(field, extra), decodeBand(text, extra)) << "'" << text << "'";
+  }
+  char nulBand[5] = {' ', '2', '1', '\0', '\0'};
+  EXPECT_EQ(decodeBandField(nulBand, 0), 4);
+  const char* const modes[] = {"CW ", "SSB", "FM ", "AM ", " CW", "S B",
+                               "cw ", "CWW", "   ", "SS ", "F M"};
+  for (const char* text : modes) {
+    char field[4];
+    std::memcpy(field, text, sizeof field);
+    EXPECT_EQ(decodeModeField(field), decodeMode(text)) << "'" << text << "'";
   }
 }
 

@@ -190,6 +190,47 @@ std::string firstDisorderInRandomLogs() {
   return "";
 }
 
+// Counts too large for the counting passes, or for one packed number, and order keys of either
+// sign: the stations are sorted by comparing them otherwise, into the same order.
+TEST(StationOrder, WideCountsAndNegativeKeysKeepTheOrder) {
+  struct Station {
+    const char* call;
+    Count bands;
+    Count qsos;
+    std::int16_t key;
+  };
+  const Station stations[] = {
+      {"JA1AAA", 2, Count{1} << 40, 1},
+      {"JA1AAB", 2, 3, -5},
+      {"JA1AAC", 2, 3, 7},
+      {"JA1AAD", 3, 1, 0},
+      {"JA1AAE", 2, 3, -5},
+      {"JA1AAF", 1, Count{1} << 35, 0},
+      {"JA1ABCDEFG", 2, 3, 7},
+      {"JA1ABCDEFF", 2, 3, 7},
+      {"JA1ABCDEF", 2, 3, 7},
+      {"JA1AAG", 4, Count{1} << 62, 3},
+  };
+  for (const std::uint8_t rankByQsos : {std::uint8_t{0}, std::uint8_t{1}}) {
+    // The largest count let in: small ones, then past the counting passes, then past 64 bits.
+    for (const Count largest : {Count{1000}, Count{1} << 40, Count{1} << 62}) {
+      StationTable table = makeStationTable(rankByQsos);
+      for (const Station& s : stations) {
+        if (s.qsos > largest) continue;
+        StationRecord& station = table.stations.emplace_back();
+        std::strncpy(station.call, s.call, kCallSize - 1);
+        station.bandCount = s.bands;
+        station.qsoCount = s.qsos;
+        station.orderKey = s.key;
+      }
+      const auto expected = referenceOrder(table.stations, rankByQsos);
+      orderStations(table);
+      EXPECT_EQ(callsOf(stationSpan(table)), expected)
+          << "rank " << int{rankByQsos} << ", counts up to " << largest;
+    }
+  }
+}
+
 TEST(StationOrder, OrderedOnceEqualsAPlainSortOfCountsKeyAndCall) {
   testing::internal::CaptureStdout();  // dupe, zero-point and check-call lines
   const std::string disorder = firstDisorderInRandomLogs();

@@ -25,7 +25,7 @@ std::vector<std::string> allMatches(const std::string& text, const std::string& 
   const std::regex expression(pattern);
   for (auto it = std::sregex_iterator(text.begin(), text.end(), expression);
        it != std::sregex_iterator(); ++it)
-    found.push_back((*it)[group].str());
+    found.push_back((*it)[static_cast<std::size_t>(group)].str());
   return found;
 }
 
