@@ -1,5 +1,6 @@
 #include "log/field_decoders.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 
@@ -59,7 +60,7 @@ PackedBands alignedBands() {
     std::memset(field, ' ', sizeof field);
     const char* text = kBands[index].logText;
     const std::size_t length = std::strlen(text);
-    std::memcpy(field + sizeof field - length, text, length);
+    std::copy_n(text, length, field + sizeof field - length);
     std::memcpy(&bands.texts[index], field, sizeof field);
   }
   return bands;
@@ -189,7 +190,9 @@ CallKey reduceCallField(const char (&call)[11]) {
         trailing = highBlanks == kAllBlank && lowBlanks == (kAllBlank << (8 * firstBlank));
         keyLow = firstBlank == 0 ? 0 : low & (~0ull >> (64 - 8 * firstBlank));
       } else {
-        const int firstBlank = std::countr_zero(highBlanks) / 8;  // 2 at the latest
+        // Bytes 2 to 7 of the high word are always blanks: the first blank is byte 2 at the
+        // latest.
+        const int firstBlank = std::min(std::countr_zero(highBlanks) / 8, 2);
         trailing = highBlanks == (kAllBlank << (8 * firstBlank));
         keyHigh = firstBlank == 0 ? 0 : high & (~0ull >> (64 - 8 * firstBlank));
       }

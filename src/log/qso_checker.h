@@ -41,7 +41,7 @@ QsoDecoding decodeQso(const QsoFields& fields, const RunSettings& settings);
 CheckResult countQso(const QsoFields& fields, const DecodedQso& qso, RunRecords& records,
                      const RunSettings& settings);
 // The same, given the reduced call of fields.call as reduceCallKey makes it.
-CheckResult countQso(const QsoFields& fields, const CallKey& station, const DecodedQso& qso,
+CheckResult countQso(const QsoFields& fields, const CallKey& key, const DecodedQso& qso,
                      RunRecords& records, const RunSettings& settings);
 
 // Both steps for one record line, with its message lines; with keepFlaggedQsos every line

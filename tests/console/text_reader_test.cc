@@ -37,8 +37,9 @@ std::vector<std::string> readLines(const std::string& bytes) {
     lines.push_back(text);
   }
   // Once ended, the reader stays at the end.
-  if (readTextLine(*reader, line) != LineStatus::endOfText) lines.push_back("<read past the end>");
-  if (reader->error != 0) lines.push_back("<read error>");
+  if (readTextLine(*reader, line) != LineStatus::endOfText)
+    lines.emplace_back("<read past the end>");
+  if (reader->error != 0) lines.emplace_back("<read error>");
   return lines;
 }
 

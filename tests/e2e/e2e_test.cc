@@ -189,7 +189,7 @@ std::vector<std::string> RunEnvironment(const std::vector<std::string>& extra) {
     if (text.rfind("LANG", 0) == 0 || text.rfind("LC_", 0) == 0) continue;
     env.push_back(text);
   }
-  env.push_back("LC_ALL=C");
+  env.emplace_back("LC_ALL=C");
   for (const std::string& line : extra) {
     const std::string name = line.substr(0, line.find('='));
     env.erase(std::remove_if(env.begin(), env.end(),
@@ -198,6 +198,15 @@ std::vector<std::string> RunEnvironment(const std::vector<std::string>& extra) {
     env.push_back(line);
   }
   return env;
+}
+
+// The texts as the NULL-ended array of pointers that execve takes.
+std::vector<char*> Pointers(std::vector<std::string>& texts) {
+  std::vector<char*> pointers;
+  pointers.reserve(texts.size() + 1);
+  for (std::string& text : texts) pointers.push_back(text.data());
+  pointers.push_back(nullptr);
+  return pointers;
 }
 
 // Runs the binary in `work` with `args`; standard input from `stdin_path`
@@ -225,14 +234,9 @@ RunResult RunTelvor(const fs::path& work, const std::vector<std::string>& args,
   std::vector<std::string> argv_text;
   argv_text.push_back(binary);
   argv_text.insert(argv_text.end(), args.begin(), args.end());
-  std::vector<char*> argv;
-  argv.reserve(argv_text.size() + 1);
-  for (auto& a : argv_text) argv.push_back(a.data());
-  argv.push_back(nullptr);
+  std::vector<char*> argv = Pointers(argv_text);
   std::vector<std::string> env_text = RunEnvironment(env_lines);
-  std::vector<char*> envp;
-  for (auto& e : env_text) envp.push_back(e.data());
-  envp.push_back(nullptr);
+  std::vector<char*> envp = Pointers(env_text);
 
   std::fflush(nullptr);
   pid_t pid = fork();
@@ -422,9 +426,7 @@ std::pair<int, std::string> RunWithStdout(const fs::path& work, int out_fd) {
   std::string binary = TELVOR_BINARY;
   std::string log_name = "contest";
   std::vector<std::string> env_text = RunEnvironment({});
-  std::vector<char*> envp;
-  for (auto& e : env_text) envp.push_back(e.data());
-  envp.push_back(nullptr);
+  std::vector<char*> envp = Pointers(env_text);
   std::fflush(nullptr);
   const pid_t pid = fork();
   if (pid == 0) {

@@ -113,6 +113,7 @@ RunResult RunTelvor(const TempDir& work, const std::vector<std::string>& args,
   std::vector<std::string> argvText{TELVOR_BINARY};
   argvText.insert(argvText.end(), args.begin(), args.end());
   std::vector<char*> argv;
+  argv.reserve(argvText.size() + 1);
   for (std::string& arg : argvText) argv.push_back(arg.data());
   argv.push_back(nullptr);
   std::vector<std::string> envText;
@@ -120,8 +121,9 @@ RunResult RunTelvor(const TempDir& work, const std::vector<std::string>& args,
     const std::string text = *entry;
     if (text.rfind("LANG", 0) != 0 && text.rfind("LC_", 0) != 0) envText.push_back(text);
   }
-  envText.push_back("LC_ALL=C");
+  envText.emplace_back("LC_ALL=C");
   std::vector<char*> envp;
+  envp.reserve(envText.size() + 1);
   for (std::string& entry : envText) envp.push_back(entry.data());
   envp.push_back(nullptr);
 
@@ -420,8 +422,12 @@ ChartFigures ReadTimeChart(const std::string& tch) {
           const std::size_t column = 6 + 6 * h + s;
           const int count = column < line.size() ? SlotCount(line[column]) : 0;
           if (count == 0) continue;
-          const std::string time = blockHours[h] + ":" + std::to_string(s) + "0";
-          into[band.empty() ? time : band + " " + time] = count;
+          std::string key = band.empty() ? std::string() : band + " ";
+          key += blockHours[h];
+          key += ':';
+          key += std::to_string(s);
+          key += '0';
+          into[key] = count;
         }
     };
     if (inBands) {
@@ -467,7 +473,7 @@ struct Grid {
 Grid ReadDataList(const std::string& mbl) {
   Grid grid;
   for (const std::string& line : Lines(mbl)) {
-    if (line.rfind("[", 0) == 0) {
+    if (line.rfind('[', 0) == 0) {
       grid.groups.push_back(Trimmed(line.substr(1, line.find(']') - 1)));
     } else if (line.size() > 22 && line[0] == ' ' && line[1] != ' ') {
       grid.rows.push_back(Trimmed(line.substr(1, 10)) + "|" + Trimmed(line.substr(13, 8)) + "|" +
@@ -559,7 +565,7 @@ TEST(HtmlPage, TheOptionAddsOneConsoleLineAndOneFileAndChangesNothingElse) {
     std::vector<std::string> args{c.name};
     args.insert(args.end(), c.options.begin(), c.options.end());
     const RunResult without = RunTelvor(plain, args);
-    args.push_back("--html");
+    args.emplace_back("--html");
     const RunResult with = RunTelvor(paged, args);
 
     EXPECT_EQ(without.status, 0);
@@ -859,7 +865,7 @@ void CheckFiguresAgainstTheReports(const FiguresCase& c) {
   if (!anyMore) {
     const auto best = [&](const std::string& band, std::size_t width) {
       // Slot indexes from the first hour of the chart, which the page's times name.
-      const std::size_t slotCount = 24 * 6;
+      const std::size_t slotCount = std::size_t{24} * 6;
       std::vector<int> counts(slotCount, 0);
       int startHour = 21;
       for (const std::string& option : c.options)
@@ -869,7 +875,8 @@ void CheckFiguresAgainstTheReports(const FiguresCase& c) {
         if (!band.empty() && key.rfind(band + " ", 0) != 0) continue;
         const std::string time = key.substr(key.size() - 5);
         const int hourIndex = (std::stoi(time.substr(0, 2)) - startHour + 24) % 24;
-        counts[static_cast<std::size_t>(hourIndex * 6 + std::stoi(time.substr(3, 1)))] = count;
+        const int slot = hourIndex * 6 + std::stoi(time.substr(3, 1));
+        counts[static_cast<std::size_t>(slot)] = count;
       }
       int most = 0;
       std::size_t from = 0;
@@ -896,9 +903,10 @@ void CheckFiguresAgainstTheReports(const FiguresCase& c) {
     std::vector<std::string> expectedBest;
     for (const std::string& band : chart.bandsWithQsos) {
       const std::string ten = best(band, 1);
-      expectedBest.push_back(band + "|" + ten + "|" +
-                             std::to_string(std::stoi(ten.substr(0, ten.find('|'))) * 6) + "/h|" +
-                             best(band, 6));
+      std::string row = band;
+      row += "|" + ten + "|";
+      row += std::to_string(std::stoi(ten.substr(0, ten.find('|'))) * 6) + "/h|" + best(band, 6);
+      expectedBest.push_back(row);
     }
     const std::string allTen = best("", 1);
     expectedBest.push_back("All bands|" + allTen + "|" +

@@ -268,6 +268,7 @@ TEST(ParseArguments, ArgumentsThatChangeNothingAreNotedInCommandLineOrder) {
   ASSERT_TRUE(
       parseArguments(settings, static_cast<int>(arguments.size()), arguments.data(), &notes));
   std::vector<std::string> seen;
+  seen.reserve(notes.size());
   for (const ArgumentNote& note : notes) seen.push_back(note.argument + ": " + note.reason);
   const std::vector<std::string> expected = {
       "-St: unknown option; ignored",
