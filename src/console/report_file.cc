@@ -10,6 +10,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "console/file_seam.h"
@@ -260,7 +261,7 @@ bool openReportFile(ReportFile& report, const std::string& name, ReportMode mode
   return true;
 }
 
-bool commitReportFile(ReportFile& report) {
+bool commitReportFile(ReportFile& report, FolderSync folderSync) {
   if (report.fd < 0) {
     fail(report, EBADF);
     return false;
@@ -290,8 +291,18 @@ bool commitReportFile(ReportFile& report) {
     report.temporaryPath.clear();
   }
   if (report.failure.error != 0) return false;
-  syncFolderOf(report.target);
+  if (folderSync == FolderSync::withReport) syncFolderOf(report.target);
   return true;
+}
+
+void syncReportFolders(const std::vector<std::string>& reports) {
+  std::vector<std::string> synced;
+  for (const std::string& report : reports) {
+    std::string folder = folderPrefix(report);
+    if (std::find(synced.begin(), synced.end(), folder) != synced.end()) continue;
+    syncFolderOf(report);
+    synced.push_back(std::move(folder));
+  }
 }
 
 void abandonReportFile(ReportFile& report) {

@@ -15,6 +15,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace telvor {
 
@@ -54,10 +55,19 @@ struct ReportFile {
 // is left behind. The open never blocks, whatever the name is.
 bool openReportFile(ReportFile& report, const std::string& name, ReportMode mode);
 
+// When the rename of a report is put on the disk: with the report, or by syncReportFolders
+// once for the reports of a whole run (the report is whole either way; the sync only makes
+// the new name survive a power cut, and one sync of a folder serves all its reports).
+enum class FolderSync { withReport, later };
+
 // Writes out what is buffered, puts it on the disk, closes the temporary file and renames it
 // over the report. False, with report.failure set, when anything failed (a write before it
 // included); then the temporary file is gone and the old report is as it was.
-bool commitReportFile(ReportFile& report);
+bool commitReportFile(ReportFile& report, FolderSync folderSync = FolderSync::withReport);
+
+// Syncs the folder of every report named, each folder once; a folder that cannot be opened or
+// synced changes nothing of the reports, which are in place already.
+void syncReportFolders(const std::vector<std::string>& reports);
 
 // The same as commitReportFile, for callers that only open, write and close.
 inline bool closeReportFile(ReportFile& report) { return commitReportFile(report); }

@@ -2,6 +2,8 @@
 
 #include <cstring>
 #include <iterator>
+#include <string>
+#include <vector>
 
 #include "console/console_input.h"
 #include "console/console_output.h"
@@ -157,6 +159,7 @@ ReportsOutcome writeReports(const ReportPlan& plan, const RunRecords& records,
   bool isFirstReport = true;
   bool anyReportEnabled = false;
   bool anyReportFailed = false;
+  std::vector<std::string> written;  // the files replaced, whose folders are synced at the end
   const std::span<const ReportRow> rows = reportRows();
   for (std::size_t i = 0; i < rows.size(); ++i) {
     const ReportRow& row = rows[i];
@@ -176,7 +179,8 @@ ReportsOutcome writeReports(const ReportPlan& plan, const RunRecords& records,
     if (opened) {
       consolePrintf("%s", row.progressText);
       row.write(report, records, settings);
-      if (!commitReportFile(report)) problem = describeReportFailure(report.failure);
+      if (commitReportFile(report, FolderSync::later)) written.push_back(report.target);
+      else problem = describeReportFailure(report.failure);
     }
     if (problem.empty()) {
       consolePrintf("Done.\n");
@@ -188,6 +192,7 @@ ReportsOutcome writeReports(const ReportPlan& plan, const RunRecords& records,
     isFirstReport = false;
     anyReportEnabled = true;
   }
+  syncReportFolders(written);
   if (!anyReportEnabled) return ReportsOutcome::noneEnabled;
   return anyReportFailed ? ReportsOutcome::someFailed : ReportsOutcome::written;
 }
