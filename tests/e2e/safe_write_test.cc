@@ -645,6 +645,23 @@ TEST_F(SafeWrite, AReportTheUserMayNotWriteIsKept) {
   }
 }
 
+// A log the user may not read is named with the system's reason, and nothing is written.
+TEST_F(SafeWrite, ALogTheUserMayNotReadIsNamedWithItsReason) {
+  ASSERT_EQ(chmod(file("contest.txt").c_str(), 0), 0);
+  GiveToRunner(folder());
+  RunSpec run;
+  run.folder = folder();
+  run.args = {"contest"};
+  run.unprivileged = true;
+  const Outcome outcome = RunIt(run);
+  if (outcome.exited && outcome.status == kCannotDropPrivileges)
+    GTEST_SKIP() << "cannot run as an unprivileged user: " << outcome.err;
+  EXPECT_TRUE(outcome.exited && outcome.status == 255) << Describe(outcome);
+  EXPECT_EQ(outcome.err, "telvor: contest.txt: Permission denied\n");
+  EXPECT_EQ(TemporaryFilesIn(folder()), std::set<std::string>{});
+  EXPECT_FALSE(fs::exists(file("contest.mbc")));
+}
+
 // ------------------------------------------------------------------ links
 
 // A report name that is a link keeps the link; the file it names is replaced, or created
