@@ -26,11 +26,8 @@ void writeCheckList(ReportFile& report, std::span<const StationRecord> stations,
     if (count != groupCount) {
       groupCount = count;
       endReportLine(report, line);
-      appendText(line, "[ ");
-      appendCount(line, count, 2);
-      appendChar(line, ' ');
-      appendRight(line, groupLabel, 4);
-      appendText(line, count == 1 ? " ] " : "s] ");
+      appendGroupLabel(line, count, groupLabel);
+      appendText(line, "] ");
       column = 0;
     } else if (column == kCallsPerLine) {
       endReportLine(report, line);

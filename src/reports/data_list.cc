@@ -49,11 +49,8 @@ void writeDataList(ReportFile& report, std::span<const StationRecord> stations,
     if (count != groupCount) {
       groupCount = count;
       endReportLine(report, line);
-      appendText(line, "[ ");
-      appendCount(line, count, 2);
-      appendChar(line, ' ');
-      appendRight(line, groupLabel, 4);
-      appendText(line, count == 1 ? " ]" : "s]");
+      appendGroupLabel(line, count, groupLabel);
+      appendChar(line, ']');
       appendBlanks(line, 12);
       appendText(line, "16 80 40 20 15 10 06 02 43 12 24 56 GH");
       if (settings.extraBands == 1) appendText(line, " 75 30 17 13");
