@@ -1,5 +1,6 @@
 #include "reports/band_info.h"
 
+#include <cstdio>
 #include <string>
 
 #include "model/band_table.h"
@@ -32,18 +33,31 @@ void forEachListedBand(const BandStatsTable& table, const RunSettings& settings,
 
 }  // namespace
 
+std::string ratioText(float value, Count flag) {
+  if (flag == 0) return "  -  ";
+  char text[64];  // a float printed with six decimals fits whatever its size
+  const auto wide = static_cast<double>(value);
+  if (value >= 1000.0f) std::snprintf(text, sizeof text, "%#5f", wide);
+  else if (value >= 100.0f) std::snprintf(text, sizeof text, "%#5.1f", wide);
+  else std::snprintf(text, sizeof text, "%#5.2f", wide);
+  return text;
+}
+
+std::string shareText(float value, Count flag, std::uint8_t percent) {
+  if (flag == 0) return "  -  ";
+  if (percent == 1 && value == 1.0f) return " 100%";
+  char text[64];
+  if (percent != 1) std::snprintf(text, sizeof text, "%#5.3f", static_cast<double>(value));
+  else std::snprintf(text, sizeof text, "%#4.1f%%", static_cast<double>(value) * 100.0);
+  return text;
+}
+
 void writeRatio(ReportFile& report, float value, Count flag) {
-  if (flag == 0) reportPrintf(report, "  -  ");
-  else if (value >= 1000.0f) reportPrintf(report, "%#5f", static_cast<double>(value));
-  else if (value >= 100.0f) reportPrintf(report, "%#5.1f", static_cast<double>(value));
-  else reportPrintf(report, "%#5.2f", static_cast<double>(value));
+  reportWrite(report, ratioText(value, flag));
 }
 
 void writeShare(ReportFile& report, float value, Count flag, std::uint8_t percent) {
-  if (flag == 0) reportPrintf(report, "  -  ");
-  else if (percent != 1) reportPrintf(report, "%#5.3f", static_cast<double>(value));
-  else if (value == 1.0f) reportPrintf(report, " 100%%");
-  else reportPrintf(report, "%#4.1f%%", static_cast<double>(value) * 100.0);
+  reportWrite(report, shareText(value, flag, percent));
 }
 
 void writeRuleLine(ReportFile& report, bool doubleRule) {

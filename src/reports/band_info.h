@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "console/report_file.h"
 #include "model/records.h"
@@ -23,9 +24,11 @@ void writeBandRow(ReportFile& report, const BandStats& stats, const RunSettings&
 void writeOldBandRow(ReportFile& report, const BandStats& stats, const RunSettings& settings);
 
 // A ratio in five columns, or a dash when flag (the count it stands on) is 0.
+std::string ratioText(float value, Count flag);
 void writeRatio(ReportFile& report, float value, Count flag);
 
 // A share in five columns: a fraction, or with percent 1 a percentage; a dash when flag is 0.
+std::string shareText(float value, Count flag, std::uint8_t percent);
 void writeShare(ReportFile& report, float value, Count flag, std::uint8_t percent);
 
 enum class BandInfoLayout { current, old };

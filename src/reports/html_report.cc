@@ -7,6 +7,7 @@
 
 #include "log/station_order.h"
 #include "model/band_table.h"
+#include "reports/band_info.h"
 #include "reports/data_list.h"
 #include "reports/html_text.h"
 #include "tally/band_stats.h"
@@ -15,6 +16,12 @@
 namespace telvor {
 
 namespace {
+
+// A figure of the .ifo without the blanks that align it in its columns.
+std::string withoutBlanks(std::string text) {
+  text.erase(std::remove(text.begin(), text.end(), ' '), text.end());
+  return text;
+}
 
 constexpr const char* kProgramVersion = "telvor 0.30";
 constexpr std::size_t kFlushSize = 1 << 16;
@@ -575,23 +582,10 @@ void writeFlagged(Page& page, const HtmlPageInput& input) {
 
 }  // namespace
 
-std::string ratioFigure(float value, Count flag) {
-  char text[64];
-  const auto wide = static_cast<double>(value);
-  if (flag == 0) return "-";
-  if (value >= 1000.0f) std::snprintf(text, sizeof text, "%f", wide);
-  else if (value >= 100.0f) std::snprintf(text, sizeof text, "%.1f", wide);
-  else std::snprintf(text, sizeof text, "%.2f", wide);
-  return text;
-}
+std::string ratioFigure(float value, Count flag) { return withoutBlanks(ratioText(value, flag)); }
 
 std::string shareFigure(float value, Count flag, std::uint8_t percent) {
-  char text[64];
-  if (flag == 0) return "-";
-  if (percent != 1) std::snprintf(text, sizeof text, "%.3f", static_cast<double>(value));
-  else if (value == 1.0f) return "100%";
-  else std::snprintf(text, sizeof text, "%.1f%%", static_cast<double>(value) * 100.0);
-  return text;
+  return withoutBlanks(shareText(value, flag, percent));
 }
 
 void writeHtmlReport(ReportFile& report, const HtmlPageInput& input) {
