@@ -364,6 +364,14 @@ ReportNameStatus classifyReportName(const std::string& name, const FileIdentity&
   return {ReportNameKind::kRegularFile, 0};
 }
 
+std::string describeRefusedName(const ReportNameStatus& status) {
+  switch (status.kind) {
+    case ReportNameKind::kTheLog: return "is the log itself; not written";
+    case ReportNameKind::kNotRegularFile: return "is not a regular file; not written";
+    default: return std::string(std::strerror(status.error)) + "; not written";
+  }
+}
+
 bool fileExists(const std::string& name) {
   struct stat status;
   return lstat(name.c_str(), &status) == 0;

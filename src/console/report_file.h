@@ -114,6 +114,9 @@ bool isRefusedReportName(ReportNameKind kind);
 // as a directory entry (lstat), so a dangling link is asked about, as any other file.
 ReportNameStatus classifyReportName(const std::string& name, const FileIdentity& log);
 
+// Why a refused name is not written, for standard error: "is the log itself; not written".
+std::string describeRefusedName(const ReportNameStatus& status);
+
 // True when anything of that name exists, readable or not (a dangling link included).
 bool fileExists(const std::string& name);
 

@@ -49,8 +49,6 @@ CallKey makeCallKey(const char* reducedCall) {
   return key;
 }
 
-std::uint32_t stationHash(const char* reducedCall) { return makeCallKey(reducedCall).hash; }
-
 void reserveStations(StationTable& table, std::size_t stations) {
   if (stations <= table.stations.capacity() || stations > table.stations.max_size()) return;
   try {

@@ -101,9 +101,6 @@ inline StationRecord* findStation(StationTable& table, const CallKey& key, Stati
 StationRecord* addStation(StationTable& table, const StationLookup& lookup, const char* loggedCall,
                           const char* reducedCall, std::int16_t orderKey);
 
-// The hash of a reduced call, as the table keys it.
-std::uint32_t stationHash(const char* reducedCall);
-
 // Room for this many stations at once, so that the vector need not grow (and copy itself)
 // while the log is read. Only a hint: when the memory cannot be had, nothing changes.
 void reserveStations(StationTable& table, std::size_t stations);

@@ -1,6 +1,5 @@
 #include "reports/report_sequence.h"
 
-#include <cstring>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -63,16 +62,8 @@ bool openReport(ReportFile& report, const RunSettings& settings, const char* ext
   const std::string name = reportName(settings.logName, extension);
   ReportMode mode = ReportMode::kWrite;
   const ReportNameStatus status = classifyReportName(name, log);
-  if (status.kind == ReportNameKind::kTheLog) {
-    problem = "is the log itself; not written";
-    return false;
-  }
-  if (status.kind == ReportNameKind::kNotRegularFile) {
-    problem = "is not a regular file; not written";
-    return false;
-  }
-  if (status.kind == ReportNameKind::kUnreachable) {
-    problem = std::string(std::strerror(status.error)) + "; not written";
+  if (isRefusedReportName(status.kind)) {
+    problem = describeRefusedName(status);
     return false;
   }
   // Whether it can be read or not, an existing file is never emptied unasked.
@@ -135,12 +126,6 @@ constexpr ReportRow kReportRows[] = {
 };
 static_assert(std::size(kReportRows) <= kMaxReports, "the plan has a place for every row");
 
-// One line on standard error, after what the console shows so far.
-void printReportProblem(const std::string& name, const std::string& problem) {
-  flushConsole();
-  printDiagnostic(name, problem);
-}
-
 }  // namespace
 
 std::span<const ReportRow> reportRows() { return kReportRows; }
@@ -167,9 +152,9 @@ ReportsOutcome writeReports(const ReportPlan& plan, const RunRecords& records,
       // Wanted, but no station qualifies: an old file of that name is from an earlier run.
       const std::string name = reportName(settings.logName, row.extension);
       if (settings.*row.wanted != 0 && fileExists(name))
-        printReportProblem(name,
-                           "no station qualifies for this report; the file of an earlier run "
-                           "was left as it was");
+        printDiagnostic(name,
+                        "no station qualifies for this report; the file of an earlier run "
+                        "was left as it was");
       continue;
     }
     ReportFile report;
@@ -186,7 +171,7 @@ ReportsOutcome writeReports(const ReportPlan& plan, const RunRecords& records,
       consolePrintf("Done.\n");
     } else {
       consolePrintf("failed.\n");
-      printReportProblem(reportName(settings.logName, row.extension), problem);
+      printDiagnostic(reportName(settings.logName, row.extension), problem);
       anyReportFailed = true;
     }
     isFirstReport = false;

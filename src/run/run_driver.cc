@@ -73,7 +73,6 @@ void countListHits(std::span<const StationRecord> stations, RunCounters& counter
 }
 
 void printReadError(const std::string& fileName, int error) {
-  flushConsole();
   printDiagnostic(fileName, std::string(systemReason(error)) + "; no report was written");
 }
 
@@ -131,7 +130,6 @@ int runOnce(int argc, const char* const* argv) {
   if (!openLog(*log, settings)) {
     const int openError = errno;
     printConsoleText(Msg::kLogNotFound, settings.logName.c_str());
-    flushConsole();
     if (settings.logName.empty()) printDiagnostic("log name", "no log name was given");
     else printDiagnostic(logFileName(settings.logName), systemReason(openError));
     return kExitFailure;
