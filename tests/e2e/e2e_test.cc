@@ -42,6 +42,8 @@
 #include <utility>
 #include <vector>
 
+#include "child_environment.h"
+
 #ifndef TELVOR_BINARY
 #error "TELVOR_BINARY must name the telvor executable"
 #endif
@@ -56,6 +58,8 @@
 #endif
 
 namespace fs = std::filesystem;
+using telvor_e2e::ExecPointers;
+using telvor_e2e::PinnedEnvironment;
 
 namespace {
 
@@ -180,35 +184,6 @@ struct RunResult {
   std::string failure;  // why the run could not be done
 };
 
-// The environment of a run: this process's, without any locale setting, then LC_ALL=C, then
-// the case's own NAME=VALUE lines (which may set the locale again, or empty LC_ALL).
-std::vector<std::string> RunEnvironment(const std::vector<std::string>& extra) {
-  std::vector<std::string> env;
-  for (char** entry = environ; *entry != nullptr; ++entry) {
-    const std::string text = *entry;
-    if (text.rfind("LANG", 0) == 0 || text.rfind("LC_", 0) == 0) continue;
-    env.push_back(text);
-  }
-  env.emplace_back("LC_ALL=C");
-  for (const std::string& line : extra) {
-    const std::string name = line.substr(0, line.find('='));
-    env.erase(std::remove_if(env.begin(), env.end(),
-                             [&](const std::string& e) { return e.rfind(name + "=", 0) == 0; }),
-              env.end());
-    env.push_back(line);
-  }
-  return env;
-}
-
-// The texts as the NULL-ended array of pointers that execve takes.
-std::vector<char*> Pointers(std::vector<std::string>& texts) {
-  std::vector<char*> pointers;
-  pointers.reserve(texts.size() + 1);
-  for (std::string& text : texts) pointers.push_back(text.data());
-  pointers.push_back(nullptr);
-  return pointers;
-}
-
 // Runs the binary in `work` with `args`; standard input from `stdin_path`
 // (/dev/null when empty); stdout and stderr go to files in `scratch`.
 RunResult RunTelvor(const fs::path& work, const std::vector<std::string>& args,
@@ -234,9 +209,9 @@ RunResult RunTelvor(const fs::path& work, const std::vector<std::string>& args,
   std::vector<std::string> argv_text;
   argv_text.push_back(binary);
   argv_text.insert(argv_text.end(), args.begin(), args.end());
-  std::vector<char*> argv = Pointers(argv_text);
-  std::vector<std::string> env_text = RunEnvironment(env_lines);
-  std::vector<char*> envp = Pointers(env_text);
+  std::vector<char*> argv = ExecPointers(argv_text);
+  std::vector<std::string> env_text = PinnedEnvironment(env_lines);
+  std::vector<char*> envp = ExecPointers(env_text);
 
   std::fflush(nullptr);
   pid_t pid = fork();
@@ -425,8 +400,8 @@ std::pair<int, std::string> RunWithStdout(const fs::path& work, int out_fd) {
   const fs::path err_path = work / ".stderr";
   std::string binary = TELVOR_BINARY;
   std::string log_name = "contest";
-  std::vector<std::string> env_text = RunEnvironment({});
-  std::vector<char*> envp = Pointers(env_text);
+  std::vector<std::string> env_text = PinnedEnvironment({});
+  std::vector<char*> envp = ExecPointers(env_text);
   std::fflush(nullptr);
   const pid_t pid = fork();
   if (pid == 0) {

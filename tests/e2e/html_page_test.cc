@@ -30,6 +30,8 @@
 #include <string>
 #include <vector>
 
+#include "child_environment.h"
+
 #ifndef TELVOR_BINARY
 #error "TELVOR_BINARY must name the telvor executable"
 #endif
@@ -112,20 +114,9 @@ RunResult RunTelvor(const TempDir& work, const std::vector<std::string>& args,
 
   std::vector<std::string> argvText{TELVOR_BINARY};
   argvText.insert(argvText.end(), args.begin(), args.end());
-  std::vector<char*> argv;
-  argv.reserve(argvText.size() + 1);
-  for (std::string& arg : argvText) argv.push_back(arg.data());
-  argv.push_back(nullptr);
-  std::vector<std::string> envText;
-  for (char** entry = environ; *entry != nullptr; ++entry) {
-    const std::string text = *entry;
-    if (text.rfind("LANG", 0) != 0 && text.rfind("LC_", 0) != 0) envText.push_back(text);
-  }
-  envText.emplace_back("LC_ALL=C");
-  std::vector<char*> envp;
-  envp.reserve(envText.size() + 1);
-  for (std::string& entry : envText) envp.push_back(entry.data());
-  envp.push_back(nullptr);
+  std::vector<char*> argv = telvor_e2e::ExecPointers(argvText);
+  std::vector<std::string> envText = telvor_e2e::PinnedEnvironment();
+  std::vector<char*> envp = telvor_e2e::ExecPointers(envText);
 
   std::fflush(nullptr);
   const pid_t pid = fork();

@@ -30,6 +30,8 @@
 #include <string>
 #include <vector>
 
+#include "child_environment.h"
+
 #ifndef TELVOR_BINARY
 #error "TELVOR_BINARY must name the telvor executable"
 #endif
@@ -150,16 +152,10 @@ Started Start(const RunSpec& run) {
   for (char** entry = environ; *entry != nullptr; ++entry)
     if (std::strncmp(*entry, "TELVOR_FAULTS=", 14) != 0) envText.emplace_back(*entry);
   if (!run.faults.empty()) envText.push_back("TELVOR_FAULTS=" + run.faults);
-  std::vector<char*> env;
-  env.reserve(envText.size() + 1);
-  for (std::string& text : envText) env.push_back(text.data());
-  env.push_back(nullptr);
+  std::vector<char*> env = telvor_e2e::ExecPointers(envText);
   std::vector<std::string> argText = {run.binary};
   argText.insert(argText.end(), run.args.begin(), run.args.end());
-  std::vector<char*> argv;
-  argv.reserve(argText.size() + 1);
-  for (std::string& text : argText) argv.push_back(text.data());
-  argv.push_back(nullptr);
+  std::vector<char*> argv = telvor_e2e::ExecPointers(argText);
 
   const pid_t pid = fork();
   if (pid == 0) {
