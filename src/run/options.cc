@@ -56,7 +56,9 @@ bool applyLongOption(RunSettings& settings, const char* argument) {
   else if (std::strcmp(argument, kOverwriteOption) == 0) settings.scriptedAnswer = 'U';
   else if (std::strcmp(argument, kAppendOption) == 0) settings.scriptedAnswer = 'A';
   else if (std::strcmp(argument, kKeepOption) == 0) settings.scriptedAnswer = 'N';
-  else if (std::strcmp(argument, kHtmlOption) == 0) settings.makeHtmlPage = 1;
+  // The page lists every line that printed a message, so those lines are kept.
+  else if (std::strcmp(argument, kHtmlOption) == 0)
+    settings.makeHtmlPage = settings.keepFlaggedQsos = 1;
   else return false;
   return true;
 }

@@ -108,8 +108,6 @@ int runOnce(int argc, const char* const* argv) {
   const bool nameGiven = parseArguments(settings, argc, argv, &notes);
   // The running counter is for a person watching; a pipe or a file would only fill up.
   if (!consoleIsTerminal()) settings.showCounter = 0;
-  // The page lists every line that printed a message.
-  if (settings.makeHtmlPage == 1) settings.keepFlaggedQsos = 1;
   setConsoleUtf8(settings.consoleTexts == kTextsUtf8 ||
                  (settings.consoleTexts == kTextsFromLocale && localeIsUtf8()));
   if (settings.versionRequested == 1) {

@@ -104,6 +104,7 @@ TEST(ParseArguments, EveryOptionSetsItsOwnFieldOnly) {
       {"--overwrite", [](RunSettings& s) { s.scriptedAnswer = 'U'; }},
       {"--append", [](RunSettings& s) { s.scriptedAnswer = 'A'; }},
       {"--keep", [](RunSettings& s) { s.scriptedAnswer = 'N'; }},
+      {"--html", [](RunSettings& s) { s.makeHtmlPage = s.keepFlaggedQsos = 1; }},
       // Texts that match no row change nothing.
       {"-", [](RunSettings&) {}},
       {"/", [](RunSettings&) {}},
