@@ -1,0 +1,148 @@
+#include "input/field_text.h"
+
+#include <cstdio>
+
+namespace telvor {
+
+namespace {
+
+constexpr std::string_view kIndexedBands[] = {"1.9", "3.5", "7",   "10",   "14",   "18",
+                                              "21",  "24",  "28",  "50",   "144",  "430",
+                                              "1200", "2400", "5600", "10G"};
+
+std::string_view trimmed(std::string_view text) {
+  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+  while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
+  return text;
+}
+
+bool endsWithNoCase(std::string_view text, std::string_view end) {
+  if (text.size() < end.size()) return false;
+  for (std::size_t i = 0; i < end.size(); ++i) {
+    char c = text[text.size() - end.size() + i];
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    if (c != end[i]) return false;
+  }
+  return true;
+}
+
+// Days since 1970-01-01 of a civil date, and back (the proleptic Gregorian calendar).
+std::int64_t daysFromCivil(std::int64_t year, int month, int day) {
+  year -= month <= 2 ? 1 : 0;
+  const std::int64_t era = (year >= 0 ? year : year - 399) / 400;
+  const std::int64_t yearOfEra = year - era * 400;
+  const int shiftedMonth = month > 2 ? month - 3 : month + 9;
+  const std::int64_t dayOfYear = (153 * shiftedMonth + 2) / 5 + day - 1;
+  const std::int64_t dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
+  return era * 146097 + dayOfEra - 719468;
+}
+
+QsoDate civilFromDays(std::int64_t days) {
+  days += 719468;
+  const std::int64_t era = (days >= 0 ? days : days - 146096) / 146097;
+  const std::int64_t dayOfEra = days - era * 146097;
+  const std::int64_t yearOfEra =
+      (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
+  const std::int64_t dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
+  const std::int64_t shiftedMonth = (5 * dayOfYear + 2) / 153;
+  QsoDate date;
+  date.day = static_cast<int>(dayOfYear - (153 * shiftedMonth + 2) / 5 + 1);
+  date.month = static_cast<int>(shiftedMonth < 10 ? shiftedMonth + 3 : shiftedMonth - 9);
+  date.year = static_cast<int>(yearOfEra + era * 400 + (date.month <= 2 ? 1 : 0));
+  return date;
+}
+
+ContestTime fromMinutes(std::int64_t minutes) {
+  std::int64_t days = minutes / 1440;
+  std::int64_t inDay = minutes % 1440;
+  if (inDay < 0) {
+    inDay += 1440;
+    days -= 1;
+  }
+  ContestTime time;
+  time.date = civilFromDays(days);
+  time.hour = static_cast<int>(inDay / 60);
+  time.minute = static_cast<int>(inDay % 60);
+  return time;
+}
+
+}  // namespace
+
+std::optional<std::string_view> bandOfIndex(int index) {
+  if (index < 0 || index >= static_cast<int>(std::size(kIndexedBands))) return std::nullopt;
+  return kIndexedBands[index];
+}
+
+std::optional<std::string_view> bandOfMhzText(std::string_view text) {
+  text = trimmed(text);
+  bool gigahertz = false;
+  if (endsWithNoCase(text, "GHZ")) {
+    text.remove_suffix(3);
+    gigahertz = true;
+  } else if (endsWithNoCase(text, "MHZ")) {
+    text.remove_suffix(3);
+  }
+  text = trimmed(text);
+  if (gigahertz) {
+    constexpr std::pair<std::string_view, std::string_view> kGigahertz[] = {
+        {"1.2", "1200"}, {"2.4", "2400"}, {"2.3", "2400"}, {"5.6", "5600"}, {"5.7", "5600"},
+        {"10", "10G"}};
+    for (const auto& [written, band] : kGigahertz)
+      if (text == written) return band;
+    return std::nullopt;
+  }
+  if (text == "10G" || text == "10g") return std::string_view("10G");
+  constexpr std::string_view kMegahertz[] = {"1.9", "3.5", "3.8", "7",    "10",   "14",
+                                             "18",  "21",  "24",  "28",   "50",   "144",
+                                             "430", "1200", "2400", "5600"};
+  for (const std::string_view band : kMegahertz)
+    if (text == band) return band;
+  return std::nullopt;
+}
+
+void putMode(char (&field)[4], std::string_view mode) {
+  mode = trimmed(mode);
+  if (mode == "SSB" || mode == "LSB" || mode == "USB" || mode == "PH") mode = "SSB";
+  putLeft(field, mode);
+}
+
+void putTime(char (&field)[5], int hour, int minute) {
+  field[0] = static_cast<char>('0' + hour / 10 % 10);
+  field[1] = static_cast<char>('0' + hour % 10);
+  field[2] = static_cast<char>('0' + minute / 10 % 10);
+  field[3] = static_cast<char>('0' + minute % 10);
+  field[4] = '\0';
+}
+
+void putPoints(char (&field)[3], int points) {
+  char text[16];
+  const int length = std::snprintf(text, sizeof text, "%d", points);
+  putLeft(field, std::string_view(text, length > 0 ? static_cast<std::size_t>(length) : 0));
+}
+
+ContestTime shiftCivil(int year, int month, int day, int hour, int minute, int offsetMinutes) {
+  const std::int64_t minutes =
+      daysFromCivil(year, month, day) * 1440 + hour * 60 + minute + offsetMinutes;
+  return fromMinutes(minutes);
+}
+
+ContestTime fromUnixSeconds(std::int64_t seconds, int offsetMinutes) {
+  std::int64_t minutes = seconds / 60;
+  if (seconds % 60 < 0) minutes -= 1;
+  return fromMinutes(minutes + offsetMinutes);
+}
+
+std::string_view exchangeValue(std::string_view received, bool rstRunTogether, bool cw) {
+  received = trimmed(received);
+  if (rstRunTogether) {
+    const std::size_t rst = cw ? 3 : 2;
+    received.remove_prefix(received.size() < rst ? received.size() : rst);
+  }
+  if (!received.empty()) {
+    const char last = received.back();
+    if (last == 'H' || last == 'M' || last == 'L' || last == 'P') received.remove_suffix(1);
+  }
+  return received;
+}
+
+}  // namespace telvor

@@ -1,0 +1,76 @@
+// What the input readers share: putting a value into a field as the fixed-column export writes
+// it, the band and mode names loggers use, and contest time from a logger's clock.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <optional>
+#include <string_view>
+
+#include "input/log_record.h"
+
+namespace telvor {
+
+// The text left-aligned in the field, blank-padded and cut to the field's width (N - 1).
+template <std::size_t N>
+void putLeft(char (&field)[N], std::string_view text) {
+  const std::size_t width = N - 1;
+  const std::size_t taken = text.size() < width ? text.size() : width;
+  std::memcpy(field, text.data(), taken);
+  std::memset(field + taken, ' ', width - taken);
+  field[width] = '\0';
+}
+
+// The text right-aligned in the field, blank-padded; a longer text keeps its first characters.
+template <std::size_t N>
+void putRight(char (&field)[N], std::string_view text) {
+  const std::size_t width = N - 1;
+  const std::size_t taken = text.size() < width ? text.size() : width;
+  std::memset(field, ' ', width - taken);
+  std::memcpy(field + (width - taken), text.data(), taken);
+  field[width] = '\0';
+}
+
+// The band text of zLog's band byte and CTESTWIN's band index 0 to 15 ("1.9", "3.5", "7",
+// "10", ..., "10G"); none for any other code.
+std::optional<std::string_view> bandOfIndex(int index);
+
+// A band written in MHz as zLog ALL, the JARL log sheet and CTESTWIN's text export write it
+// ("1.9", "7", "1200", "10G", "14MHz", "1.2GHz"), as the band text of the fixed-column export;
+// none when it names no band of the program.
+std::optional<std::string_view> bandOfMhzText(std::string_view text);
+
+// The mode field: CW; SSB, LSB, USB and PH as SSB; FM; AM; any other mode keeps its name, cut
+// to three characters, so that the checker refuses it.
+void putMode(char (&field)[4], std::string_view mode);
+
+// HHMM, the hour and minute as two digits each.
+void putTime(char (&field)[5], int hour, int minute);
+
+// Points left-aligned in the two columns ("1 ", "10").
+void putPoints(char (&field)[3], int points);
+
+// A moment in contest time.
+struct ContestTime {
+  QsoDate date;
+  int hour = 0;
+  int minute = 0;
+};
+
+// The moment given as a civil date and time, moved by offsetMinutes (UTC to contest time:
+// the contest's offset; a time already in contest time: 0), across midnight and month ends.
+ContestTime shiftCivil(int year, int month, int day, int hour, int minute, int offsetMinutes);
+
+// Seconds since 1970-01-01 00:00 UTC, in contest time.
+ContestTime fromUnixSeconds(std::int64_t seconds, int offsetMinutes);
+
+// The value a multiplier is derived from, of a received exchange: with rstRunTogether the RST
+// is taken off its front (3 characters for CW, 2 for phone), then one trailing power letter
+// H, M, L or P. Surrounding blanks are dropped.
+std::string_view exchangeValue(std::string_view received, bool rstRunTogether, bool cw);
+
+// True when the mode field (as putMode writes it) is CW.
+inline bool isCwField(const char (&mode)[4]) { return std::memcmp(mode, "CW ", 3) == 0; }
+
+}  // namespace telvor

@@ -1,0 +1,73 @@
+// One QSO as an input reader gives it: the six fields the checker takes, as the fixed-column
+// text export would hold them, with the QSO's place in its file and its date.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "model/records.h"
+
+namespace telvor {
+
+// The logs telvor reads; fixedColumn is the text export with the header line of a known length.
+enum class LogFormat {
+  fixedColumn,
+  zlogBinary,       // zLog .ZLO: 256-byte records, no magic
+  zlogBinaryX,      // zLog .ZLOX: "ZLOX", a record count, 384-byte records
+  zlogAll,          // zLog "ALL" text
+  ctestwinBinary,   // CTESTWIN .LG8: "CQsoData" at offset 8
+  ctestwinText,     // CTESTWIN text export: "Worked N stations"
+  cabrillo,         // Cabrillo 3.0 QSO: lines
+  adi,              // ADIF, tagged text
+  adx,              // ADIF, XML
+  jarlSheet,        // the JARL E-log log sheet
+};
+
+// The QSO's date in contest time; 0 where the format does not give it (the year of CTESTWIN's
+// text export, every part of a log without dates).
+struct QsoDate {
+  int year = 0;
+  int month = 0;
+  int day = 0;
+};
+
+inline bool operator==(const QsoDate& a, const QsoDate& b) {
+  return a.year == b.year && a.month == b.month && a.day == b.day;
+}
+
+struct LogRecord {
+  // time: HHMM in contest time; call: left-aligned in 10; multi: right-aligned in 6, blank
+  // where none (and always blank in a format without multipliers); band: the export's band
+  // text right-aligned in 4 ("   7", " 3.5", " 10G"); mode: left-aligned in 3 ("CW ", "SSB",
+  // "FT8" cut to "FT8", "RTTY" to "RTT"); points: left-aligned in 2 ("1 ", "10").
+  QsoFields fields;
+  // Formats without a multiplier: the value a multiplier is derived from (the received number
+  // without its RST and power letter), right-aligned in 6, cut to 6; else empty.
+  char exchange[7] = {};
+  // Where the QSO stands: the line number of a text format (the first line of the file is
+  // line 1), the record number of a binary one (the first QSO record is record 1).
+  Count place = 0;
+  QsoDate date;
+};
+
+// What a reader needs to know of the run.
+struct ReadOptions {
+  int utcOffsetMinutes = 9 * 60;  // contest time = UTC + this (JST unless --utc-offset)
+  int points = 1;                 // formats without points: every QSO is worth this (--points)
+};
+
+// Why a file could not be read: where ("line 12", "record 3", "byte 16") and what is wrong.
+struct FormatError {
+  std::string place;
+  std::string reason;
+};
+
+// Every reader has this shape: it reads the whole file, given as its bytes, and appends one
+// record per QSO in file order; an error ends the reading, and the records are then not used.
+using ReadLog = std::optional<FormatError> (*)(std::string_view file, const ReadOptions& options,
+                                                std::vector<LogRecord>& records);
+
+}  // namespace telvor
