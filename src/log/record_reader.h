@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <optional>
 
-#include "console/text_reader.h"
+#include "files/text_reader.h"
 #include "model/records.h"
 #include "model/run_records.h"
 #include "model/run_settings.h"

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <span>
 
-#include "console/report_file.h"
+#include "files/report_file.h"
 #include "model/records.h"
 #include "model/run_settings.h"
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "console/report_file.h"
+#include "files/report_file.h"
 #include "model/records.h"
 #include "model/run_settings.h"
 

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "console/line_text.h"
-#include "console/report_file.h"
+#include "files/report_file.h"
 
 namespace telvor {
 

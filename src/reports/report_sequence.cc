@@ -8,7 +8,7 @@
 #include "console/console_output.h"
 #include "console/diagnostics.h"
 #include "console/messages.h"
-#include "model/log_name.h"
+#include "files/log_name.h"
 #include "reports/band_info.h"
 #include "reports/check_list.h"
 #include "reports/data_list.h"
@@ -16,18 +16,6 @@
 #include "reports/time_chart_report.h"
 
 namespace telvor {
-
-void stripExtension(std::string& name) {
-  const std::size_t slash = name.rfind('/');
-  const std::size_t dot = name.rfind('.');
-  if (dot != std::string::npos && (slash == std::string::npos || dot > slash)) name.erase(dot);
-}
-
-std::string reportName(const std::string& logName, const char* extension) {
-  std::string name = logName;
-  stripExtension(name);
-  return name + extension;
-}
 
 ExistingFileAnswer answerForKey(int key) {
   switch (key) {

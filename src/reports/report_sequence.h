@@ -6,7 +6,7 @@
 #include <span>
 #include <string>
 
-#include "console/report_file.h"
+#include "files/report_file.h"
 #include "model/records.h"
 #include "model/run_records.h"
 #include "model/run_settings.h"
@@ -49,13 +49,6 @@ enum class ReportsOutcome { noneEnabled, written, someFailed };
 // is named on standard error.
 ReportsOutcome writeReports(const ReportPlan& plan, const RunRecords& records,
                             const RunSettings& settings, const FileIdentity& log);
-
-// The report's name: the log name without the extension of its file-name part, then the
-// report's extension. Beside the log, whatever dots its folders have.
-std::string reportName(const std::string& logName, const char* extension);
-
-// Cuts the name at the last "." of its file-name part (after the last "/"), if it has one.
-void stripExtension(std::string& name);
 
 // Opens the report for writing, after asking when its file exists; false for keep or when
 // the report cannot be written, and then `problem` says why (empty for keep). A name that

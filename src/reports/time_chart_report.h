@@ -1,7 +1,7 @@
 // The .tch report: QSOs per band in ten-minute slots, in blocks of at most twelve hours.
 #pragma once
 
-#include "console/report_file.h"
+#include "files/report_file.h"
 #include "model/records.h"
 #include "model/run_settings.h"
 

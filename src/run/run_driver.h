@@ -4,8 +4,8 @@
 #include <span>
 #include <string>
 
-#include "console/text_reader.h"
-#include "model/log_name.h"
+#include "files/text_reader.h"
+#include "files/log_name.h"
 #include "model/records.h"
 #include "model/run_settings.h"
 

@@ -3,12 +3,12 @@
 //
 //   TELVOR_FAULTS="write:3:ENOSPC,slow:50" telvor_faulty contest
 //
-// The syntax is parseFileFaults' (console/file_seam.h).
+// The syntax is parseFileFaults' (files/file_seam.h).
 
 #include <cstdio>
 #include <cstdlib>
 
-#include "console/file_seam.h"
+#include "files/file_seam.h"
 #include "run/run_driver.h"
 
 int main(int argc, char** argv) {

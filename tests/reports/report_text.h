@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "../console/test_support.h"
-#include "console/report_file.h"
+#include "files/report_file.h"
 #include "model/records.h"
 
 namespace telvor {

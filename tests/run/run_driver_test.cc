@@ -19,28 +19,6 @@
 namespace telvor {
 namespace {
 
-TEST(LogFileName, TxtIsAddedOnlyWhenTheFileNamePartHasNoDot) {
-  struct Case {
-    const char* logName;
-    const char* opened;
-  };
-  const Case cases[] = {
-      {"contest", "contest.txt"},
-      {"contest.log", "contest.log"},
-      {"contest.", "contest."},
-      {".contest", ".contest"},
-      {"contest.2024.log", "contest.2024.log"},
-      {"logs.d/contest", "logs.d/contest.txt"},
-      {"../contest", "../contest.txt"},
-      {"./logs/contest.log", "./logs/contest.log"},
-      {"logs/", "logs/.txt"},
-      // A backslash is an ordinary character of the name here, not a folder separator.
-      {"a\\b", "a\\b.txt"},
-      {"..\\contest", "..\\contest"},
-  };
-  for (const Case& c : cases) EXPECT_EQ(logFileName(c.logName), c.opened) << c.logName;
-}
-
 TEST(PrintSummary, FourLinesAfterTheBlankedProgressLine) {
   RunCounters counters;
   counters.linesRead = 7;

@@ -1,4 +1,4 @@
-#include "console/signal_guard.h"
+#include "files/signals.h"
 
 #include <unistd.h>
 

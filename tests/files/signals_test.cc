@@ -1,4 +1,4 @@
-#include "console/signal_guard.h"
+#include "files/signals.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -8,8 +8,8 @@
 #include <filesystem>
 #include <string>
 
-#include "console/report_file.h"
-#include "test_support.h"
+#include "../console/test_support.h"
+#include "files/report_file.h"
 
 namespace telvor {
 namespace {

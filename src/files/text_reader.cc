@@ -1,4 +1,4 @@
-#include "console/text_reader.h"
+#include "files/text_reader.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -7,7 +7,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "console/file_seam.h"
+#include "files/file_seam.h"
 
 namespace telvor {
 

@@ -1,4 +1,4 @@
-#include "console/file_seam.h"
+#include "files/file_seam.h"
 
 #include <stdio.h>
 #include <time.h>

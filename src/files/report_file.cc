@@ -1,4 +1,4 @@
-#include "console/report_file.h"
+#include "files/report_file.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -13,8 +13,9 @@
 #include <utility>
 #include <vector>
 
-#include "console/file_seam.h"
-#include "console/signal_guard.h"
+#include "files/file_seam.h"
+#include "files/log_name.h"
+#include "files/signals.h"
 
 namespace telvor {
 
@@ -30,12 +31,6 @@ struct LinkEnd {
   bool exists = false;
   struct stat status = {};
 };
-
-// The folder part of a path, with its final "/"; empty for a name in the current folder.
-std::string folderPrefix(const std::string& path) {
-  const std::size_t slash = path.rfind('/');
-  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-}
 
 // Follows the links the name leads through, one at a time, a relative target read against
 // the folder of its link. 0, or the errno of the lstat or readlink that failed.

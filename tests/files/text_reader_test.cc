@@ -1,4 +1,4 @@
-#include "console/text_reader.h"
+#include "files/text_reader.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "test_support.h"
+#include "../console/test_support.h"
 
 namespace telvor {
 namespace {

@@ -1,4 +1,4 @@
-#include "console/report_file.h"
+#include "files/report_file.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -11,8 +11,8 @@
 #include <set>
 #include <string>
 
-#include "console/file_seam.h"
-#include "test_support.h"
+#include "../console/test_support.h"
+#include "files/file_seam.h"
 
 namespace telvor {
 namespace {

@@ -1,0 +1,23 @@
+// The names of the files of a run: the log a name stands for, its reports beside it, and the
+// folder part of a path.
+#pragma once
+
+#include <string>
+
+namespace telvor {
+
+// The file name the log is opened under: the log name, with ".txt" when its file-name part
+// (after the last "/") has no ".".
+std::string logFileName(const std::string& logName);
+
+// The report's name: the log name without the extension of its file-name part, then the
+// report's extension. Beside the log, whatever dots its folders have.
+std::string reportName(const std::string& logName, const char* extension);
+
+// Cuts the name at the last "." of its file-name part (after the last "/"), if it has one.
+void stripExtension(std::string& name);
+
+// The folder part of a path, with its final "/"; empty for a name in the current folder.
+std::string folderPrefix(const std::string& path);
+
+}  // namespace telvor
