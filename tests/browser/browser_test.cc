@@ -5,14 +5,16 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdint>
-#include <cstdlib>
 #include <filesystem>
 #include <regex>
 #include <string>
 #include <vector>
 
-#include "../console/test_support.h"
+#include "support/files.h"
+#include "support/process.h"
+#include "support/temp_folder.h"
 
 namespace telvor {
 namespace {
@@ -20,48 +22,41 @@ namespace {
 constexpr int kWindowWidth = 1200;
 constexpr int kWindowHeight = 2600;
 
-std::string quoted(const std::string& text) {
-  std::string result = "'";
-  for (char c : text) result += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return result + "'";
+using support::ProcessResult;
+using support::ProcessSpec;
+using support::TempFolder;
+
+std::string readBytes(const std::filesystem::path& path) {
+  return support::readFile(path).value_or("");
 }
 
 // The browser on PATH, or an empty text.
 std::string findChromium() {
-  const char* path = std::getenv("PATH");
-  if (path == nullptr) return "";
-  for (const char* name : {"chromium", "chromium-browser"}) {
-    std::string folders = path;
-    std::size_t start = 0;
-    while (start <= folders.size()) {
-      const std::size_t end = std::min(folders.find(':', start), folders.size());
-      std::string candidate = folders.substr(start, end - start) + "/" + name;
-      if (end > start && access(candidate.c_str(), X_OK) == 0) return candidate;
-      start = end + 1;
-    }
-  }
+  for (const char* name : {"chromium", "chromium-browser"})
+    if (std::string found = support::findOnPath(name); !found.empty()) return found;
   return "";
 }
 
 // Runs the browser headless on one page with a fresh profile, so that nothing of another
-// run counts; what it prints on standard output goes to `output`. False when it failed.
-bool runChromium(const std::string& chromium, const ScratchFolder& folder, const std::string& page,
-                 const std::string& action, const std::string& output, int run) {
-  const std::string profile = folder.file("profile-" + std::to_string(run));
+// run counts.
+ProcessResult runChromium(const std::string& chromium, const TempFolder& folder,
+                          const std::string& page, const std::vector<std::string>& action,
+                          int run) {
+  const std::filesystem::path profile = folder / ("profile-" + std::to_string(run));
   std::filesystem::create_directories(profile);
-  std::string command = "timeout 120 " + quoted(chromium) +
-                        " --headless --disable-gpu --disable-quic --no-first-run"
-                        " --disable-background-networking --disable-component-update"
-                        " --disable-sync --hide-scrollbars"
-                        // A container's small /dev/shm would otherwise crash the renderer.
-                        " --disable-dev-shm-usage"
-                        " --user-data-dir=" +
-                        quoted(profile);
+  ProcessSpec spec;
+  spec.program = chromium;
+  spec.args = {"--headless", "--disable-gpu", "--disable-quic", "--no-first-run",
+               "--disable-background-networking", "--disable-component-update", "--disable-sync",
+               "--hide-scrollbars",
+               // A container's small /dev/shm would otherwise crash the renderer.
+               "--disable-dev-shm-usage", "--user-data-dir=" + profile.string()};
   // Chromium's sandbox refuses to run as root, which CI containers are.
-  if (geteuid() == 0) command += " --no-sandbox";
-  command += " " + action + " " + quoted("file://" + page) + " >" + quoted(output) + " 2>" +
-             quoted(folder.file("chromium-" + std::to_string(run) + ".err"));
-  return std::system(command.c_str()) == 0;
+  if (geteuid() == 0) spec.args.emplace_back("--no-sandbox");
+  spec.args.insert(spec.args.end(), action.begin(), action.end());
+  spec.args.push_back("file://" + page);
+  spec.timeout = std::chrono::seconds(120);
+  return support::runProcess(spec);
 }
 
 std::uint32_t bigEndian32(const std::string& bytes, std::size_t at) {
@@ -115,34 +110,38 @@ TEST(Browser, ExamplePageRendersAndHoldsTheTotalScore) {
   if (chromium.empty())
     GTEST_SKIP() << "no chromium on PATH: the page was not tried in a browser "
                     "(Debian: apt-get install chromium)";
-  ScratchFolder folder;
-  ASSERT_FALSE(folder.path().empty());
+  TempFolder folder("browser");
+  ASSERT_TRUE(folder.ok());
   // The real program on a copy of the examples, as a user runs it there.
   const std::string examples = folder.file("examples");
   std::filesystem::copy(TELVOR_EXAMPLES, examples);
-  const std::string run = "cd " + quoted(examples) + " && LC_ALL=C " + quoted(TELVOR_BINARY) +
-                          " contest --html </dev/null >" + quoted(folder.file("telvor.out")) +
-                          " 2>" + quoted(folder.file("telvor.err"));
-  ASSERT_EQ(std::system(run.c_str()), 0) << readBytes(folder.file("telvor.err"));
-  EXPECT_EQ(readBytes(folder.file("telvor.err")), "");
+  ProcessSpec telvor;
+  telvor.program = TELVOR_BINARY;
+  telvor.args = {"contest", "--html"};
+  telvor.env = support::pinnedEnvironment();
+  telvor.folder = examples;
+  const ProcessResult made = support::runProcess(telvor);
+  ASSERT_EQ(made.status, 0) << made.describe();
+  EXPECT_EQ(made.err, "");
   const std::string base = examples + "/contest";
   const std::string score = ifoScore(readBytes(base + ".ifo"));
   ASSERT_FALSE(score.empty());
 
   // An empty white page of the same size, through the same encoder: what one colour costs.
   const std::string blank = folder.file("blank.html");
-  writeBytes(blank, "<!DOCTYPE html><html><body style=\"background:#fff\"></body></html>");
+  ASSERT_TRUE(support::writeFile(
+      blank, "<!DOCTYPE html><html><body style=\"background:#fff\"></body></html>"));
 
   const std::string window =
       "--window-size=" + std::to_string(kWindowWidth) + "," + std::to_string(kWindowHeight);
   const std::string pagePng = folder.file("contest.png");
   const std::string blankPng = folder.file("blank.png");
-  ASSERT_TRUE(runChromium(chromium, folder, base + ".html",
-                          "--screenshot=" + quoted(pagePng) + " " + window, "/dev/null", 1))
-      << readBytes(folder.file("chromium-1.err"));
-  ASSERT_TRUE(runChromium(chromium, folder, blank,
-                          "--screenshot=" + quoted(blankPng) + " " + window, "/dev/null", 2))
-      << readBytes(folder.file("chromium-2.err"));
+  const ProcessResult pageShot =
+      runChromium(chromium, folder, base + ".html", {"--screenshot=" + pagePng, window}, 1);
+  ASSERT_EQ(pageShot.status, 0) << pageShot.describe();
+  const ProcessResult blankShot =
+      runChromium(chromium, folder, blank, {"--screenshot=" + blankPng, window}, 2);
+  ASSERT_EQ(blankShot.status, 0) << blankShot.describe();
 
   const PngFacts page = readPng(readBytes(pagePng));
   const PngFacts empty = readPng(readBytes(blankPng));
@@ -156,10 +155,9 @@ TEST(Browser, ExamplePageRendersAndHoldsTheTotalScore) {
   EXPECT_GT(page.imageBytes, 8 * empty.imageBytes)
       << "page " << page.imageBytes << " bytes, blank " << empty.imageBytes;
 
-  const std::string dom = folder.file("contest.dom");
-  ASSERT_TRUE(runChromium(chromium, folder, base + ".html", "--dump-dom", dom, 3))
-      << readBytes(folder.file("chromium-3.err"));
-  const std::string text = readBytes(dom);
+  const ProcessResult dom = runChromium(chromium, folder, base + ".html", {"--dump-dom"}, 3);
+  ASSERT_EQ(dom.status, 0) << dom.describe();
+  const std::string& text = dom.out;
   EXPECT_NE(text.find("id=\"total-score\">" + score + "<"), std::string::npos)
       << "score " << score << " not in the document:\n"
       << text.substr(0, 2000);

@@ -11,20 +11,19 @@
 // Every kind is run again on fresh copies of the example logs, with standard input
 // from /dev/null, and must match the block byte for byte (a report after CR LF -> LF).
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <iterator>
 #include <map>
 #include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "support/files.h"
+#include "support/process.h"
+#include "support/temp_folder.h"
 
 #ifndef TELVOR_BINARY
 #error "TELVOR_BINARY must name the telvor executable"
@@ -39,10 +38,7 @@ namespace {
 
 const fs::path kSource = TELVOR_SOURCE_DIR;
 
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+std::string ReadFile(const fs::path& path) { return telvor::support::readFile(path).value_or(""); }
 
 std::string CrLfToLf(const std::string& text) {
   std::string out;
@@ -67,63 +63,29 @@ std::vector<std::string> Lines(const std::string& text) {
 // A scratch folder holding copies of the example logs, removed at the end of the test.
 class ExampleCopy {
  public:
-  ExampleCopy() {
-    std::string pattern = (fs::temp_directory_path() / "telvor-docs-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) return;
-    path_ = pattern;
+  ExampleCopy() : folder_("docs") {
+    if (!folder_.ok()) return;
     for (const auto& entry : fs::directory_iterator(kSource / "examples"))
       if (entry.path().extension() == ".txt")
-        fs::copy_file(entry.path(), path_ / entry.path().filename());
+        fs::copy_file(entry.path(), folder_ / entry.path().filename().string());
   }
-  ~ExampleCopy() {
-    std::error_code ignored;
-    if (!path_.empty()) fs::remove_all(path_, ignored);
-  }
-  ExampleCopy(const ExampleCopy&) = delete;
-  ExampleCopy& operator=(const ExampleCopy&) = delete;
-  const fs::path& path() const { return path_; }
+  const fs::path& path() const { return folder_.path(); }
 
  private:
-  fs::path path_;
+  telvor::support::TempFolder folder_;
 };
 
-struct Outcome {
-  int status = -1;  // the exit status, or -1 when the program did not exit normally
-  std::string out;
-  std::string err;
-};
+using Outcome = telvor::support::ProcessResult;
 
-// Runs telvor in the folder with the arguments; standard input is /dev/null.
+// Runs telvor in the folder with the arguments and the locale pinned; standard input is
+// /dev/null.
 Outcome RunTelvor(const fs::path& folder, const std::vector<std::string>& args) {
-  const fs::path outPath = folder / ".stdout";
-  const fs::path errPath = folder / ".stderr";
-  std::vector<std::string> argv = {TELVOR_BINARY};
-  argv.insert(argv.end(), args.begin(), args.end());
-  std::vector<char*> pointers;
-  pointers.reserve(argv.size() + 1);
-  for (std::string& arg : argv) pointers.push_back(arg.data());
-  pointers.push_back(nullptr);
-  Outcome run;
-  const pid_t pid = fork();
-  if (pid == 0) {
-    const int in = open("/dev/null", O_RDONLY);
-    const int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    if (in < 0 || out < 0 || err < 0 || chdir(folder.c_str()) != 0) _exit(127);
-    dup2(in, STDIN_FILENO);
-    dup2(out, STDOUT_FILENO);
-    dup2(err, STDERR_FILENO);
-    execv(pointers[0], pointers.data());
-    _exit(127);
-  }
-  int waitStatus = 0;
-  if (pid < 0 || waitpid(pid, &waitStatus, 0) != pid) return run;
-  if (WIFEXITED(waitStatus)) run.status = WEXITSTATUS(waitStatus);
-  run.out = ReadFile(outPath);
-  run.err = ReadFile(errPath);
-  fs::remove(outPath);
-  fs::remove(errPath);
-  return run;
+  telvor::support::ProcessSpec spec;
+  spec.program = TELVOR_BINARY;
+  spec.args = args;
+  spec.env = telvor::support::pinnedEnvironment();
+  spec.folder = folder.string();
+  return telvor::support::runProcess(spec);
 }
 
 struct MarkedBlock {
@@ -330,15 +292,13 @@ TEST(Examples, EveryTelvorCommandRunsAsWrittenWithoutADiagnostic) {
 }
 
 TEST(ManualPage, FormatsWithoutWarnings) {
-  if (std::system("command -v groff >/dev/null 2>&1") != 0)
-    GTEST_SKIP() << "groff is not installed";
-  ExampleCopy copy;
-  ASSERT_FALSE(copy.path().empty());
-  const fs::path warnings = copy.path() / "groff.err";
-  const std::string command = "groff -man -Tutf8 -ww -z '" + (kSource / "telvor.1").string() +
-                              "' 2>'" + warnings.string() + "'";
-  EXPECT_EQ(std::system(command.c_str()), 0);
-  EXPECT_EQ(ReadFile(warnings), "");
+  telvor::support::ProcessSpec spec;
+  spec.program = telvor::support::findOnPath("groff");
+  if (spec.program.empty()) GTEST_SKIP() << "groff is not installed";
+  spec.args = {"-man", "-Tutf8", "-ww", "-z", (kSource / "telvor.1").string()};
+  const Outcome run = telvor::support::runProcess(spec);
+  EXPECT_EQ(run.status, 0) << run.describe();
+  EXPECT_EQ(run.err, "");
 }
 
 }  // namespace

@@ -14,35 +14,27 @@
 //   expect/absent   names (one per line) that must not exist afterwards
 //
 // Besides the cases, the two shipped example logs and the real contest logs in
-// TELVOR_REAL_LOGS (skipped when that folder is missing) are run as a user would
-// run them, and must produce all four reports.
+// TELVOR_REAL_LOGS are run as a user would run them, and must produce all four reports.
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/stat.h>
-#include <sys/types.h>
-#include <sys/wait.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
-#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <optional>
 #include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "child_environment.h"
+#include "support/files.h"
+#include "support/process.h"
+#include "support/temp_folder.h"
 
 #ifndef TELVOR_BINARY
 #error "TELVOR_BINARY must name the telvor executable"
@@ -58,8 +50,10 @@
 #endif
 
 namespace fs = std::filesystem;
-using telvor_e2e::ExecPointers;
-using telvor_e2e::PinnedEnvironment;
+using telvor::support::ProcessResult;
+using telvor::support::ProcessSpec;
+using telvor::support::readFile;
+using telvor::support::TempFolder;
 
 namespace {
 
@@ -67,17 +61,10 @@ constexpr std::chrono::seconds kRunTimeout{10};
 
 // ------------------------------------------------------------------ files
 
-std::optional<std::string> ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
+// The lines of the file without their line ends, empty lines left out.
 std::vector<std::string> ReadLines(const fs::path& path) {
   std::vector<std::string> lines;
-  std::optional<std::string> text = ReadFile(path);
-  if (!text) return lines;
-  std::istringstream in(*text);
+  std::istringstream in(readFile(path).value_or(""));
   std::string line;
   while (std::getline(in, line)) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
@@ -85,33 +72,6 @@ std::vector<std::string> ReadLines(const fs::path& path) {
   }
   return lines;
 }
-
-// A folder made by mkdtemp; removed on destruction unless kept.
-class TempDir {
- public:
-  explicit TempDir(const std::string& tag) {
-    std::string pattern = (fs::temp_directory_path() / ("telvor-e2e-" + tag + "-XXXXXX")).string();
-    std::vector<char> buf(pattern.begin(), pattern.end());
-    buf.push_back('\0');
-    if (mkdtemp(buf.data()) != nullptr) path_ = buf.data();
-  }
-  ~TempDir() {
-    if (!keep_ && !path_.empty()) {
-      std::error_code ec;
-      fs::remove_all(path_, ec);
-    }
-  }
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-
-  bool ok() const { return !path_.empty(); }
-  const fs::path& path() const { return path_; }
-  void Keep() { keep_ = true; }
-
- private:
-  fs::path path_;
-  bool keep_ = false;
-};
 
 // Copies a tree and makes every copy writable by its owner, so that a test can
 // let the program overwrite or append to a file that came from a read-only tree.
@@ -174,106 +134,28 @@ std::string Mismatch(const std::string& what, const std::string& expected,
 
 // ------------------------------------------------------------------ running
 
-struct RunResult {
-  bool started = false;
-  bool timed_out = false;
-  int exit_status = -1;  // -1 unless the program exited normally
-  int signal = 0;
-  std::string out;
-  std::string err;
-  std::string failure;  // why the run could not be done
-};
-
-// Runs the binary in `work` with `args`; standard input from `stdin_path`
-// (/dev/null when empty); stdout and stderr go to files in `scratch`.
-RunResult RunTelvor(const fs::path& work, const std::vector<std::string>& args,
-                    const fs::path& stdin_path, const fs::path& scratch,
-                    const std::vector<std::string>& env_lines = {}) {
-  RunResult result;
-  const std::string binary = TELVOR_BINARY;
-  const fs::path out_path = scratch / "stdout";
-  const fs::path err_path = scratch / "stderr";
-  const std::string in_name = stdin_path.empty() ? std::string("/dev/null") : stdin_path.string();
-
-  int in_fd = open(in_name.c_str(), O_RDONLY | O_CLOEXEC);
-  int out_fd = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  int err_fd = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (in_fd < 0 || out_fd < 0 || err_fd < 0) {
-    result.failure = "cannot open the standard streams of the run: " + std::string(strerror(errno));
-    if (in_fd >= 0) close(in_fd);
-    if (out_fd >= 0) close(out_fd);
-    if (err_fd >= 0) close(err_fd);
-    return result;
-  }
-
-  std::vector<std::string> argv_text;
-  argv_text.push_back(binary);
-  argv_text.insert(argv_text.end(), args.begin(), args.end());
-  std::vector<char*> argv = ExecPointers(argv_text);
-  std::vector<std::string> env_text = PinnedEnvironment(env_lines);
-  std::vector<char*> envp = ExecPointers(env_text);
-
-  std::fflush(nullptr);
-  pid_t pid = fork();
-  if (pid < 0) {
-    result.failure = "fork failed: " + std::string(strerror(errno));
-    close(in_fd);
-    close(out_fd);
-    close(err_fd);
-    return result;
-  }
-  if (pid == 0) {
-    setpgid(0, 0);  // its own group, so a timeout ends everything it started
-    if (dup2(in_fd, STDIN_FILENO) < 0 || dup2(out_fd, STDOUT_FILENO) < 0 ||
-        dup2(err_fd, STDERR_FILENO) < 0 || chdir(work.c_str()) != 0) {
-      _exit(126);
-    }
-    execve(binary.c_str(), argv.data(), envp.data());
-    const char msg[] = "e2e: execv of the telvor binary failed\n";
-    ssize_t ignored = write(STDERR_FILENO, msg, sizeof msg - 1);
-    (void)ignored;
-    _exit(127);
-  }
-  close(in_fd);
-  close(out_fd);
-  close(err_fd);
-  result.started = true;
-
-  const auto deadline = std::chrono::steady_clock::now() + kRunTimeout;
-  int status = 0;
-  for (;;) {
-    pid_t done = waitpid(pid, &status, WNOHANG);
-    if (done == pid) break;
-    if (done < 0 && errno != EINTR) {
-      result.failure = "waitpid failed: " + std::string(strerror(errno));
-      return result;
-    }
-    if (std::chrono::steady_clock::now() >= deadline) {
-      kill(-pid, SIGKILL);
-      kill(pid, SIGKILL);
-      waitpid(pid, &status, 0);
-      result.timed_out = true;
-      break;
-    }
-    struct timespec pause = {0, 5L * 1000 * 1000};
-    nanosleep(&pause, nullptr);
-  }
-  if (!result.timed_out) {
-    if (WIFEXITED(status)) result.exit_status = WEXITSTATUS(status);
-    if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);
-  }
-  result.out = ReadFile(out_path).value_or("");
-  result.err = ReadFile(err_path).value_or("");
-  return result;
+// A run of the binary in `work` with `args` and the locale pinned (see the top), standard
+// input from `stdin_path` (/dev/null when empty).
+ProcessResult RunTelvor(const fs::path& work, const std::vector<std::string>& args,
+                        const fs::path& stdin_path,
+                        const std::vector<std::string>& env_lines = {}) {
+  ProcessSpec spec;
+  spec.program = TELVOR_BINARY;
+  spec.args = args;
+  spec.env = telvor::support::pinnedEnvironment(env_lines);
+  spec.folder = work.string();
+  if (!stdin_path.empty()) spec.inputFile = stdin_path.string();
+  spec.timeout = kRunTimeout;
+  return telvor::support::runProcess(spec);
 }
 
 // Adds a failure unless the run finished normally; returns whether it did.
-bool RunFinished(const RunResult& run) {
+bool RunFinished(const ProcessResult& run) {
   if (!run.failure.empty()) {
     ADD_FAILURE() << run.failure;
     return false;
   }
-  if (run.timed_out) {
+  if (run.timedOut) {
     ADD_FAILURE() << "telvor did not end within " << kRunTimeout.count()
                   << " s and was killed\nstdout so far: " << Escape(run.out, 0, 2000);
     return false;
@@ -309,15 +191,14 @@ void GoldenCase::TestBody() {
   const fs::path dir = fs::path(TELVOR_E2E_CASES) / name_;
   const fs::path expect = dir / "expect";
 
-  std::optional<std::string> want_out = ReadFile(expect / "stdout");
-  std::optional<std::string> want_status_text = ReadFile(expect / "status");
+  std::optional<std::string> want_out = readFile(expect / "stdout");
+  std::optional<std::string> want_status_text = readFile(expect / "status");
   ASSERT_TRUE(want_out.has_value()) << dir << ": expect/stdout is missing";
   ASSERT_TRUE(want_status_text.has_value()) << dir << ": expect/status is missing";
   const int want_status = std::atoi(want_status_text->c_str());
 
-  TempDir work("work");
-  TempDir scratch("out");
-  ASSERT_TRUE(work.ok() && scratch.ok()) << "mkdtemp failed: " << strerror(errno);
+  TempFolder work("e2e-work");
+  ASSERT_TRUE(work.ok()) << "no temporary folder";
   if (fs::is_directory(dir / "in")) CopyTree(dir / "in", work.path());
 
   const fs::path stdin_path = fs::exists(dir / "stdin") ? dir / "stdin" : fs::path();
@@ -325,23 +206,23 @@ void GoldenCase::TestBody() {
   for (std::string& arg : args)
     for (std::size_t at; (at = arg.find("@WORK@")) != std::string::npos;)
       arg.replace(at, 6, work.path().string());
-  RunResult run = RunTelvor(work.path(), args, stdin_path, scratch.path(), ReadLines(dir / "env"));
+  const ProcessResult run = RunTelvor(work.path(), args, stdin_path, ReadLines(dir / "env"));
   if (!RunFinished(run)) {
-    work.Keep();
+    work.keep();
     ADD_FAILURE() << "working folder kept: " << work.path();
     return;
   }
 
   bool passed = true;
-  if (run.exit_status != want_status) {
+  if (run.status != want_status) {
     passed = false;
-    ADD_FAILURE() << "exit status " << run.exit_status << ", expected " << want_status;
+    ADD_FAILURE() << "exit status " << run.status << ", expected " << want_status;
   }
   if (std::string diff = Mismatch("stdout", *want_out, run.out); !diff.empty()) {
     passed = false;
     ADD_FAILURE() << diff;
   }
-  const std::string want_err = ReadFile(expect / "stderr").value_or("");
+  const std::string want_err = readFile(expect / "stderr").value_or("");
   if (std::string diff = Mismatch("stderr", want_err, run.err); !diff.empty()) {
     passed = false;
     ADD_FAILURE() << diff;
@@ -350,13 +231,13 @@ void GoldenCase::TestBody() {
     for (const auto& entry : fs::recursive_directory_iterator(expect / "files")) {
       if (!entry.is_regular_file()) continue;
       const fs::path rel = fs::relative(entry.path(), expect / "files");
-      std::optional<std::string> got = ReadFile(work.path() / rel);
+      std::optional<std::string> got = readFile(work.path() / rel);
       if (!got) {
         passed = false;
         ADD_FAILURE() << rel.string() << " was not made";
         continue;
       }
-      if (std::string diff = Mismatch(rel.string(), ReadFile(entry.path()).value_or(""), *got);
+      if (std::string diff = Mismatch(rel.string(), readFile(entry.path()).value_or(""), *got);
           !diff.empty()) {
         passed = false;
         ADD_FAILURE() << diff;
@@ -370,7 +251,7 @@ void GoldenCase::TestBody() {
     }
   }
   if (!passed) {
-    work.Keep();
+    work.keep();
     ADD_FAILURE() << "working folder kept: " << work.path()
                   << (run.err.empty() ? "" : "\nstderr of telvor:\n") << run.err;
   }
@@ -394,31 +275,16 @@ TEST(GoldenCases, FolderIsThere) {
 
 // ------------------------------------------------------------------ standard output fails
 
-// Runs telvor on the basic case's log with standard output on the given fd; gives the exit
-// status (or -1) and what standard error said.
-std::pair<int, std::string> RunWithStdout(const fs::path& work, int out_fd) {
-  const fs::path err_path = work / ".stderr";
-  std::string binary = TELVOR_BINARY;
-  std::string log_name = "contest";
-  std::vector<std::string> env_text = PinnedEnvironment({});
-  std::vector<char*> envp = ExecPointers(env_text);
-  std::fflush(nullptr);
-  const pid_t pid = fork();
-  if (pid == 0) {
-    const int in = open("/dev/null", O_RDONLY);
-    const int err = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    if (in < 0 || err < 0 || dup2(in, 0) < 0 || dup2(out_fd, 1) < 0 || dup2(err, 2) < 0 ||
-        chdir(work.c_str()) != 0)
-      _exit(126);
-    char* argv[] = {binary.data(), log_name.data(), nullptr};
-    execve(binary.c_str(), argv, envp.data());
-    _exit(127);
-  }
-  int status = 0;
-  if (pid < 0 || waitpid(pid, &status, 0) != pid) return {-1, ""};
-  const std::string err = ReadFile(err_path).value_or("");
-  fs::remove(err_path);
-  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, err};
+// Runs telvor on the basic case's log with standard output on the given descriptor.
+ProcessResult RunWithStdout(const fs::path& work, int out_fd) {
+  ProcessSpec spec;
+  spec.program = TELVOR_BINARY;
+  spec.args = {"contest"};
+  spec.env = telvor::support::pinnedEnvironment();
+  spec.folder = work.string();
+  spec.outputFd = out_fd;
+  spec.timeout = kRunTimeout;
+  return telvor::support::runProcess(spec);
 }
 
 // A full disk or a reader that went away stops the console, never the reports: they are all
@@ -433,7 +299,7 @@ TEST(StandardOutput, FailureKeepsTheReportsAndEndsWith255) {
   for (const Case& c : {Case{"/dev/full", "No space left on device"},
                         Case{"a pipe closed at once", "Broken pipe"}}) {
     SCOPED_TRACE(c.name);
-    TempDir work("stdout");
+    TempFolder work("e2e-stdout");
     ASSERT_TRUE(work.ok());
     fs::copy_file(log, work.path() / "contest.txt");
     int out_fd = -1;
@@ -446,43 +312,25 @@ TEST(StandardOutput, FailureKeepsTheReportsAndEndsWith255) {
       out_fd = ends[1];
     }
     ASSERT_GE(out_fd, 0);
-    const auto [status, err] = RunWithStdout(work.path(), out_fd);
+    const ProcessResult run = RunWithStdout(work.path(), out_fd);
     close(out_fd);
-    EXPECT_EQ(status, 255);
-    EXPECT_EQ(err, std::string("telvor: standard output: ") + c.reason + "\n");
+    EXPECT_EQ(run.status, 255) << run.describe();
+    EXPECT_EQ(run.err, std::string("telvor: standard output: ") + c.reason + "\n");
     for (const char* report : {"contest.mbc", "contest.mbl", "contest.ifo", "contest.tch"})
-      EXPECT_EQ(ReadFile(work.path() / report), ReadFile(reports / report)) << report;
+      EXPECT_EQ(readFile(work.path() / report), readFile(reports / report)) << report;
   }
 }
 
 // The running counter is for a terminal: into a pipe the run writes the console as with -!.
 TEST(StandardOutput, APipeGetsNoLineCounter) {
-  TempDir work("pipe");
+  TempFolder work("e2e-pipe");
   ASSERT_TRUE(work.ok());
   const fs::path cases = fs::path(TELVOR_E2E_CASES) / "run_basic_log";
   fs::copy_file(cases / "in" / "contest.txt", work.path() / "contest.txt");
-  int ends[2];
-  ASSERT_EQ(pipe2(ends, O_CLOEXEC), 0);
-  std::string out;
-  const pid_t reader = fork();
-  if (reader == 0) {
-    // Drains the pipe into a file, so that the run never waits on a full pipe.
-    close(ends[1]);
-    const int file = open((work.path() / ".piped").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    char buffer[4096];
-    for (ssize_t got; (got = read(ends[0], buffer, sizeof buffer)) > 0;)
-      if (write(file, buffer, static_cast<std::size_t>(got)) != got) _exit(1);
-    _exit(0);
-  }
-  close(ends[0]);
-  const auto [status, err] = RunWithStdout(work.path(), ends[1]);
-  close(ends[1]);
-  int readerStatus = 0;
-  waitpid(reader, &readerStatus, 0);
-  out = ReadFile(work.path() / ".piped").value_or("");
-  EXPECT_EQ(status, 0) << err;
-  EXPECT_EQ(out, ReadFile(cases / "expect" / "stdout").value_or("<missing>"));
-  EXPECT_EQ(out.find("Data read"), std::string::npos);
+  const ProcessResult run = RunTelvor(work.path(), {"contest"}, {});
+  EXPECT_EQ(run.status, 0) << run.describe();
+  EXPECT_EQ(run.out, readFile(cases / "expect" / "stdout").value_or("<missing>"));
+  EXPECT_EQ(run.out.find("Data read"), std::string::npos);
 }
 
 // ------------------------------------------------------------------ whole logs
@@ -500,9 +348,10 @@ void RunWholeLog(const fs::path& log, const std::vector<std::string>& options, N
   SCOPED_TRACE(log.filename().string() + (naming == Naming::kCommandLine
                                               ? " named on the command line"
                                               : " named at the prompt"));
-  TempDir work("log");
-  TempDir scratch("out");
-  ASSERT_TRUE(work.ok() && scratch.ok()) << "mkdtemp failed: " << strerror(errno);
+  TempFolder work("e2e-log");
+  TempFolder scratch("e2e-input");
+  ASSERT_TRUE(work.ok() && scratch.ok()) << "no temporary folder";
+  ASSERT_TRUE(fs::is_regular_file(log)) << log << " is missing";
   const fs::path copy = work.path() / log.filename();
   fs::copy_file(log, copy);
   fs::permissions(copy, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::add);
@@ -513,17 +362,17 @@ void RunWholeLog(const fs::path& log, const std::vector<std::string>& options, N
     args.push_back(copy.stem().string());
   } else {
     stdin_path = scratch.path() / "stdin";
-    std::ofstream(stdin_path, std::ios::binary) << fs::absolute(copy).string() << "\n";
+    ASSERT_TRUE(telvor::support::writeFile(stdin_path, fs::absolute(copy).string() + "\n"));
   }
-  RunResult run = RunTelvor(work.path(), args, stdin_path, scratch.path());
+  const ProcessResult run = RunTelvor(work.path(), args, stdin_path);
   if (!RunFinished(run)) {
-    work.Keep();
+    work.keep();
     return;
   }
   bool passed = true;
-  if (run.exit_status != 0) {
+  if (run.status != 0) {
     passed = false;
-    ADD_FAILURE() << "exit status " << run.exit_status << "\nstdout: " << Escape(run.out, 0, 4000);
+    ADD_FAILURE() << "exit status " << run.status << "\nstdout: " << Escape(run.out, 0, 4000);
   }
   const std::string banner = "  TELVOR.EXE  ver 0.30  (C) The TELVOR authors\n";
   if (run.out.compare(0, banner.size(), banner) != 0) {
@@ -541,7 +390,7 @@ void RunWholeLog(const fs::path& log, const std::vector<std::string>& options, N
     }
   }
   if (!passed) {
-    work.Keep();
+    work.keep();
     ADD_FAILURE() << "working folder kept: " << work.path();
   }
 }
@@ -559,23 +408,15 @@ TEST(ExampleLogs, WideLayout) {
   RunWholeLogBothWays(fs::path(TELVOR_EXAMPLES) / "contest-wide.txt", {});
 }
 
-class RealLogs : public testing::Test {
- protected:
-  void SetUp() override {
-    if (!fs::is_directory(TELVOR_REAL_LOGS)) GTEST_SKIP() << "no real logs at " << TELVOR_REAL_LOGS;
-  }
-  fs::path Log(const char* name) const { return fs::path(TELVOR_REAL_LOGS) / name; }
-};
+// The real logs are in the repository's test data (tests/data/real-logs, with their source
+// named in its README), so a fresh clone runs them too.
+fs::path RealLog(const char* name) { return fs::path(TELVOR_REAL_LOGS) / name; }
 
-TEST_F(RealLogs, AllJa1) {
-  if (!fs::exists(Log("allja1.txt"))) GTEST_SKIP() << "allja1.txt is missing";
-  RunWholeLogBothWays(Log("allja1.txt"), {});
-}
+TEST(RealLogs, AllJa1) { RunWholeLogBothWays(RealLog("allja1.txt"), {}); }
 
 // Nobody in this log is worked on two bands, so the lists need -O to be made.
-TEST_F(RealLogs, ZloxExportWithMinimumsOne) {
-  if (!fs::exists(Log("zlox-export.txt"))) GTEST_SKIP() << "zlox-export.txt is missing";
-  RunWholeLogBothWays(Log("zlox-export.txt"), {"-O"});
+TEST(RealLogs, ZloxExportWithMinimumsOne) {
+  RunWholeLogBothWays(RealLog("zlox-export.txt"), {"-O"});
 }
 
 }  // namespace

@@ -2,27 +2,19 @@
 // against their golden copies, the console with and without --html, the existing-page
 // question, text from the log shown as text, and every figure of the page read back and held
 // against the text reports and the console of the same run, for the examples and the real
-// logs in TELVOR_REAL_LOGS (skipped when that folder is missing).
+// logs in TELVOR_REAL_LOGS.
 //
 // TELVOR_UPDATE_GOLDEN=1 writes the golden pages in html/ anew from the binary.
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <time.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
-#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <optional>
 #include <regex>
@@ -30,7 +22,9 @@
 #include <string>
 #include <vector>
 
-#include "child_environment.h"
+#include "support/files.h"
+#include "support/process.h"
+#include "support/temp_folder.h"
 
 #ifndef TELVOR_BINARY
 #error "TELVOR_BINARY must name the telvor executable"
@@ -54,104 +48,31 @@ const std::string kHtmlLine = "Writing .html file... Done.\n";
 
 // ------------------------------------------------------------------ files and runs
 
-std::optional<std::string> ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void WriteFile(const fs::path& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
-
-// A folder made by mkdtemp, removed with everything in it unless a test keeps it.
-class TempDir {
- public:
-  TempDir() {
-    std::string pattern = (fs::temp_directory_path() / "telvor-e2e-html-XXXXXX").string();
-    if (mkdtemp(pattern.data()) != nullptr) path_ = pattern;
-  }
-  ~TempDir() {
-    std::error_code ignored;
-    if (!keep_ && !path_.empty()) fs::remove_all(path_, ignored);
-  }
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-
-  bool ok() const { return !path_.empty(); }
-  const fs::path& path() const { return path_; }
-  fs::path operator/(const std::string& name) const { return path_ / name; }
-  void Keep() { keep_ = true; }
-
- private:
-  fs::path path_;
-  bool keep_ = false;
-};
+using telvor::support::readFile;
+using telvor::support::TempFolder;
+using telvor::support::writeFile;
 
 // Copies a log into the folder, writable by its owner whatever it was before.
-void CopyLog(const fs::path& log, const TempDir& work) {
+void CopyLog(const fs::path& log, const TempFolder& work) {
   const fs::path copy = work.path() / log.filename();
   fs::copy_file(log, copy, fs::copy_options::overwrite_existing);
   fs::permissions(copy, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::add);
 }
 
-struct RunResult {
-  int status = -1;  // the exit status; -1 when it did not exit normally or did not start
-  std::string out;
-  std::string err;
-};
-
-// Runs the binary in `work` with standard input from `input` (empty: /dev/null) and the
-// locale pinned to LC_ALL=C, every other LANG and LC_ variable removed.
-RunResult RunTelvor(const TempDir& work, const std::vector<std::string>& args,
-                    const std::string& input = "") {
-  RunResult run;
-  const fs::path inPath = work / ".stdin";
-  const fs::path outPath = work / ".stdout";
-  const fs::path errPath = work / ".stderr";
-  WriteFile(inPath, input);
-
-  std::vector<std::string> argvText{TELVOR_BINARY};
-  argvText.insert(argvText.end(), args.begin(), args.end());
-  std::vector<char*> argv = telvor_e2e::ExecPointers(argvText);
-  std::vector<std::string> envText = telvor_e2e::PinnedEnvironment();
-  std::vector<char*> envp = telvor_e2e::ExecPointers(envText);
-
-  std::fflush(nullptr);
-  const pid_t pid = fork();
-  if (pid < 0) return run;
-  if (pid == 0) {
-    setpgid(0, 0);
-    const int in = open(inPath.c_str(), O_RDONLY);
-    const int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    if (in < 0 || out < 0 || err < 0 || dup2(in, STDIN_FILENO) < 0 ||
-        dup2(out, STDOUT_FILENO) < 0 || dup2(err, STDERR_FILENO) < 0 ||
-        chdir(work.path().c_str()) != 0)
-      _exit(126);
-    execve(argv[0], argv.data(), envp.data());
-    _exit(127);
-  }
-  const auto deadline = std::chrono::steady_clock::now() + kRunTimeout;
-  int status = 0;
-  for (;;) {
-    const pid_t done = waitpid(pid, &status, WNOHANG);
-    if (done == pid) break;
-    if (done < 0 && errno != EINTR) return run;
-    if (std::chrono::steady_clock::now() >= deadline) {
-      kill(-pid, SIGKILL);
-      waitpid(pid, &status, 0);
-      ADD_FAILURE() << "telvor did not end within " << kRunTimeout.count() << " s";
-      return run;
-    }
-    struct timespec pause = {0, 2L * 1000 * 1000};
-    nanosleep(&pause, nullptr);
-  }
-  if (WIFEXITED(status)) run.status = WEXITSTATUS(status);
-  run.out = ReadFile(outPath).value_or("");
-  run.err = ReadFile(errPath).value_or("");
-  for (const fs::path& stream : {inPath, outPath, errPath}) fs::remove(stream);
+// Runs the binary in `work` with standard input `input` and the locale pinned to LC_ALL=C,
+// every other LANG and LC_ variable removed.
+telvor::support::ProcessResult RunTelvor(const TempFolder& work,
+                                         const std::vector<std::string>& args,
+                                         const std::string& input = "") {
+  telvor::support::ProcessSpec spec;
+  spec.program = TELVOR_BINARY;
+  spec.args = args;
+  spec.env = telvor::support::pinnedEnvironment();
+  spec.folder = work.path().string();
+  spec.input = input;
+  spec.timeout = kRunTimeout;
+  const telvor::support::ProcessResult run = telvor::support::runProcess(spec);
+  if (run.timedOut) ADD_FAILURE() << "telvor did not end within " << kRunTimeout.count() << " s";
   return run;
 }
 
@@ -513,16 +434,16 @@ TEST(HtmlPage, ExamplePagesAreTheGoldens) {
   const bool update = std::getenv("TELVOR_UPDATE_GOLDEN") != nullptr;
   for (const Example& example : kExamples) {
     SCOPED_TRACE(example.log);
-    TempDir work;
+    TempFolder work("e2e-html");
     ASSERT_TRUE(work.ok());
     CopyLog(fs::path(TELVOR_EXAMPLES) / example.log, work);
-    const RunResult run = RunTelvor(work, {example.name, "--html"});
+    const telvor::support::ProcessResult run = RunTelvor(work, {example.name, "--html"});
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.err, "");
-    const std::string page = ReadFile(work / (std::string(example.name) + ".html")).value_or("");
+    const std::string page = readFile(work / (std::string(example.name) + ".html")).value_or("");
     const fs::path golden = fs::path(TELVOR_HTML_GOLDEN) / (std::string(example.name) + ".html");
-    if (update) WriteFile(golden, page);
-    const std::string expected = ReadFile(golden).value_or("");
+    if (update) writeFile(golden, page);
+    const std::string expected = readFile(golden).value_or("");
     ASSERT_FALSE(expected.empty()) << golden << " is missing (TELVOR_UPDATE_GOLDEN=1 writes it)";
     EXPECT_TRUE(page == expected) << golden << ": " << FirstDifference(expected, page);
   }
@@ -548,16 +469,16 @@ TEST(HtmlPage, TheOptionAddsOneConsoleLineAndOneFileAndChangesNothingElse) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.log) + " " + Joined(c.options, " "));
-    TempDir plain;
-    TempDir paged;
+    TempFolder plain("e2e-html");
+    TempFolder paged("e2e-html");
     ASSERT_TRUE(plain.ok() && paged.ok());
     CopyLog(fs::path(TELVOR_EXAMPLES) / c.log, plain);
     CopyLog(fs::path(TELVOR_EXAMPLES) / c.log, paged);
     std::vector<std::string> args{c.name};
     args.insert(args.end(), c.options.begin(), c.options.end());
-    const RunResult without = RunTelvor(plain, args);
+    const telvor::support::ProcessResult without = RunTelvor(plain, args);
     args.emplace_back("--html");
-    const RunResult with = RunTelvor(paged, args);
+    const telvor::support::ProcessResult with = RunTelvor(paged, args);
 
     EXPECT_EQ(without.status, 0);
     EXPECT_EQ(with.status, 0);
@@ -570,7 +491,7 @@ TEST(HtmlPage, TheOptionAddsOneConsoleLineAndOneFileAndChangesNothingElse) {
     EXPECT_TRUE(fs::is_regular_file(paged / (std::string(c.name) + ".html")));
     for (const char* extension : {".mbc", ".mbl", ".ifo", ".tch"}) {
       const std::string report = std::string(c.name) + extension;
-      EXPECT_EQ(ReadFile(plain / report), ReadFile(paged / report)) << report;
+      EXPECT_EQ(readFile(plain / report), readFile(paged / report)) << report;
     }
   }
 }
@@ -601,30 +522,30 @@ TEST(HtmlPage, AnExistingPageIsAskedAboutAndNeverAppendedTo) {
       {"typed a", {}, "a\na\n", 'a'},
       {"no input left", {}, "", ' '},
   };
-  TempDir fresh;
+  TempFolder fresh("e2e-html");
   ASSERT_TRUE(fresh.ok());
   CopyLog(fs::path(TELVOR_EXAMPLES) / "contest.txt", fresh);
   ASSERT_EQ(RunTelvor(fresh, {"contest", "--html"}).status, 0);
-  const std::string newPage = ReadFile(fresh / "contest.html").value_or("");
-  const std::string newChart = ReadFile(fresh / "contest.tch").value_or("");
+  const std::string newPage = readFile(fresh / "contest.html").value_or("");
+  const std::string newChart = readFile(fresh / "contest.tch").value_or("");
   ASSERT_FALSE(newPage.empty());
 
   for (const Case& c : cases) {
     SCOPED_TRACE(c.why);
-    TempDir work;
+    TempFolder work("e2e-html");
     ASSERT_TRUE(work.ok());
     CopyLog(fs::path(TELVOR_EXAMPLES) / "contest.txt", work);
-    WriteFile(work / "contest.html", oldPage);
-    WriteFile(work / "contest.tch", oldChart);
+    writeFile(work / "contest.html", oldPage);
+    writeFile(work / "contest.tch", oldChart);
     std::vector<std::string> args{"contest", "--html", "--utf8"};
     args.insert(args.end(), c.options.begin(), c.options.end());
-    const RunResult run = RunTelvor(work, args, c.input);
+    const telvor::support::ProcessResult run = RunTelvor(work, args, c.input);
     EXPECT_EQ(run.status, 0);
 
     const char answer = static_cast<char>(std::toupper(static_cast<unsigned char>(c.answer)));
     const std::string echoed = c.answer == ' ' ? "" : std::string(1, c.answer);
-    const std::string page = ReadFile(work / "contest.html").value_or("<none>");
-    const std::string chart = ReadFile(work / "contest.tch").value_or("<none>");
+    const std::string page = readFile(work / "contest.html").value_or("<none>");
+    const std::string chart = readFile(work / "contest.tch").value_or("<none>");
     EXPECT_EQ(page, answer == 'U' ? newPage : oldPage);
     EXPECT_EQ(chart, answer == 'U' ? newChart : answer == 'A' ? oldChart + newChart : oldChart);
     EXPECT_EQ(run.err, answer == 'A' ? appendRefused : "");
@@ -658,7 +579,7 @@ std::string QsoLine(const std::string& time, const std::string& call, const std:
 // Markup and entities in the fields and in the log's name come out as text; CP932 bytes are
 // decoded where they form a character and shown as U+FFFD where they do not.
 TEST(HtmlPage, MarkupEntitiesAndHighBytesFromTheLogShowAsText) {
-  TempDir work;
+  TempFolder work("e2e-html");
   ASSERT_TRUE(work.ok());
   const std::string log =
       "MON DAY TIME CALLSIGN   SENT         RCVD         MULTI   BAND  MOD PTS MEMO\n" +
@@ -668,11 +589,11 @@ TEST(HtmlPage, MarkupEntitiesAndHighBytesFromTheLogShowAsText) {
       QsoLine("2130", "JA1AA\"'", "\x93\xfa\xff", "  21", "SSB", "0 ") +  // 日, a bad byte
       QsoLine("2140", "JA1\x93\xfa", "<b>\x93 ", "  21", "SSB", "0 ") +   // a lead byte alone
       QsoLine("2150", "JA2&lt;", "1&2", "  28", "SSB", "0 ");
-  WriteFile(work / "log&<b>.txt", log);
-  const RunResult run = RunTelvor(work, {"log&<b>", "--html", "-O"});
+  writeFile(work / "log&<b>.txt", log);
+  const telvor::support::ProcessResult run = RunTelvor(work, {"log&<b>", "--html", "-O"});
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.err, "");
-  const std::string page = ReadFile(work / "log&<b>.html").value_or("");
+  const std::string page = readFile(work / "log&<b>.html").value_or("");
   ASSERT_FALSE(page.empty()) << run.out;
 
   EXPECT_TRUE(IsUtf8(page));
@@ -712,19 +633,19 @@ struct FiguresCase {
 // and holds every figure against the console, .ifo, .tch and .mbl of the same run.
 void CheckFiguresAgainstTheReports(const FiguresCase& c) {
   SCOPED_TRACE(c.log.filename().string() + " " + Joined(c.options, " "));
-  TempDir work;
+  TempFolder work("e2e-html");
   ASSERT_TRUE(work.ok());
   CopyLog(c.log, work);
   const std::string name = c.log.stem().string();
   std::vector<std::string> args{name, "--html"};
   args.insert(args.end(), c.options.begin(), c.options.end());
-  const RunResult run = RunTelvor(work, args);
+  const telvor::support::ProcessResult run = RunTelvor(work, args);
   ASSERT_EQ(run.status, 0) << run.err;
-  const std::string page = ReadFile(work / (name + ".html")).value_or("");
-  const std::string ifo = ReadFile(work / (name + ".ifo")).value_or("");
-  const std::string tch = ReadFile(work / (name + ".tch")).value_or("");
-  const std::string mbl = ReadFile(work / (name + ".mbl")).value_or("");
-  const std::vector<std::string> logLines = Lines(ReadFile(c.log).value_or(""));
+  const std::string page = readFile(work / (name + ".html")).value_or("");
+  const std::string ifo = readFile(work / (name + ".ifo")).value_or("");
+  const std::string tch = readFile(work / (name + ".tch")).value_or("");
+  const std::string mbl = readFile(work / (name + ".mbl")).value_or("");
+  const std::vector<std::string> logLines = Lines(readFile(c.log).value_or(""));
   ASSERT_FALSE(page.empty() || ifo.empty() || tch.empty() || mbl.empty()) << run.out;
   bool passed = true;
   const auto check = [&](bool ok) {
@@ -927,7 +848,7 @@ void CheckFiguresAgainstTheReports(const FiguresCase& c) {
   EXPECT_TRUE(
       check(page.find("<span class=\"note\">" + hits + " listed</span>") != std::string::npos));
   if (!passed) {
-    work.Keep();
+    work.keep();
     ADD_FAILURE() << "working folder kept: " << work.path();
   }
 }
@@ -945,24 +866,17 @@ TEST(HtmlPageFigures, ExampleLogs) {
   for (const FiguresCase& c : cases) CheckFiguresAgainstTheReports(c);
 }
 
-class HtmlPageRealLogs : public testing::Test {
- protected:
-  void SetUp() override {
-    if (!fs::is_directory(TELVOR_REAL_LOGS)) GTEST_SKIP() << "no real logs at " << TELVOR_REAL_LOGS;
-  }
-  static fs::path Log(const char* name) { return fs::path(TELVOR_REAL_LOGS) / name; }
-};
+// The real logs are in the repository's test data, so a fresh clone runs them too.
+fs::path RealLog(const char* name) { return fs::path(TELVOR_REAL_LOGS) / name; }
 
-TEST_F(HtmlPageRealLogs, AllJa1) {
-  if (!fs::exists(Log("allja1.txt"))) GTEST_SKIP() << "allja1.txt is missing";
-  CheckFiguresAgainstTheReports({Log("allja1.txt"), {}});
-  CheckFiguresAgainstTheReports({Log("allja1.txt"), {"-O", "-Z9"}});
+TEST(HtmlPageRealLogs, AllJa1) {
+  CheckFiguresAgainstTheReports({RealLog("allja1.txt"), {}});
+  CheckFiguresAgainstTheReports({RealLog("allja1.txt"), {"-O", "-Z9"}});
 }
 
 // Nobody in this log is worked on two bands, so the lists need -O to be made.
-TEST_F(HtmlPageRealLogs, ZloxExportWithMinimumsOne) {
-  if (!fs::exists(Log("zlox-export.txt"))) GTEST_SKIP() << "zlox-export.txt is missing";
-  CheckFiguresAgainstTheReports({Log("zlox-export.txt"), {"-O"}});
+TEST(HtmlPageRealLogs, ZloxExportWithMinimumsOne) {
+  CheckFiguresAgainstTheReports({RealLog("zlox-export.txt"), {"-O"}});
 }
 
 }  // namespace

@@ -9,21 +9,25 @@
 #include <string>
 #include <vector>
 
-#include "../console/test_support.h"
 #include "files/report_file.h"
 #include "model/records.h"
+#include "support/files.h"
+#include "support/temp_folder.h"
+#include "support/text.h"
 
 namespace telvor {
 
+using support::withCrLf;
+
 // The bytes a writer puts into a report file opened for writing.
 inline std::string renderReport(const std::function<void(ReportFile&)>& write) {
-  ScratchFolder folder;
+  support::TempFolder folder("report");
   const std::string path = folder.file("contest.rep");
   ReportFile report;
   if (!openReportFile(report, path, ReportMode::kWrite)) return "<not opened>";
   write(report);
   closeReportFile(report);
-  return readBytes(path);
+  return support::readFile(path).value_or("<not written>");
 }
 
 // Stations in report order, as orderStations leaves them, side by side.

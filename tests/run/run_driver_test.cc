@@ -11,13 +11,19 @@
 #include <utility>
 #include <vector>
 
-#include "../console/test_support.h"
 #include "console/messages.h"
 #include "model/station_table.h"
 #include "reports/report_sequence.h"
+#include "support/files.h"
+#include "support/std_streams.h"
+#include "support/temp_folder.h"
+#include "support/text.h"
 
 namespace telvor {
 namespace {
+
+using support::capturedStdout;
+using support::toCp932;
 
 TEST(PrintSummary, FourLinesAfterTheBlankedProgressLine) {
   RunCounters counters;
@@ -140,7 +146,7 @@ class WholeRun : public ::testing::Test {
     return names;
   }
 
-  ScratchFolder folder_;
+  support::TempFolder folder_{"run"};
   std::string previous_;
   int status_ = -1;
 };
@@ -161,7 +167,7 @@ std::string smallNarrowLog() {
 }
 
 TEST_F(WholeRun, StationThatCannotBeAllocatedEndsTheRunWithTheMemoryMessage) {
-  writeBytes(folder_.file("contest.txt"), smallNarrowLog());
+  support::writeFile(folder_.file("contest.txt"), smallNarrowLog());
   setStationAllocationHook([] { return false; });
   const std::string output = run({"-!", "contest"});
   EXPECT_EQ(status_, kExitFailure);
@@ -185,7 +191,7 @@ TEST_F(WholeRun, LogThatCannotBeReadEndsTheRunWithoutReports) {
 }
 
 TEST_F(WholeRun, SameLogRunsThroughOnceStationsCanBeHad) {
-  writeBytes(folder_.file("contest.txt"), smallNarrowLog());
+  support::writeFile(folder_.file("contest.txt"), smallNarrowLog());
   const std::string output = run({"-!", "contest"});
   EXPECT_EQ(status_, kExitSuccess) << output;
   EXPECT_NE(output.find("    1 station(s) confirm\n"), std::string::npos) << output;
@@ -194,7 +200,7 @@ TEST_F(WholeRun, SameLogRunsThroughOnceStationsCanBeHad) {
 // An empty name names no log: not the hidden file ".txt", whether the name came from the
 // command line or from a prompt whose input ended.
 TEST_F(WholeRun, EmptyLogNameIsNotFound) {
-  writeBytes(folder_.file(".txt"), smallNarrowLog());
+  support::writeFile(folder_.file(".txt"), smallNarrowLog());
   const std::string output = run({"-!", ""});
   EXPECT_EQ(status_, kExitFailure) << output;
   EXPECT_EQ(afterBanner(output), toCp932("\n   が見つかりません！\n"));

@@ -1,0 +1,27 @@
+#include "support/files.h"
+
+#include <fstream>
+#include <iterator>
+#include <system_error>
+
+namespace telvor::support {
+
+std::optional<std::string> readFile(const std::filesystem::path& path) {
+  std::error_code error;
+  // A folder opens as a stream but reads as nothing.
+  if (std::filesystem::is_directory(path, error)) return std::nullopt;
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  if (in.bad()) return std::nullopt;
+  return bytes;
+}
+
+bool writeFile(const std::filesystem::path& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  out.close();
+  return !out.fail();
+}
+
+}  // namespace telvor::support

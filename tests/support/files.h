@@ -1,0 +1,16 @@
+// Whole files read and written in one call, byte for byte.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace telvor::support {
+
+// The bytes of the file; nothing when it cannot be opened or read.
+std::optional<std::string> readFile(const std::filesystem::path& path);
+
+// Replaces the file's bytes (creating it); false when it could not be written whole.
+bool writeFile(const std::filesystem::path& path, const std::string& bytes);
+
+}  // namespace telvor::support

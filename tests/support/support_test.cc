@@ -1,0 +1,96 @@
+// The shared test helpers where a fault would hide others: a child that writes more than a
+// pipe holds while its input is still being fed, a child that never ends, the environment.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <algorithm>
+#include <string>
+
+#include "support/files.h"
+#include "support/process.h"
+#include "support/temp_folder.h"
+
+namespace telvor::support {
+namespace {
+
+TEST(Process, FeedsInputAndTakesBothStreamsLargerThanAPipe) {
+  const std::string input(1 << 20, 'x');
+  ProcessSpec spec;
+  spec.program = "/bin/sh";
+  spec.args = {"-c", "cat; echo done >&2; exit 3"};
+  spec.input = input;
+  const ProcessResult result = runProcess(spec);
+  EXPECT_TRUE(result.exited) << result.describe();
+  EXPECT_EQ(result.status, 3);
+  EXPECT_EQ(result.out.size(), input.size());
+  EXPECT_TRUE(result.out == input);
+  EXPECT_EQ(result.err, "done\n");
+}
+
+TEST(Process, RunsInTheFolderWithTheEnvironmentGiven) {
+  TempFolder folder;
+  ASSERT_TRUE(folder.ok());
+  ProcessSpec spec;
+  spec.program = "/bin/sh";
+  spec.args = {"-c", "pwd; echo \"$LC_ALL/${LANG-unset}/$EXTRA\""};
+  spec.folder = folder.path().string();
+  spec.env = pinnedEnvironment({"EXTRA=1", "LC_ALL=ja_JP.UTF-8", "LC_ALL=C.UTF-8"});
+  const ProcessResult result = runProcess(spec);
+  EXPECT_EQ(result.out, std::filesystem::canonical(folder.path()).string() + "\nC.UTF-8/unset/1\n");
+  EXPECT_EQ(std::count(spec.env->begin(), spec.env->end(), "LC_ALL=C.UTF-8"), 1);
+  EXPECT_EQ(withVariable({"A=1", "AB=2"}, "A"), Environment{"AB=2"});
+}
+
+TEST(Process, KillsTheGroupWhenTimeIsUp) {
+  ProcessSpec spec;
+  spec.program = "/bin/sh";
+  spec.args = {"-c", "sleep 30 & sleep 30"};
+  spec.timeout = std::chrono::milliseconds(200);
+  const ProcessResult result = runProcess(spec);
+  EXPECT_TRUE(result.timedOut);
+  EXPECT_FALSE(result.exited);
+}
+
+TEST(Process, StartsWithDefaultSignalsAndReportsTheSignalThatEndedIt) {
+  const auto previous = signal(SIGTERM, SIG_IGN);
+  ProcessSpec spec;
+  spec.program = "/bin/sh";
+  spec.args = {"-c", "kill -TERM $$"};
+  const ProcessResult result = runProcess(spec);
+  signal(SIGTERM, previous);
+  EXPECT_FALSE(result.exited);
+  EXPECT_EQ(result.signal, SIGTERM);
+}
+
+TEST(Files, WriteReadAndNothingForAFolderOrAMissingFile) {
+  TempFolder folder;
+  ASSERT_TRUE(folder.ok());
+  const std::string bytes("a\0b\r\n", 5);
+  ASSERT_TRUE(writeFile(folder / "f", bytes));
+  EXPECT_EQ(readFile(folder / "f"), bytes);
+  EXPECT_EQ(readFile(folder / "missing"), std::nullopt);
+  EXPECT_EQ(readFile(folder.path()), std::nullopt);
+  EXPECT_FALSE(writeFile(folder / "missing" / "f", bytes));
+}
+
+TEST(TempFolder, RemovesEvenAReadOnlyTreeUnlessKept) {
+  std::filesystem::path removed;
+  std::filesystem::path kept;
+  {
+    TempFolder folder("support");
+    TempFolder other("support");
+    ASSERT_TRUE(folder.ok() && other.ok());
+    std::filesystem::create_directories(folder / "a" / "b");
+    ASSERT_TRUE(writeFile(folder / "a" / "b" / "f", "x"));
+    std::filesystem::permissions(folder / "a", std::filesystem::perms::owner_read);
+    removed = folder.path();
+    kept = other.path();
+    other.keep();
+  }
+  EXPECT_FALSE(std::filesystem::exists(removed));
+  EXPECT_TRUE(std::filesystem::exists(kept));
+  std::filesystem::remove_all(kept);
+}
+
+}  // namespace
+}  // namespace telvor::support
