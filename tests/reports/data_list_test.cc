@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "model/band_table.h"
 #include "report_text.h"
@@ -10,13 +13,7 @@
 namespace telvor {
 namespace {
 
-const char* const kTitle = "                    Multi Band(s) Data List\n";
-const char* const kBandNames = "16 80 40 20 15 10 06 02 43 12 24 56 GH";
-
-std::string dataList(const StationsInOrder& stations, const RunSettings& settings = {}) {
-  return renderReport(
-      [&](ReportFile& report) { writeDataList(report, stations.span(), settings); });
-}
+const char* const kTitle = "                    Multi Band(s) Data List\n\n";
 
 TEST(ModeCellText, EveryCombinationOfModeBitsInBothForms) {
   struct Case {
@@ -38,105 +35,105 @@ TEST(ModeCellText, EveryCombinationOfModeBitsInBothForms) {
   }
 }
 
+struct Listed {
+  const char* call;
+  Count bands;
+  Count qsos;
+  std::vector<std::pair<BandIndex, std::uint8_t>> modes;  // band index, mode bits
+  bool onList = true;
+};
+
 // Three stations worked with CW and phone kept apart on one band.
-void addThreeStations(StationsInOrder& stations) {
-  StationRecord& first = stations.add("QQ1AAA", 3, 4);
-  first.bandModes[1] = kModeCw;             // 3.5 MHz
-  first.bandModes[2] = kModeCw | kModeSsb;  // 7 MHz
-  first.bandModes[4] = kModeSsb;            // 21 MHz
-  StationRecord& second = stations.add("QQ2BBB/1", 3, 3);
-  second.bandModes[1] = kModeSsb;
-  second.bandModes[2] = kModeCw;
-  second.bandModes[3] = kModeCw;
-  StationRecord& third = stations.add("QQ3CCC", 2, 2);
-  third.bandModes[1] = kModeCw;
-  third.bandModes[2] = kModeCw;
-}
+const std::vector<Listed> kThreeStations = {
+    {"QQ1AAA", 3, 4, {{1, kModeCw}, {2, kModeCw | kModeSsb}, {4, kModeSsb}}},  // 3.5, 7, 21 MHz
+    {"QQ2BBB/1", 3, 3, {{1, kModeSsb}, {2, kModeCw}, {3, kModeCw}}},
+    {"QQ3CCC", 2, 2, {{1, kModeCw}, {2, kModeCw}}},
+};
 
-TEST(DataList, GroupsWithHeadingsAndOneRowPerStation) {
-  StationsInOrder stations;
-  addThreeStations(stations);
-  EXPECT_EQ(dataList(stations),
-            withCrLf(std::string(kTitle) +
-                     "\n"
-                     "[  3 Bands]            16 80 40 20 15 10 06 02 43 12 24 56 GH\n"
-                     " QQ1AAA       4 Times  -- CW Mx -- Ph -- -- -- -- -- -- -- --\n"
-                     " QQ2BBB/1     3 Times  -- Ph CW CW -- -- -- -- -- -- -- -- --\n"
-                     "\n"
-                     "[  2 Bands]            16 80 40 20 15 10 06 02 43 12 24 56 GH\n"
-                     " QQ3CCC       2 Times  -- CW CW -- -- -- -- -- -- -- -- -- --\n"
-                     "\n"));
-}
-
-TEST(DataList, PhoneModesNamedInTheCells) {
-  StationsInOrder stations;
-  addThreeStations(stations);
-  RunSettings settings;
-  settings.showPhoneModes = 1;
-  const std::string text = dataList(stations, settings);
-  EXPECT_NE(text.find(" QQ1AAA       4 Times  -- CW cs -- Sb -- -- -- -- -- -- -- --\r\n"),
-            std::string::npos)
-      << text;
-  EXPECT_NE(text.find(" QQ2BBB/1     3 Times  -- Sb CW CW -- -- -- -- -- -- -- -- --\r\n"),
-            std::string::npos)
-      << text;
-}
-
-TEST(DataList, RankedByQsosSwapsTheLabelsAndCountOneKeepsTheColumns) {
-  StationsInOrder stations;
-  StationRecord& busy = stations.add("QQ1AAA", 3, 12);
-  busy.bandModes[0] = kModeCw;
-  busy.bandModes[6] = kModeFm;
-  busy.bandModes[12] = kModeSsb | kModeAm;
-  StationRecord& once = stations.add("QQ2BBB", 1, 1);
-  once.bandModes[7] = kModeFm;
-  RunSettings settings;
-  settings.rankByQsos = 1;
-  EXPECT_EQ(dataList(stations, settings),
-            withCrLf(std::string(kTitle) +
-                     "\n"
-                     "[ 12 Times]            16 80 40 20 15 10 06 02 43 12 24 56 GH\n"
-                     " QQ1AAA       3 Bands  CW -- -- -- -- -- Ph -- -- -- -- -- Ph\n"
-                     "\n"
-                     "[  1 Time ]            16 80 40 20 15 10 06 02 43 12 24 56 GH\n"
-                     " QQ2BBB       1 Band   -- -- -- -- -- -- -- Ph -- -- -- -- --\n"
-                     "\n"));
-}
-
-TEST(DataList, ExtraBandsAddFourColumns) {
-  StationsInOrder stations;
-  StationRecord& station = stations.add("QQ1AAA", 2, 2);
-  station.bandModes[12] = kModeCw;
-  station.bandModes[15] = kModeSsb;  // 18 MHz
-  RunSettings settings;
-  settings.extraBands = 1;
-  EXPECT_EQ(dataList(stations, settings),
-            withCrLf(std::string(kTitle) +
-                     "\n"
-                     "[  2 Bands]            16 80 40 20 15 10 06 02 43 12 24 56 GH 75 30 17 13\n"
-                     " QQ1AAA       2 Times  -- -- -- -- -- -- -- -- -- -- -- -- CW -- -- Ph --\n"
-                     "\n"));
-
-  // Without the extra bands their cells are not shown, whatever the station holds.
-  settings.extraBands = 0;
-  EXPECT_EQ(dataList(stations, settings),
-            withCrLf(std::string(kTitle) + "\n[  2 Bands]            " + kBandNames +
-                     "\n QQ1AAA       2 Times  -- -- -- -- -- -- -- -- -- -- -- -- CW\n\n"));
-}
-
-TEST(DataList, UnflaggedStationsMakeNoHeadingAndNoRow) {
-  StationsInOrder stations;
-  stations.add("QQ0TOP", 4, 9).onDataList = 0;
-  stations.add("QQ1AAA", 2, 2).bandModes[3] = kModeCw;
-  stations.add("QQ1BBB", 2, 2).onDataList = 0;
-  stations.add("QQ1CCC", 2, 100).bandModes[4] = kModeCw;
-  stations.add("QQ9ZZZ", 1, 1).onDataList = 0;
-  EXPECT_EQ(dataList(stations),
-            withCrLf(std::string(kTitle) + "\n[  2 Bands]            " + kBandNames +
-                     "\n"
-                     " QQ1AAA       2 Times  -- -- -- CW -- -- -- -- -- -- -- -- --\n"
-                     " QQ1CCC      100 Times  -- -- -- -- CW -- -- -- -- -- -- -- --\n"
-                     "\n"));
+TEST(DataList, GroupsRowsAndCells) {
+  struct Case {
+    const char* what;
+    std::vector<Listed> stations;
+    bool showPhoneModes;
+    bool rankByQsos;
+    bool extraBands;
+    const char* lines;  // after the title and its empty line
+  };
+  const Case cases[] = {
+      {"groups with headings and one row per station", kThreeStations, false, false, false,
+       "[  3 Bands]            16 80 40 20 15 10 06 02 43 12 24 56 GH\n"
+       " QQ1AAA       4 Times  -- CW Mx -- Ph -- -- -- -- -- -- -- --\n"
+       " QQ2BBB/1     3 Times  -- Ph CW CW -- -- -- -- -- -- -- -- --\n"
+       "\n"
+       "[  2 Bands]            16 80 40 20 15 10 06 02 43 12 24 56 GH\n"
+       " QQ3CCC       2 Times  -- CW CW -- -- -- -- -- -- -- -- -- --\n"
+       "\n"},
+      {"the phone modes named in the cells", kThreeStations, true, false, false,
+       "[  3 Bands]            16 80 40 20 15 10 06 02 43 12 24 56 GH\n"
+       " QQ1AAA       4 Times  -- CW cs -- Sb -- -- -- -- -- -- -- --\n"
+       " QQ2BBB/1     3 Times  -- Sb CW CW -- -- -- -- -- -- -- -- --\n"
+       "\n"
+       "[  2 Bands]            16 80 40 20 15 10 06 02 43 12 24 56 GH\n"
+       " QQ3CCC       2 Times  -- CW CW -- -- -- -- -- -- -- -- -- --\n"
+       "\n"},
+      {"ranked by QSOs: the labels swap, a count of one keeps the columns",
+       {{"QQ1AAA", 3, 12, {{0, kModeCw}, {6, kModeFm}, {12, kModeSsb | kModeAm}}},
+        {"QQ2BBB", 1, 1, {{7, kModeFm}}}},
+       false,
+       true,
+       false,
+       "[ 12 Times]            16 80 40 20 15 10 06 02 43 12 24 56 GH\n"
+       " QQ1AAA       3 Bands  CW -- -- -- -- -- Ph -- -- -- -- -- Ph\n"
+       "\n"
+       "[  1 Time ]            16 80 40 20 15 10 06 02 43 12 24 56 GH\n"
+       " QQ2BBB       1 Band   -- -- -- -- -- -- -- Ph -- -- -- -- --\n"
+       "\n"},
+      {"the extra bands add four columns",
+       {{"QQ1AAA", 2, 2, {{12, kModeCw}, {15, kModeSsb}}}},  // 10 GHz, 18 MHz
+       false,
+       false,
+       true,
+       "[  2 Bands]            16 80 40 20 15 10 06 02 43 12 24 56 GH 75 30 17 13\n"
+       " QQ1AAA       2 Times  -- -- -- -- -- -- -- -- -- -- -- -- CW -- -- Ph --\n"
+       "\n"},
+      {"without the extra bands their cells are not shown, whatever the station holds",
+       {{"QQ1AAA", 2, 2, {{12, kModeCw}, {15, kModeSsb}}}},
+       false,
+       false,
+       false,
+       "[  2 Bands]            16 80 40 20 15 10 06 02 43 12 24 56 GH\n"
+       " QQ1AAA       2 Times  -- -- -- -- -- -- -- -- -- -- -- -- CW\n"
+       "\n"},
+      {"stations not on the list make no heading and no row",
+       {{"QQ0TOP", 4, 9, {}, false},
+        {"QQ1AAA", 2, 2, {{3, kModeCw}}},
+        {"QQ1BBB", 2, 2, {}, false},
+        {"QQ1CCC", 2, 100, {{4, kModeCw}}},
+        {"QQ9ZZZ", 1, 1, {}, false}},
+       false,
+       false,
+       false,
+       "[  2 Bands]            16 80 40 20 15 10 06 02 43 12 24 56 GH\n"
+       " QQ1AAA       2 Times  -- -- -- CW -- -- -- -- -- -- -- -- --\n"
+       " QQ1CCC      100 Times  -- -- -- -- CW -- -- -- -- -- -- -- --\n"
+       "\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    StationsInOrder stations;
+    for (const Listed& listed : c.stations) {
+      StationRecord& station = stations.add(listed.call, listed.bands, listed.qsos);
+      station.onDataList = listed.onList;
+      for (const auto& [band, bits] : listed.modes) station.bandModes[band] = bits;
+    }
+    RunSettings settings;
+    settings.showPhoneModes = c.showPhoneModes;
+    settings.rankByQsos = c.rankByQsos;
+    settings.extraBands = c.extraBands;
+    const std::string report =
+        renderReport([&](ReportFile& file) { writeDataList(file, stations.span(), settings); });
+    EXPECT_EQ(report, withCrLf(std::string(kTitle) + c.lines));
+  }
 }
 
 }  // namespace

@@ -44,53 +44,61 @@ struct Chart {
   }
 };
 
-TEST(TimeChartReport, OneBlockOfThreeHours) {
-  Chart chart;
-  chart.add(1, 0, 0, 5);  // 3.5 MHz, 21:00-21:09
-  chart.add(1, 0, 1, 12);
-  chart.add(1, 0, 2, 9);
-  chart.add(1, 2, 5, 1);
-  chart.add(2, 0, 2, 1);  // 7 MHz
-  chart.add(2, 1, 3, 40);
-  chart.add(2, 2, 5, 3);
-  EXPECT_EQ(chart.report(RunSettings{}), withCrLf(std::string("Time chart\n"
-                                                              "\n"
-                                                              "      21    22    23    \n"
-                                                              "------+-----+-----+-----\n"
-                                                              "  3.5 5C9              1\n"
-                                                              "    7   1      +       3\n"
-                                                              "------+-----+-----+-----\n"
-                                                              " Sum  5CA      +       4\n"
-                                                              "          27    40     4\n") +
-                                                  kLegend));
-}
-
-TEST(TimeChartReport, TwoBlocksKeepTheSameBandRows) {
-  Chart chart;
-  chart.add(0, 2, 0, 1);    // 1.9 MHz at 23:00, in the first block only
-  chart.add(7, 20, 5, 10);  // 144 MHz at 17:50, in the second block only
-  EXPECT_EQ(
-      chart.report(RunSettings{}),
-      withCrLf(
-          std::string(
-              "Time chart\n"
-              "\n"
-              "      23    00    01    02    03    04    05    06    07    08    09    10    \n"
-              "------+-----+-----+-----+-----+-----+-----+-----+-----+-----+-----+-----+-----\n"
-              "  1.9 1                                                                       \n"
-              "  144                                                                         \n"
-              "------+-----+-----+-----+-----+-----+-----+-----+-----+-----+-----+-----+-----\n"
-              " Sum  1                                                                       \n"
-              "           1     0     0     0     0     0     0     0     0     0     0     0\n"
-              "\n"
-              "      11    12    13    14    15    16    17    \n"
-              "------+-----+-----+-----+-----+-----+-----+-----\n"
-              "  1.9                                           \n"
-              "  144                                          A\n"
-              "------+-----+-----+-----+-----+-----+-----+-----\n"
-              " Sum                                           A\n"
-              "           0     0     0     0     0     0    10\n") +
-          kLegend));
+TEST(TimeChartReport, WholeReports) {
+  struct Added {
+    BandIndex band;
+    int hourIndex;
+    int slot;
+    int qsos;
+  };
+  struct Case {
+    const char* what;
+    std::vector<Added> qsos;
+    const char* blocks;  // after the title and its empty line, before the legend
+  };
+  const Case cases[] = {
+      {"one block of three hours",
+       {{1, 0, 0, 5},  // 3.5 MHz, 21:00-21:09
+        {1, 0, 1, 12},
+        {1, 0, 2, 9},
+        {1, 2, 5, 1},
+        {2, 0, 2, 1},  // 7 MHz
+        {2, 1, 3, 40},
+        {2, 2, 5, 3}},
+       "      21    22    23    \n"
+       "------+-----+-----+-----\n"
+       "  3.5 5C9              1\n"
+       "    7   1      +       3\n"
+       "------+-----+-----+-----\n"
+       " Sum  5CA      +       4\n"
+       "          27    40     4\n"},
+      {"two blocks keep the same band rows",
+       {{0, 2, 0, 1},     // 1.9 MHz at 23:00, in the first block only
+        {7, 20, 5, 10}},  // 144 MHz at 17:50, in the second block only
+       "      23    00    01    02    03    04    05    06    07    08    09    10    \n"
+       "------+-----+-----+-----+-----+-----+-----+-----+-----+-----+-----+-----+-----\n"
+       "  1.9 1                                                                       \n"
+       "  144                                                                         \n"
+       "------+-----+-----+-----+-----+-----+-----+-----+-----+-----+-----+-----+-----\n"
+       " Sum  1                                                                       \n"
+       "           1     0     0     0     0     0     0     0     0     0     0     0\n"
+       "\n"
+       "      11    12    13    14    15    16    17    \n"
+       "------+-----+-----+-----+-----+-----+-----+-----\n"
+       "  1.9                                           \n"
+       "  144                                          A\n"
+       "------+-----+-----+-----+-----+-----+-----+-----\n"
+       " Sum                                           A\n"
+       "           0     0     0     0     0     0    10\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Chart chart;
+    for (const Added& added : c.qsos)
+      chart.add(added.band, added.hourIndex, added.slot, added.qsos);
+    EXPECT_EQ(chart.report(RunSettings{}),
+              withCrLf(std::string("Time chart\n\n") + c.blocks + kLegend));
+  }
 }
 
 // The hour heading of every block, without its leading blanks and CR LF.
