@@ -1,24 +1,19 @@
 #include "files/file_seam.h"
 
+#include <fcntl.h>
 #include <stdio.h>
+#include <stdlib.h>
 #include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <charconv>
 #include <cstring>
+#include <string>
 
 namespace telvor {
 
 namespace {
-
-FileFaults faults;
-bool anyFault = false;
-unsigned writeCalls = 0;
-unsigned readCalls = 0;
-unsigned fsyncCalls = 0;
-unsigned closeCalls = 0;
-unsigned renameCalls = 0;
 
 // Counts the call; true (with errno set) when the fault says this call fails.
 bool failsNow(const SeamFault& fault, unsigned& calls) {
@@ -29,6 +24,10 @@ bool failsNow(const SeamFault& fault, unsigned& calls) {
     return true;
   }
   return false;
+}
+
+void logCall(FileSeam* seam, FileCall call, int fd, const char* path = "") {
+  if (seam != nullptr && seam->calls != nullptr) seam->calls->push_back(SeamCall{call, fd, path});
 }
 
 void waitMillis(unsigned millis) {
@@ -93,26 +92,44 @@ bool parseItem(std::string_view item, FileFaults& parsed) {
 
 }  // namespace
 
-ssize_t seamWrite(int fd, const void* bytes, std::size_t count) {
-  if (!anyFault) return write(fd, bytes, count);
+int seamOpen(FileSeam* seam, const char* path, int flags, mode_t mode) {
+  const int fd = open(path, flags, mode);
+  logCall(seam, FileCall::open, fd, path);
+  return fd;
+}
+
+int seamCreateTemporary(FileSeam* seam, char* pathTemplate) {
+  const int fd = mkostemps(pathTemplate, 0, O_CLOEXEC);
+  logCall(seam, FileCall::create, fd, pathTemplate);
+  return fd;
+}
+
+ssize_t seamWrite(FileSeam* seam, int fd, const void* bytes, std::size_t count) {
+  if (seam == nullptr) return write(fd, bytes, count);
+  logCall(seam, FileCall::write, fd);
+  const FileFaults& faults = seam->faults;
   if (faults.slowWriteMillis != 0) waitMillis(faults.slowWriteMillis);
-  if (failsNow(faults.write, writeCalls)) return -1;
-  if (writeCalls == faults.shortWrite && count > 1) count /= 2;
+  if (failsNow(faults.write, seam->writes)) return -1;
+  if (seam->writes == faults.shortWrite && count > 1) count /= 2;
   return write(fd, bytes, count);
 }
 
-ssize_t seamRead(int fd, void* bytes, std::size_t count) {
-  if (anyFault && failsNow(faults.read, readCalls)) return -1;
+ssize_t seamRead(FileSeam* seam, int fd, void* bytes, std::size_t count) {
+  if (seam == nullptr) return read(fd, bytes, count);
+  logCall(seam, FileCall::read, fd);
+  if (failsNow(seam->faults.read, seam->reads)) return -1;
   return read(fd, bytes, count);
 }
 
-int seamFsync(int fd) {
-  if (anyFault && failsNow(faults.fsync, fsyncCalls)) return -1;
+int seamFsync(FileSeam* seam, int fd) {
+  logCall(seam, FileCall::fsync, fd);
+  if (seam != nullptr && failsNow(seam->faults.fsync, seam->fsyncs)) return -1;
   return fsync(fd);
 }
 
-int seamClose(int fd) {
-  if (anyFault && failsNow(faults.close, closeCalls)) {
+int seamClose(FileSeam* seam, int fd) {
+  logCall(seam, FileCall::close, fd);
+  if (seam != nullptr && failsNow(seam->faults.close, seam->closes)) {
     const int error = errno;
     close(fd);
     errno = error;
@@ -121,30 +138,28 @@ int seamClose(int fd) {
   return close(fd);
 }
 
-int seamRename(const char* from, const char* to) {
-  if (anyFault && failsNow(faults.rename, renameCalls)) return -1;
+int seamRename(FileSeam* seam, const char* from, const char* to) {
+  if (seam != nullptr && seam->calls != nullptr)
+    logCall(seam, FileCall::rename, -1, (std::string(from) + " -> " + to).c_str());
+  if (seam != nullptr && failsNow(seam->faults.rename, seam->renames)) return -1;
   return rename(from, to);
 }
 
-void setFileFaults(const FileFaults& newFaults) {
-  faults = newFaults;
-  anyFault = faults.write.call != 0 || faults.read.call != 0 || faults.fsync.call != 0 ||
-             faults.close.call != 0 || faults.rename.call != 0 || faults.shortWrite != 0 ||
-             faults.slowWriteMillis != 0;
-  writeCalls = readCalls = fsyncCalls = closeCalls = renameCalls = 0;
+int seamUnlink(FileSeam* seam, const char* path) {
+  logCall(seam, FileCall::unlink, -1, path);
+  return unlink(path);
 }
 
-bool parseFileFaults(std::string_view text, FileFaults& result) {
+std::optional<FileFaults> parseFileFaults(std::string_view text) {
   FileFaults parsed;
   while (!text.empty()) {
     const std::size_t comma = text.find(',');
-    if (!parseItem(text.substr(0, comma), parsed)) return false;
+    if (!parseItem(text.substr(0, comma), parsed)) return std::nullopt;
     if (comma == std::string_view::npos) break;
     text.remove_prefix(comma + 1);
-    if (text.empty()) return false;  // a trailing comma
+    if (text.empty()) return std::nullopt;  // a trailing comma
   }
-  result = parsed;
-  return true;
+  return parsed;
 }
 
 }  // namespace telvor

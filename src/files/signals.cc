@@ -11,13 +11,38 @@ namespace telvor {
 namespace {
 
 constexpr int kGuardedSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE};
+// Stop and continue are handled only while the terminal is in key mode.
+constexpr int kKeyModeSignals[] = {SIGTSTP, SIGCONT};
+constexpr std::size_t kKeyModeSignalCount = sizeof kKeyModeSignals / sizeof kKeyModeSignals[0];
 
-// The handler reads these, so they are plain storage set with the signals blocked: no
-// allocation, no lock.
+// The handlers read these, so they are plain storage set with the signals blocked or before
+// the mode they describe is in effect: no allocation, no lock.
 char temporaryPath[PATH_MAX + 1];
 volatile sig_atomic_t temporaryPathSet = 0;
-void (*volatile terminalRestore)() = nullptr;
+int terminalFd = -1;
+termios userTerminalMode;
+termios keyTerminalMode;
+volatile sig_atomic_t keyModeActive = 0;
+struct sigaction keyModePrevious[kKeyModeSignalCount];
 bool installed = false;
+
+void setAction(int signalNumber, void (*handler)(int)) {
+  struct sigaction action = {};
+  action.sa_handler = handler;
+  sigemptyset(&action.sa_mask);
+  sigaction(signalNumber, &action, nullptr);
+}
+
+void restoreUserTerminal() {
+  if (keyModeActive != 0) {
+    tcsetattr(terminalFd, TCSANOW, &userTerminalMode);
+    keyModeActive = 0;
+  }
+}
+
+void resumeKeyMode() {
+  if (tcsetattr(terminalFd, TCSANOW, &keyTerminalMode) == 0) keyModeActive = 1;
+}
 
 void onFatalSignal(int signalNumber) {
   const int savedErrno = errno;
@@ -25,16 +50,31 @@ void onFatalSignal(int signalNumber) {
     unlink(temporaryPath);
     temporaryPathSet = 0;
   }
-  void (*restore)() = terminalRestore;
-  if (restore != nullptr) restore();
+  restoreUserTerminal();
   // With the default action back, the signal raised again ends the program as it would have
-  // without the guard (its exit status and any core dump included) once the handler returns
+  // without the handler (its exit status and any core dump included) once the handler returns
   // and the signal is no longer blocked.
-  struct sigaction fallback = {};
-  fallback.sa_handler = SIG_DFL;
-  sigemptyset(&fallback.sa_mask);
-  sigaction(signalNumber, &fallback, nullptr);
+  setAction(signalNumber, SIG_DFL);
   raise(signalNumber);
+  errno = savedErrno;
+}
+
+void onKeyModeSignal(int signalNumber) {
+  const int savedErrno = errno;
+  if (signalNumber == SIGTSTP) {
+    // Ctrl-Z at the question: the shell gets the terminal back as the user had it.
+    restoreUserTerminal();
+    setAction(SIGTSTP, SIG_DFL);
+    sigset_t stop;
+    sigemptyset(&stop);
+    sigaddset(&stop, SIGTSTP);
+    sigprocmask(SIG_UNBLOCK, &stop, nullptr);
+    raise(SIGTSTP);
+    // Continued: back to the question.
+    setAction(SIGTSTP, onKeyModeSignal);
+  }
+  // Continued after Ctrl-Z, or after a stop by other means (SIGSTOP): key mode again.
+  resumeKeyMode();
   errno = savedErrno;
 }
 
@@ -45,12 +85,9 @@ void guardedSet(sigset_t& set) {
 
 }  // namespace
 
-void installSignalGuard() {
+void installSignalHandlers() {
   if (installed) return;
   installed = true;
-  // Beyond a file-size limit (ulimit -f) a write would raise SIGXFSZ, which ends the program
-  // on the spot; ignored, the write fails with EFBIG instead and the report is abandoned and
-  // reported like any other failed write, the old report kept.
   signal(SIGXFSZ, SIG_IGN);
   struct sigaction action = {};
   action.sa_handler = onFatalSignal;
@@ -75,8 +112,6 @@ bool guardTemporaryFile(const char* path) {
 
 void releaseTemporaryFile() { temporaryPathSet = 0; }
 
-void setTerminalRestore(void (*restore)()) { terminalRestore = restore; }
-
 GuardedSignalsBlocked::GuardedSignalsBlocked() {
   sigset_t guarded;
   guardedSet(guarded);
@@ -84,5 +119,28 @@ GuardedSignalsBlocked::GuardedSignalsBlocked() {
 }
 
 GuardedSignalsBlocked::~GuardedSignalsBlocked() { sigprocmask(SIG_SETMASK, &savedMask, nullptr); }
+
+bool enterKeyMode(int fd, const termios& userMode, const termios& keyMode) {
+  terminalFd = fd;
+  userTerminalMode = userMode;
+  keyTerminalMode = keyMode;
+  struct sigaction action = {};
+  action.sa_handler = onKeyModeSignal;
+  sigemptyset(&action.sa_mask);
+  for (std::size_t i = 0; i < kKeyModeSignalCount; ++i)
+    sigaction(kKeyModeSignals[i], &action, &keyModePrevious[i]);
+  keyModeActive = 1;
+  if (tcsetattr(fd, TCSAFLUSH, &keyMode) == 0) return true;
+  keyModeActive = 0;
+  for (std::size_t i = 0; i < kKeyModeSignalCount; ++i)
+    sigaction(kKeyModeSignals[i], &keyModePrevious[i], nullptr);
+  return false;
+}
+
+void leaveKeyMode() {
+  restoreUserTerminal();
+  for (std::size_t i = 0; i < kKeyModeSignalCount; ++i)
+    sigaction(kKeyModeSignals[i], &keyModePrevious[i], nullptr);
+}
 
 }  // namespace telvor

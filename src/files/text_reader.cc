@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <optional>
 
 #include "files/file_seam.h"
 
@@ -25,7 +26,7 @@ bool refill(TextReader& reader) {
   }
   ssize_t got;
   do {
-    got = seamRead(reader.fd, reader.buffer, sizeof reader.buffer);
+    got = seamRead(reader.seam, reader.fd, reader.buffer, sizeof reader.buffer);
   } while (got < 0 && errno == EINTR);
   if (got <= 0) {
     if (got < 0) reader.error = errno;
@@ -99,27 +100,27 @@ LineStatus readLineInPieces(TextReader& reader, TextLine& line, std::size_t limi
 
 TextReader::~TextReader() { closeTextReader(*this); }
 
-bool openTextReader(TextReader& reader, const std::string& path) {
+IoStatus openTextReader(TextReader& reader, const std::string& path, FileSeam* seam) {
   closeTextReader(reader);
+  reader.seam = seam;
   reader.ended = reader.ctrlZBuffered = false;
   reader.error = 0;
-  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
+  const int fd = seamOpen(seam, path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return IoError{errno, FileCall::open};
   struct stat status;
-  int error = 0;
-  if (fstat(fd, &status) != 0) error = errno;
-  else if (S_ISDIR(status.st_mode)) error = EISDIR;  // opens on Linux, but reads nothing
-  if (error != 0) {
-    close(fd);
-    errno = error;  // for the diagnostic of the caller
-    return false;
+  std::optional<IoError> failure;
+  if (fstat(fd, &status) != 0) failure = IoError{errno, FileCall::inspect};
+  else if (S_ISDIR(status.st_mode)) failure = IoError{EISDIR, FileCall::open};  // reads nothing
+  if (failure) {
+    (void)seamClose(seam, fd);
+    return *failure;
   }
   reader.fd = fd;
-  return true;
+  return {};
 }
 
 void closeTextReader(TextReader& reader) {
-  if (reader.fd >= 0) close(reader.fd);
+  if (reader.fd >= 0) (void)seamClose(reader.seam, reader.fd);
   reader.fd = -1;
   reader.ended = true;
   reader.position = reader.filled = 0;  // nothing buffered can be read after the close

@@ -6,6 +6,9 @@
 #include <cstring>
 #include <string>
 
+#include "files/file_seam.h"
+#include "files/io_result.h"
+
 namespace telvor {
 
 // The reader owns its file: it is closed by closeTextReader or when the reader goes.
@@ -15,6 +18,7 @@ struct TextReader {
   // rest of such a line is only counted. Enough for the header and every field column.
   static constexpr std::size_t kLineStartSize = 134;
 
+  FileSeam* seam = nullptr;
   int fd = -1;
   bool ended = false;          // end of file, a Ctrl-Z, or a read error: nothing more comes
   bool ctrlZBuffered = false;  // the buffer ends at a Ctrl-Z: the file ends after it
@@ -30,8 +34,9 @@ struct TextReader {
   ~TextReader();
 };
 
-// Opens the file for reading; false when it cannot be opened or is a directory.
-bool openTextReader(TextReader& reader, const std::string& path);
+// Opens the file for reading, its reads through the seam; fails when it cannot be opened or
+// is a directory.
+IoStatus openTextReader(TextReader& reader, const std::string& path, FileSeam* seam = nullptr);
 
 void closeTextReader(TextReader& reader);
 

@@ -1,13 +1,10 @@
 #include "reports/report_sequence.h"
 
+#include <cstring>
 #include <iterator>
 #include <string>
-#include <vector>
+#include <utility>
 
-#include "console/console_input.h"
-#include "console/console_output.h"
-#include "console/diagnostics.h"
-#include "console/messages.h"
 #include "files/log_name.h"
 #include "reports/band_info.h"
 #include "reports/check_list.h"
@@ -16,59 +13,6 @@
 #include "reports/time_chart_report.h"
 
 namespace telvor {
-
-ExistingFileAnswer answerForKey(int key) {
-  switch (key) {
-    case 'A':
-    case 'a': return ExistingFileAnswer::append;
-    case 'U':
-    case 'u':
-    case 'Y':
-    case 'y': return ExistingFileAnswer::overwrite;
-    default: return ExistingFileAnswer::keep;
-  }
-}
-
-ExistingFileAnswer askExistingFile(const std::string& name, bool isFirstReport,
-                                   char scriptedAnswer) {
-  if (!isFirstReport) consolePrintf("\n");
-  printConsoleText(Msg::kReportExists, name.c_str());
-  consolePrintf("%s", msg(Msg::kReportQuestion));
-  flushConsole();
-  // --overwrite, --append and --keep answer without reading input, shown as the key pressed.
-  const int key = scriptedAnswer != kNoScriptedAnswer ? scriptedAnswer : readAnswerKey();
-  // A key without a character shows nothing but the line end.
-  if (key == kNoKey) consolePrintf("\n");
-  else consolePrintf("%c\n", key);
-  return answerForKey(key);
-}
-
-bool openReport(ReportFile& report, const RunSettings& settings, const char* extension,
-                bool isFirstReport, const FileIdentity& log, std::string& problem,
-                bool appendable) {
-  problem.clear();
-  const std::string name = reportName(settings.logName, extension);
-  ReportMode mode = ReportMode::kWrite;
-  const ReportNameStatus status = classifyReportName(name, log);
-  if (isRefusedReportName(status.kind)) {
-    problem = describeRefusedName(status);
-    return false;
-  }
-  // Whether it can be read or not, an existing file is never emptied unasked.
-  if (status.kind != ReportNameKind::kMissing) {
-    const ExistingFileAnswer answer = askExistingFile(name, isFirstReport, settings.scriptedAnswer);
-    consolePrintf("\n");
-    if (answer == ExistingFileAnswer::keep) return false;
-    if (answer == ExistingFileAnswer::append && !appendable) {
-      printDiagnostic(name, "a page cannot be appended to; the old page was kept");
-      return false;
-    }
-    if (answer == ExistingFileAnswer::append) mode = ReportMode::kAppend;
-  }
-  if (openReportFile(report, name, mode)) return true;
-  problem = describeReportFailure(report.failure);
-  return false;
-}
 
 namespace {
 
@@ -126,48 +70,43 @@ ReportPlan planReports(const RunSettings& settings, const RunCounters& counters)
   return plan;
 }
 
-ReportsOutcome writeReports(const ReportPlan& plan, const RunRecords& records,
-                            const RunSettings& settings, const FileIdentity& log) {
-  consolePrintf("\n");
-  bool isFirstReport = true;
-  bool anyReportEnabled = false;
-  bool anyReportFailed = false;
-  std::vector<std::string> written;  // the files replaced, whose folders are synced at the end
-  const std::span<const ReportRow> rows = reportRows();
-  for (std::size_t i = 0; i < rows.size(); ++i) {
-    const ReportRow& row = rows[i];
-    if (!plan.enabled[i]) {
-      // Wanted, but no station qualifies: an old file of that name is from an earlier run.
-      const std::string name = reportName(settings.logName, row.extension);
-      if (settings.*row.wanted != 0 && fileExists(name))
-        printDiagnostic(name,
-                        "no station qualifies for this report; the file of an earlier run "
-                        "was left as it was");
-      continue;
-    }
-    ReportFile report;
-    std::string problem;
-    const bool opened =
-        openReport(report, settings, row.extension, isFirstReport, log, problem, row.appendable);
-    if (opened) {
-      consolePrintf("%s", row.progressText);
-      row.write(report, records, settings);
-      if (commitReportFile(report, FolderSync::later)) written.push_back(report.target);
-      else problem = describeReportFailure(report.failure);
-    }
-    if (problem.empty()) {
-      consolePrintf("Done.\n");
-    } else {
-      consolePrintf("failed.\n");
-      printDiagnostic(reportName(settings.logName, row.extension), problem);
-      anyReportFailed = true;
-    }
-    isFirstReport = false;
-    anyReportEnabled = true;
+ReportLook lookAtReport(const std::string& name, const FileIdentity& log) {
+  return {name, classifyReportName(name, log)};
+}
+
+bool asksAboutOldFile(const ReportLook& look) {
+  // Whether it can be read or not, an existing file is never emptied unasked.
+  return !isRefusedReportName(look.kind) && *look.kind != ReportNameKind::kMissing;
+}
+
+ReportOpening openReport(const ReportRow& row, const ReportLook& look, ExistingFileAnswer answer,
+                         FileSeam* seam) {
+  if (isRefusedReportName(look.kind)) return ReportRefused{describeRefusedName(look.kind)};
+  ReportMode mode = ReportMode::kWrite;
+  if (asksAboutOldFile(look)) {
+    if (answer == ExistingFileAnswer::keep) return ReportKept{};
+    if (answer == ExistingFileAnswer::append && !row.appendable)
+      return ReportKept{"a page cannot be appended to; the old page was kept"};
+    if (answer == ExistingFileAnswer::append) mode = ReportMode::kAppend;
   }
-  syncReportFolders(written);
-  if (!anyReportEnabled) return ReportsOutcome::noneEnabled;
-  return anyReportFailed ? ReportsOutcome::someFailed : ReportsOutcome::written;
+  IoResult<ReportFile> opened = openReportFile(seam, look.name, mode);
+  if (!opened) {
+    return ReportRefused{
+        describeReportFailure(opened.error(), *look.kind == ReportNameKind::kRegularFile)};
+  }
+  return std::move(*opened);
+}
+
+IoStatus writeReport(const ReportRow& row, ReportFile& report, const RunRecords& records,
+                     const RunSettings& settings) {
+  row.write(report, records, settings);
+  return commitReportFile(report);
+}
+
+std::string describeReportFailure(const IoError& error, bool oldReportThere) {
+  std::string text = std::strerror(error.error);
+  text += oldReportThere ? "; the old report is unchanged" : "; no report was written";
+  return text;
 }
 
 }  // namespace telvor

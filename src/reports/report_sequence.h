@@ -1,12 +1,18 @@
-// Naming, asking about, opening and writing the reports, in the order of their rows.
+// The reports of a run, in the order of their rows: which are written, what becomes of each
+// one given the answer about an old file, and the writing. The questions and the console
+// lines around them are the run's (run/report_dialogue).
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string>
+#include <variant>
 
+#include "files/file_seam.h"
+#include "files/io_result.h"
 #include "files/report_file.h"
+#include "files/report_name.h"
 #include "model/records.h"
 #include "model/run_records.h"
 #include "model/run_settings.h"
@@ -26,7 +32,7 @@ struct ReportRow {
   bool appendable;  // false for a page, which cannot take a second report after its end
 };
 
-// The reports in the order they are written: .mbc, .mbl, .ifo, .tch.
+// The reports in the order they are written: .mbc, .mbl, .ifo, .tch, .html.
 std::span<const ReportRow> reportRows();
 
 inline constexpr std::size_t kMaxReports = 8;
@@ -39,32 +45,44 @@ struct ReportPlan {
 
 ReportPlan planReports(const RunSettings& settings, const RunCounters& counters);
 
-// What came of the reports: none was enabled, every one was written (or kept), or at least
-// one was not written (its console line says "failed." and standard error why).
-enum class ReportsOutcome { noneEnabled, written, someFailed };
+// What is under a report's name before anything is asked about it. The log (its identity
+// taken while it was open) is never written over, whatever the name leads to.
+struct ReportLook {
+  std::string name;
+  IoResult<ReportNameKind> kind;
+};
 
-// Writes every report of the plan. The stations are in report order (orderStations). The log
-// (its identity taken while it was open) is never written over, whatever a report name leads
-// to. A wanted report left out for want of content, whose file is there from an earlier run,
-// is named on standard error.
-ReportsOutcome writeReports(const ReportPlan& plan, const RunRecords& records,
-                            const RunSettings& settings, const FileIdentity& log);
+ReportLook lookAtReport(const std::string& name, const FileIdentity& log);
 
-// Opens the report for writing, after asking when its file exists; false for keep or when
-// the report cannot be written, and then `problem` says why (empty for keep). A name that
-// is the log or not a regular file is refused before anything is asked.
-// A report that cannot be appended to (a page) keeps its old file when the answer is append,
-// and standard error says so.
-bool openReport(ReportFile& report, const RunSettings& settings, const char* extension,
-                bool isFirstReport, const FileIdentity& log, std::string& problem,
-                bool appendable = true);
+// True when a file is there that may be written over: the user is asked about it first.
+bool asksAboutOldFile(const ReportLook& look);
 
-// Asks about an existing report; a scripted answer ('U', 'A' or 'N') is shown and taken as
-// the key pressed, kNoScriptedAnswer reads the key.
-ExistingFileAnswer askExistingFile(const std::string& name, bool isFirstReport,
-                                   char scriptedAnswer = kNoScriptedAnswer);
+// The old file stays as it was. A note for standard error, or empty when nothing needs saying.
+struct ReportKept {
+  std::string note;
+};
 
-// The answer a key gives: A append; U or Y overwrite; anything else keep.
-ExistingFileAnswer answerForKey(int key);
+// The report is not written; why, for standard error.
+struct ReportRefused {
+  std::string reason;
+};
+
+// Opening a report: opened, kept, or refused with its reason.
+using ReportOpening = std::variant<ReportFile, ReportKept, ReportRefused>;
+
+// Decides what becomes of the row's report and opens it when it is written. The answer
+// counts only when asksAboutOldFile: keep keeps it, and so does append for a report that
+// cannot be appended to (a page), with a note. A refused name is refused whatever the answer.
+ReportOpening openReport(const ReportRow& row, const ReportLook& look, ExistingFileAnswer answer,
+                         FileSeam* seam);
+
+// Runs the row's writer and commits the report. Its folder is synced later (syncFolders), once
+// for every report of the run.
+IoStatus writeReport(const ReportRow& row, ReportFile& report, const RunRecords& records,
+                     const RunSettings& settings);
+
+// Why a report was not written, for standard error: "No space left on device; the old report
+// is unchanged", or "...; no report was written" when no old report was there.
+std::string describeReportFailure(const IoError& error, bool oldReportThere);
 
 }  // namespace telvor

@@ -14,7 +14,9 @@
 #include "console/messages.h"
 #include "log/record_reader.h"
 #include "log/station_order.h"
+#include "files/signals.h"
 #include "reports/report_sequence.h"
+#include "run/report_dialogue.h"
 #include "run/help_text.h"
 #include "run/options.h"
 #include "tally/band_stats.h"
@@ -52,10 +54,10 @@ void promptForLogName(RunSettings& settings) {
   settings.logName = readWord(kPromptedNameLength);
 }
 
-bool openLog(TextReader& log, const RunSettings& settings) {
+IoStatus openLog(TextReader& log, const RunSettings& settings, FileSeam* seam) {
   // No name (input ended at the prompt) names no file, not a file called ".txt".
-  if (settings.logName.empty()) return false;
-  return openTextReader(log, logFileName(settings.logName));
+  if (settings.logName.empty()) return IoError{ENOENT, FileCall::open};
+  return openTextReader(log, logFileName(settings.logName), seam);
 }
 
 void printSummary(const RunCounters& counters) {
@@ -94,8 +96,9 @@ void printHitCounts(const RunCounters& counters) {
 
 namespace {
 
-int runOnce(int argc, const char* const* argv) {
+int runOnce(int argc, const char* const* argv, FileSeam* seam) {
   setupConsoleOutput();
+  installSignalHandlers();
   // A reader that goes away (`telvor contest | head -1`) must not stop the reports: a write
   // to the closed pipe then fails with EPIPE and is told at the end.
   std::signal(SIGPIPE, SIG_IGN);
@@ -125,11 +128,10 @@ int runOnce(int argc, const char* const* argv) {
 
   // The records and the reader are large (the time chart, the read buffer): on the heap.
   auto log = std::make_unique<TextReader>();
-  if (!openLog(*log, settings)) {
-    const int openError = errno;
+  if (const IoStatus opened = openLog(*log, settings, seam); !opened) {
     printConsoleText(Msg::kLogNotFound, settings.logName.c_str());
     if (settings.logName.empty()) printDiagnostic("log name", "no log name was given");
-    else printDiagnostic(logFileName(settings.logName), systemReason(openError));
+    else printDiagnostic(logFileName(settings.logName), systemReason(opened.error().error));
     return kExitFailure;
   }
   const FileIdentity logFile = identityOfOpenFile(log->fd);
@@ -156,15 +158,15 @@ int runOnce(int argc, const char* const* argv) {
   countListHits(stationSpan(records->stations), counters);
   printHitCounts(counters);
   const ReportsOutcome reports =
-      writeReports(planReports(settings, counters), *records, settings, logFile);
+      writeReports(planReports(settings, counters), *records, settings, logFile, seam);
   if (reports == ReportsOutcome::noneEnabled) return failRun(msg(Msg::kNoReportToMake));
   return reports == ReportsOutcome::someFailed ? kExitFailure : kExitSuccess;
 }
 
 }  // namespace
 
-int runTelvor(int argc, const char* const* argv) {
-  int status = runOnce(argc, argv);
+int runTelvor(int argc, const char* const* argv, FileSeam* seam) {
+  int status = runOnce(argc, argv, seam);
   if (const int outputError = finishConsole(); outputError != 0) {
     printDiagnostic("standard output", systemReason(outputError));
     status = kExitFailure;

@@ -4,6 +4,8 @@
 #include <span>
 #include <string>
 
+#include "files/file_seam.h"
+#include "files/io_result.h"
 #include "files/text_reader.h"
 #include "files/log_name.h"
 #include "model/records.h"
@@ -15,13 +17,14 @@ inline constexpr const char* kVersionText = "0.30 ";
 inline constexpr int kExitSuccess = 0;
 inline constexpr int kExitFailure = 255;
 
-// The program: returns the exit status, 0 or 255.
-int runTelvor(int argc, const char* const* argv);
+// The program: returns the exit status, 0 or 255. Its file calls go through the seam given
+// (none: the plain calls).
+int runTelvor(int argc, const char* const* argv, FileSeam* seam = nullptr);
 
 // Asks for the log name on the console; the prompt takes one word of at most 79 characters.
 void promptForLogName(RunSettings& settings);
 
-bool openLog(TextReader& log, const RunSettings& settings);
+IoStatus openLog(TextReader& log, const RunSettings& settings, FileSeam* seam);
 
 void printSummary(const RunCounters& counters);
 

@@ -7,20 +7,22 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 
 #include "files/file_seam.h"
 #include "run/run_driver.h"
 
 int main(int argc, char** argv) {
+  telvor::FileSeam seam;
   if (const char* text = std::getenv("TELVOR_FAULTS")) {
-    telvor::FileFaults faults;
-    if (!telvor::parseFileFaults(text, faults)) {
+    const std::optional<telvor::FileFaults> faults = telvor::parseFileFaults(text);
+    if (!faults) {
       std::fprintf(stderr, "telvor_faulty: TELVOR_FAULTS: cannot read \"%s\"\n", text);
       return 125;
     }
-    telvor::setFileFaults(faults);
+    seam.faults = *faults;
   }
-  const int status = telvor::runTelvor(argc, argv);
+  const int status = telvor::runTelvor(argc, argv, &seam);
   std::fflush(stdout);
   return status;
 }

@@ -402,7 +402,8 @@ TEST_F(SafeWrite, DiskFullHalfWayThroughAnAppendedCopyLeavesTheOldReport) {
 
 // The failures after the last write: putting it on the disk, closing it, renaming it.
 TEST_F(SafeWrite, FailedSyncCloseOrRenameLeavesTheOldReport) {
-  for (const char* faults : {"fsync:1:EIO", "close:1:EIO", "rename:1:EACCES"}) {
+  // The first close is the log's, after it was read.
+  for (const char* faults : {"fsync:1:EIO", "close:2:EIO", "rename:1:EACCES"}) {
     SCOPED_TRACE(faults);
     Scratch scratch;
     fs::copy_file(fs::path(TELVOR_EXAMPLES) / "contest.txt", scratch / "contest.txt");

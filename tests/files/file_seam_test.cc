@@ -5,17 +5,18 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <optional>
 #include <string>
 
 namespace telvor {
 namespace {
 
 TEST(ParseFileFaults, ReadsEveryKindOfFault) {
-  FileFaults faults;
-  ASSERT_TRUE(
-      parseFileFaults("write:3:ENOSPC,read:2+:EIO,fsync:1:EIO,close:4:EFBIG,"
-                      "rename:1:EACCES,short:5,slow:50",
-                      faults));
+  const std::optional<FileFaults> parsed = parseFileFaults(
+      "write:3:ENOSPC,read:2+:EIO,fsync:1:EIO,close:4:EFBIG,"
+      "rename:1:EACCES,short:5,slow:50");
+  ASSERT_TRUE(parsed);
+  const FileFaults& faults = *parsed;
   EXPECT_EQ(faults.write.call, 3u);
   EXPECT_EQ(faults.write.error, ENOSPC);
   EXPECT_FALSE(faults.write.everyLater);
@@ -28,19 +29,17 @@ TEST(ParseFileFaults, ReadsEveryKindOfFault) {
   EXPECT_EQ(faults.shortWrite, 5u);
   EXPECT_EQ(faults.slowWriteMillis, 50u);
 
-  ASSERT_TRUE(parseFileFaults("", faults));
-  EXPECT_EQ(faults.write.call, 0u);
-  EXPECT_EQ(faults.slowWriteMillis, 0u);
+  const std::optional<FileFaults> none = parseFileFaults("");
+  ASSERT_TRUE(none);
+  EXPECT_EQ(none->write.call, 0u);
+  EXPECT_EQ(none->slowWriteMillis, 0u);
 }
 
 TEST(ParseFileFaults, RefusesWhatDoesNotReadAsFaults) {
   for (const char* text : {"write", "write:3", "write:3:", "write:0:EIO", "write:x:EIO",
                            "write:3:ENOPE", "write:-1:EIO", "write:3:EIO,", ",write:3:EIO",
                            "seek:1:EIO", "slow:", "slow:fast", "short:0", "write:3++:EIO"}) {
-    FileFaults faults;
-    faults.slowWriteMillis = 7;
-    EXPECT_FALSE(parseFileFaults(text, faults)) << text;
-    EXPECT_EQ(faults.slowWriteMillis, 7u) << text;  // left as it was
+    EXPECT_FALSE(parseFileFaults(text)) << text;
   }
 }
 
@@ -58,21 +57,19 @@ struct Pipe {
 TEST(FileSeam, TheNthCallFailsAloneOrWithEveryLaterOne) {
   Pipe channel;
   ASSERT_GE(channel.ends[0], 0);
-  FileFaults faults;
-  ASSERT_TRUE(parseFileFaults("write:2:ENOSPC,read:2+:EIO", faults));
-  setFileFaults(faults);
+  FileSeam seam;
+  seam.faults = parseFileFaults("write:2:ENOSPC,read:2+:EIO").value();
   int writeErrors[4];
   for (int& error : writeErrors) {
     errno = 0;
-    error = seamWrite(channel.ends[1], "x", 1) == 1 ? 0 : errno;
+    error = seamWrite(&seam, channel.ends[1], "x", 1) == 1 ? 0 : errno;
   }
   int readErrors[3];
   char byte;
   for (int& error : readErrors) {
     errno = 0;
-    error = seamRead(channel.ends[0], &byte, 1) == 1 ? 0 : errno;
+    error = seamRead(&seam, channel.ends[0], &byte, 1) == 1 ? 0 : errno;
   }
-  setFileFaults(FileFaults{});
   EXPECT_EQ(writeErrors[0], 0);
   EXPECT_EQ(writeErrors[1], ENOSPC);
   EXPECT_EQ(writeErrors[2], 0);
@@ -80,20 +77,18 @@ TEST(FileSeam, TheNthCallFailsAloneOrWithEveryLaterOne) {
   EXPECT_EQ(readErrors[0], 0);
   EXPECT_EQ(readErrors[1], EIO);
   EXPECT_EQ(readErrors[2], EIO);
-  // With the faults gone the calls are the plain ones again.
-  EXPECT_EQ(seamRead(channel.ends[0], &byte, 1), 1);
+  // Without the seam the calls are the plain ones.
+  EXPECT_EQ(seamRead(nullptr, channel.ends[0], &byte, 1), 1);
 }
 
 TEST(FileSeam, AFailedCloseStillClosesTheDescriptor) {
   const int fd = open("/dev/null", O_WRONLY | O_CLOEXEC);
   ASSERT_GE(fd, 0);
-  FileFaults faults;
-  ASSERT_TRUE(parseFileFaults("close:1:EIO", faults));
-  setFileFaults(faults);
+  FileSeam seam;
+  seam.faults = parseFileFaults("close:1:EIO").value();
   errno = 0;
-  const int closed = seamClose(fd);
+  const int closed = seamClose(&seam, fd);
   const int error = errno;
-  setFileFaults(FileFaults{});
   EXPECT_EQ(closed, -1);
   EXPECT_EQ(error, EIO);
   EXPECT_EQ(fcntl(fd, F_GETFD), -1);
@@ -102,12 +97,10 @@ TEST(FileSeam, AFailedCloseStillClosesTheDescriptor) {
 TEST(FileSeam, AShortWriteTakesHalfOfTheBytes) {
   Pipe channel;
   ASSERT_GE(channel.ends[0], 0);
-  FileFaults faults;
-  faults.shortWrite = 1;
-  setFileFaults(faults);
-  const ssize_t first = seamWrite(channel.ends[1], "abcdefgh", 8);
-  const ssize_t second = seamWrite(channel.ends[1], "abcdefgh", 8);
-  setFileFaults(FileFaults{});
+  FileSeam seam;
+  seam.faults.shortWrite = 1;
+  const ssize_t first = seamWrite(&seam, channel.ends[1], "abcdefgh", 8);
+  const ssize_t second = seamWrite(&seam, channel.ends[1], "abcdefgh", 8);
   EXPECT_EQ(first, 4);
   EXPECT_EQ(second, 8);
 }

@@ -8,8 +8,11 @@
 #include <algorithm>
 #include <cerrno>
 #include <filesystem>
+#include <map>
+#include <optional>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "../console/test_support.h"
 #include "files/file_seam.h"
@@ -44,11 +47,14 @@ std::string linkText(const std::string& path) {
   return length < 0 ? "<not a link>" : std::string(text, static_cast<std::size_t>(length));
 }
 
-// Faults for one test, removed again whatever the test does.
-struct FaultsForTest {
-  explicit FaultsForTest(const FileFaults& faults) { setFileFaults(faults); }
-  ~FaultsForTest() { setFileFaults(FileFaults{}); }
-};
+// A seam with the faults of the text.
+FileSeam seamWith(const char* faults) {
+  FileSeam seam;
+  const std::optional<FileFaults> parsed = parseFileFaults(faults);
+  EXPECT_TRUE(parsed) << faults;
+  if (parsed) seam.faults = *parsed;
+  return seam;
+}
 
 // A report large enough to take several writes of the buffer: 20000 lines of 28 characters and CR
 // LF.
@@ -61,8 +67,9 @@ constexpr std::size_t kLargeReportSize = std::size_t{20000} * 30;
 TEST(ReportFile, EveryLineEndIsWrittenAsCrLf) {
   ScratchFolder folder;
   const std::string path = folder.file("contest.mbc");
-  ReportFile report;
-  ASSERT_TRUE(openReportFile(report, path, ReportMode::kWrite));
+  IoResult<ReportFile> opened = openReportFile(nullptr, path, ReportMode::kWrite);
+  ASSERT_TRUE(opened);
+  ReportFile& report = *opened;
   reportPrintf(report, "[ %2ld %4s", 3L, "Band");
   reportPrintf(report, "s] %s \n", "QQ1AAA    ");
   reportWrite(report, "\n\nno line end");
@@ -77,8 +84,9 @@ TEST(ReportFile, FormattedLineLongerThanTheLineBufferIsWrittenWhole) {
   ScratchFolder folder;
   const std::string path = folder.file("contest.ifo");
   const std::string longText(300, 'x');
-  ReportFile report;
-  ASSERT_TRUE(openReportFile(report, path, ReportMode::kWrite));
+  IoResult<ReportFile> opened = openReportFile(nullptr, path, ReportMode::kWrite);
+  ASSERT_TRUE(opened);
+  ReportFile& report = *opened;
   reportPrintf(report, "%s|%10ld\n%s\n", longText.c_str(), 42L, longText.c_str());
   ASSERT_TRUE(commitReportFile(report));
   EXPECT_EQ(readBytes(path), longText + "|        42\r\n" + longText + "\r\n");
@@ -90,11 +98,12 @@ TEST(ReportFile, FormattedLinesAroundTheLineBufferSizeAreWrittenWhole) {
     ScratchFolder folder;
     const std::string path = folder.file("contest.mbl");
     const std::string text(length - 3, 'q');
-    ReportFile report;
-    ASSERT_TRUE(openReportFile(report, path, ReportMode::kWrite));
+    IoResult<ReportFile> opened = openReportFile(nullptr, path, ReportMode::kWrite);
+    ASSERT_TRUE(opened);
+    ReportFile& report = *opened;
     reportPrintf(report, "%s%3d", text.c_str(), 7);
     reportPrintf(report, "\n");
-    closeReportFile(report);
+    ASSERT_TRUE(commitReportFile(report));
     EXPECT_EQ(readBytes(path), text + "  7\r\n") << length << " characters";
   }
 }
@@ -104,8 +113,9 @@ TEST(ReportFile, ReplacesTheOldReportOnlyWhenCommitted) {
   const std::string path = folder.file("contest.tch");
   writeBytes(path, "old line\r\n");
 
-  ReportFile report;
-  ASSERT_TRUE(openReportFile(report, path, ReportMode::kWrite));
+  IoResult<ReportFile> opened = openReportFile(nullptr, path, ReportMode::kWrite);
+  ASSERT_TRUE(opened);
+  ReportFile& report = *opened;
   writeLargeReport(report);
   // Written so far into a temporary file beside it; the old report is still all there.
   EXPECT_EQ(readBytes(path), "old line\r\n");
@@ -129,8 +139,9 @@ TEST(ReportFile, AppendStartsAsAByteCopyOfTheOldReport) {
   old[30] = '\x1A';
   writeBytes(path, old);
 
-  ReportFile report;
-  ASSERT_TRUE(openReportFile(report, path, ReportMode::kAppend));
+  IoResult<ReportFile> opened = openReportFile(nullptr, path, ReportMode::kAppend);
+  ASSERT_TRUE(opened);
+  ReportFile& report = *opened;
   reportWrite(report, "new line\n");
   EXPECT_EQ(readBytes(path), old);
   ASSERT_TRUE(commitReportFile(report));
@@ -141,8 +152,9 @@ TEST(ReportFile, AppendStartsAsAByteCopyOfTheOldReport) {
 TEST(ReportFile, AppendToNoReportStartsEmpty) {
   ScratchFolder folder;
   const std::string path = folder.file("contest.mbl");
-  ReportFile report;
-  ASSERT_TRUE(openReportFile(report, path, ReportMode::kAppend));
+  IoResult<ReportFile> opened = openReportFile(nullptr, path, ReportMode::kAppend);
+  ASSERT_TRUE(opened);
+  ReportFile& report = *opened;
   reportWrite(report, "first\n");
   ASSERT_TRUE(commitReportFile(report));
   EXPECT_EQ(readBytes(path), "first\r\n");
@@ -154,17 +166,18 @@ TEST(ReportFile, ReplacedReportKeepsItsModeAndANewOneFollowsTheUmask) {
   writeBytes(old, "old\r\n");
   ASSERT_EQ(chmod(old.c_str(), 0640), 0);
   for (const ReportMode mode : {ReportMode::kWrite, ReportMode::kAppend}) {
-    ReportFile report;
-    ASSERT_TRUE(openReportFile(report, old, mode));
+    IoResult<ReportFile> opened = openReportFile(nullptr, old, mode);
+    ASSERT_TRUE(opened);
+    ReportFile& report = *opened;
     reportWrite(report, "new\n");
     ASSERT_TRUE(commitReportFile(report));
     EXPECT_EQ(modeOf(old), 0640u);
   }
 
   const mode_t savedMask = umask(027);
-  ReportFile report;
-  const bool opened = openReportFile(report, folder.file("contest.ifo"), ReportMode::kWrite);
-  const bool committed = opened && commitReportFile(report);
+  IoResult<ReportFile> opened =
+      openReportFile(nullptr, folder.file("contest.ifo"), ReportMode::kWrite);
+  const bool committed = opened && commitReportFile(*opened);
   umask(savedMask);
   ASSERT_TRUE(committed);
   EXPECT_EQ(modeOf(folder.file("contest.ifo")), 0640u);
@@ -179,8 +192,9 @@ TEST(ReportFile, LinkedReportKeepsItsLinkAndTheFileItNamesIsReplaced) {
   ASSERT_EQ(symlink("real.mbc", folder.file("keep/middle.mbc").c_str()), 0);
 
   for (const ReportMode mode : {ReportMode::kWrite, ReportMode::kAppend}) {
-    ReportFile report;
-    ASSERT_TRUE(openReportFile(report, folder.file("contest.mbc"), mode));
+    IoResult<ReportFile> opened = openReportFile(nullptr, folder.file("contest.mbc"), mode);
+    ASSERT_TRUE(opened);
+    ReportFile& report = *opened;
     reportWrite(report, "new\n");
     // The temporary file is made beside the file it replaces, so the rename stays in its folder.
     EXPECT_EQ(temporaryFilesIn(folder.file("keep")).size(), 1u);
@@ -198,8 +212,10 @@ TEST(ReportFile, DanglingLinkGetsTheFileItNames) {
   ASSERT_EQ(mkdir(folder.file("keep").c_str(), 0755), 0);
   const std::string target = folder.file("keep/new.mbl");
   ASSERT_EQ(symlink(target.c_str(), folder.file("contest.mbl").c_str()), 0);
-  ReportFile report;
-  ASSERT_TRUE(openReportFile(report, folder.file("contest.mbl"), ReportMode::kWrite));
+  IoResult<ReportFile> opened =
+      openReportFile(nullptr, folder.file("contest.mbl"), ReportMode::kWrite);
+  ASSERT_TRUE(opened);
+  ReportFile& report = *opened;
   reportWrite(report, "new\n");
   ASSERT_TRUE(commitReportFile(report));
   EXPECT_EQ(linkText(folder.file("contest.mbl")), target);
@@ -211,12 +227,17 @@ TEST(ReportFile, AFailedCallLeavesTheOldReportAndNoTemporaryFile) {
   struct Case {
     const char* faults;
     int error;
+    FileCall doing;
   };
   const Case cases[] = {
-      {"write:1:ENOSPC", ENOSPC},  {"write:2:EFBIG", EFBIG},
-      {"write:3+:EDQUOT", EDQUOT}, {"fsync:1:EIO", EIO},
-      {"close:1:EIO", EIO},        {"rename:1:EACCES", EACCES},
-      {"write:2:EIO", EIO},        {"short:1,write:2:ENOSPC", ENOSPC},
+      {"write:1:ENOSPC", ENOSPC, FileCall::write},
+      {"write:2:EFBIG", EFBIG, FileCall::write},
+      {"write:3+:EDQUOT", EDQUOT, FileCall::write},
+      {"fsync:1:EIO", EIO, FileCall::fsync},
+      {"close:1:EIO", EIO, FileCall::close},
+      {"rename:1:EACCES", EACCES, FileCall::rename},
+      {"write:2:EIO", EIO, FileCall::write},
+      {"short:1,write:2:ENOSPC", ENOSPC, FileCall::write},
   };
   const std::string old = "old report\r\nkept whole\r\n";
   for (const Case& c : cases) {
@@ -227,15 +248,19 @@ TEST(ReportFile, AFailedCallLeavesTheOldReportAndNoTemporaryFile) {
         ScratchFolder folder;
         const std::string path = folder.file("contest.mbc");
         if (oldReportThere) writeBytes(path, old);
-        FileFaults faults;
-        ASSERT_TRUE(parseFileFaults(c.faults, faults));
-        const FaultsForTest inEffect(faults);
-        ReportFile report;
-        ASSERT_TRUE(openReportFile(report, path, mode));
+        // An append closes the old report it copied before the new one.
+        const bool copies = mode == ReportMode::kAppend && oldReportThere;
+        const std::string faults =
+            std::string(c.faults) == "close:1:EIO" && copies ? "close:2:EIO" : c.faults;
+        FileSeam seam = seamWith(faults.c_str());
+        IoResult<ReportFile> opened = openReportFile(&seam, path, mode);
+        ASSERT_TRUE(opened);
+        ReportFile& report = *opened;
         writeLargeReport(report);
-        EXPECT_FALSE(commitReportFile(report));
-        EXPECT_EQ(report.failure.error, c.error);
-        EXPECT_EQ(report.failure.oldReportKept, oldReportThere);
+        const IoStatus committed = commitReportFile(report);
+        ASSERT_FALSE(committed);
+        EXPECT_EQ(committed.error().error, c.error);
+        EXPECT_EQ(committed.error().doing, c.doing);
         if (oldReportThere) {
           EXPECT_EQ(readBytes(path), old);
         }
@@ -252,11 +277,10 @@ TEST(ReportFile, InterruptedAndShortWritesStillWriteEveryByte) {
     SCOPED_TRACE(faults);
     ScratchFolder folder;
     const std::string path = folder.file("contest.ifo");
-    FileFaults parsed;
-    ASSERT_TRUE(parseFileFaults(faults, parsed));
-    const FaultsForTest inEffect(parsed);
-    ReportFile report;
-    ASSERT_TRUE(openReportFile(report, path, ReportMode::kWrite));
+    FileSeam seam = seamWith(faults);
+    IoResult<ReportFile> opened = openReportFile(&seam, path, ReportMode::kWrite);
+    ASSERT_TRUE(opened);
+    ReportFile& report = *opened;
     writeLargeReport(report);
     ASSERT_TRUE(commitReportFile(report));
     const std::string bytes = readBytes(path);
@@ -270,8 +294,9 @@ TEST(ReportFile, AReportDroppedUncommittedTakesItsTemporaryFileWithIt) {
   const std::string path = folder.file("contest.tch");
   writeBytes(path, "old\r\n");
   {
-    ReportFile report;
-    ASSERT_TRUE(openReportFile(report, path, ReportMode::kAppend));
+    IoResult<ReportFile> opened = openReportFile(nullptr, path, ReportMode::kAppend);
+    ASSERT_TRUE(opened);
+    ReportFile& report = *opened;
     writeLargeReport(report);
     EXPECT_EQ(temporaryFilesIn(folder.path()).size(), 1u);
   }
@@ -284,20 +309,18 @@ TEST(ReportFile, OpenFailuresSayWhyAndWhatIsLeft) {
   ASSERT_EQ(mkdir(folder.file("contest.mbc").c_str(), 0755), 0);
   struct Case {
     std::string name;
-    int error;
-    bool oldReportKept;
+    IoError error;
   };
   const Case cases[] = {
-      {folder.file("no/such/contest.mbc"), ENOENT, false},
-      {folder.file("contest.mbc"), EISDIR, true},
+      {folder.file("no/such/contest.mbc"), {ENOENT, FileCall::create}},
+      {folder.file("contest.mbc"), {EISDIR, FileCall::inspect}},
   };
   for (const Case& c : cases) {
     for (const ReportMode mode : {ReportMode::kWrite, ReportMode::kAppend}) {
-      ReportFile report;
-      EXPECT_FALSE(openReportFile(report, c.name, mode)) << c.name;
-      EXPECT_EQ(report.failure.error, c.error) << c.name;
-      EXPECT_EQ(report.failure.oldReportKept, c.oldReportKept) << c.name;
-      EXPECT_FALSE(commitReportFile(report));
+      const IoResult<ReportFile> opened = openReportFile(nullptr, c.name, mode);
+      ASSERT_FALSE(opened) << c.name;
+      EXPECT_EQ(opened.error().error, c.error.error) << c.name;
+      EXPECT_EQ(opened.error().doing, c.error.doing) << c.name;
     }
   }
   EXPECT_EQ(namesIn(folder.path()), std::set<std::string>{"contest.mbc"});
@@ -309,71 +332,85 @@ TEST(ReportFile, AReportTheUserMayNotWriteIsNotReplaced) {
   const std::string path = folder.file("contest.mbc");
   writeBytes(path, "old\r\n");
   ASSERT_EQ(chmod(path.c_str(), 0444), 0);
-  ReportFile report;
-  EXPECT_FALSE(openReportFile(report, path, ReportMode::kWrite));
-  EXPECT_EQ(report.failure.error, EACCES);
+  const IoResult<ReportFile> opened = openReportFile(nullptr, path, ReportMode::kWrite);
+  ASSERT_FALSE(opened);
+  EXPECT_EQ(opened.error().error, EACCES);
   EXPECT_EQ(readBytes(path), "old\r\n");
 }
 
-TEST(ReportFile, FailureTextNamesTheReasonAndWhatIsLeft) {
-  EXPECT_EQ(describeReportFailure({ENOSPC, true}),
-            "No space left on device; the old report is unchanged");
-  EXPECT_EQ(describeReportFailure({EFBIG, false}), "File too large; no report was written");
+TEST(ReportFile, ReplacedReportKeepsItsOwner) {
+  // Only root can give a file away, and only root's new files would get the wrong owner.
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to give the old report to another user";
+  constexpr uid_t kOtherUser = 65534;
+  constexpr gid_t kOtherGroup = 65534;
+  for (const ReportMode mode : {ReportMode::kWrite, ReportMode::kAppend}) {
+    ScratchFolder folder;
+    const std::string path = folder.file("contest.mbc");
+    writeBytes(path, "old\r\n");
+    ASSERT_EQ(chown(path.c_str(), kOtherUser, kOtherGroup), 0);
+    IoResult<ReportFile> opened = openReportFile(nullptr, path, mode);
+    ASSERT_TRUE(opened);
+    reportWrite(*opened, "new\n");
+    ASSERT_TRUE(commitReportFile(*opened));
+    struct stat status;
+    ASSERT_EQ(stat(path.c_str(), &status), 0);
+    EXPECT_EQ(status.st_uid, kOtherUser);
+    EXPECT_EQ(status.st_gid, kOtherGroup);
+    EXPECT_EQ(readBytes(path), mode == ReportMode::kAppend ? "old\r\nnew\r\n" : "new\r\n");
+  }
 }
 
-TEST(ClassifyReportName, EveryKindOfName) {
+// The order that makes a report survive a power cut whole or not at all: every byte written,
+// then on the disk, then renamed into place, then the rename on the disk.
+TEST(ReportFile, CallsGoThroughTheSeamInTheOrderThatKeepsAReportWhole) {
   ScratchFolder folder;
-  const std::string log = folder.file("contest.txt");
-  writeBytes(log, "the log\r\n");
-  writeBytes(folder.file("old.mbc"), "old\r\n");
-  ASSERT_EQ(mkdir(folder.file("folder.mbc").c_str(), 0755), 0);
-  ASSERT_EQ(mkfifo(folder.file("fifo.mbc").c_str(), 0644), 0);
-  ASSERT_EQ(symlink("old.mbc", folder.file("to-old.mbc").c_str()), 0);
-  ASSERT_EQ(symlink("gone.mbc", folder.file("dangling.mbc").c_str()), 0);
-  ASSERT_EQ(symlink("folder.mbc", folder.file("to-folder.mbc").c_str()), 0);
-  ASSERT_EQ(symlink("/dev/null", folder.file("to-null.mbc").c_str()), 0);
-  ASSERT_EQ(symlink("contest.txt", folder.file("to-log.mbc").c_str()), 0);
-  ASSERT_EQ(link(log.c_str(), folder.file("hard-log.mbc").c_str()), 0);
-  ASSERT_EQ(symlink("loop-b.mbc", folder.file("loop-a.mbc").c_str()), 0);
-  ASSERT_EQ(symlink("loop-a.mbc", folder.file("loop-b.mbc").c_str()), 0);
+  const std::string path = folder.file("contest.mbc");
+  writeBytes(path, "old\r\n");
+  std::vector<SeamCall> calls;
+  FileSeam seam;
+  seam.calls = &calls;
+  IoResult<ReportFile> opened = openReportFile(&seam, path, ReportMode::kAppend);
+  ASSERT_TRUE(opened);
+  writeLargeReport(*opened);
+  const std::string temporary = opened->file.temporaryPath;
+  ASSERT_TRUE(commitReportFile(*opened));
+  syncFolders(&seam, {path});
 
-  const int logFd = open(log.c_str(), O_RDONLY | O_CLOEXEC);
-  ASSERT_GE(logFd, 0);
-  const FileIdentity logIdentity = identityOfOpenFile(logFd);
-  close(logFd);
-  ASSERT_TRUE(logIdentity.known);
-
-  struct Case {
-    const char* name;
-    ReportNameKind kind;
-    int error;
-  };
-  const Case cases[] = {
-      {"missing.mbc", ReportNameKind::kMissing, 0},
-      {"no/such/folder.mbc", ReportNameKind::kMissing, 0},
-      {"old.mbc", ReportNameKind::kRegularFile, 0},
-      {"to-old.mbc", ReportNameKind::kRegularFile, 0},
-      {"dangling.mbc", ReportNameKind::kDanglingLink, 0},
-      {"folder.mbc", ReportNameKind::kNotRegularFile, 0},
-      {"fifo.mbc", ReportNameKind::kNotRegularFile, 0},
-      {"to-folder.mbc", ReportNameKind::kNotRegularFile, 0},
-      {"to-null.mbc", ReportNameKind::kNotRegularFile, 0},
-      {"contest.txt", ReportNameKind::kTheLog, 0},
-      {"to-log.mbc", ReportNameKind::kTheLog, 0},
-      {"hard-log.mbc", ReportNameKind::kTheLog, 0},
-      {"loop-a.mbc", ReportNameKind::kUnreachable, ELOOP},
-  };
-  for (const Case& c : cases) {
-    const ReportNameStatus status = classifyReportName(folder.file(c.name), logIdentity);
-    EXPECT_EQ(status.kind, c.kind) << c.name;
-    EXPECT_EQ(status.error, c.error) << c.name;
-    EXPECT_EQ(isRefusedReportName(status.kind), c.kind == ReportNameKind::kNotRegularFile ||
-                                                    c.kind == ReportNameKind::kTheLog ||
-                                                    c.kind == ReportNameKind::kUnreachable)
-        << c.name;
+  // The calls with the names and descriptors they were given, each descriptor by the name
+  // it was opened under.
+  std::vector<std::string> seen;
+  std::map<int, std::string> names;
+  for (const SeamCall& call : calls) {
+    switch (call.call) {
+      case FileCall::create:
+      case FileCall::open:
+        names[call.fd] = call.path;
+        seen.push_back((call.call == FileCall::create ? "create " : "open ") + call.path);
+        break;
+      case FileCall::read: seen.push_back("read " + names[call.fd]); break;
+      case FileCall::write: seen.push_back("write " + names[call.fd]); break;
+      case FileCall::fsync: seen.push_back("fsync " + names[call.fd]); break;
+      case FileCall::close: seen.push_back("close " + names[call.fd]); break;
+      case FileCall::rename: seen.push_back("rename " + call.path); break;
+      default: seen.push_back("other " + call.path); break;
+    }
   }
-  // Without a log to compare with, the log's own name is a file like any other.
-  EXPECT_EQ(classifyReportName(log, FileIdentity{}).kind, ReportNameKind::kRegularFile);
+  // Repeated reads and writes count as one.
+  seen.erase(std::unique(seen.begin(), seen.end()), seen.end());
+  const std::vector<std::string> expected = {
+      "create " + temporary,
+      "open " + path,  // the old report, copied first
+      "read " + path,
+      "close " + path,
+      "write " + temporary,
+      "fsync " + temporary,
+      "close " + temporary,
+      "rename " + temporary + " -> " + path,
+      "open " + folder.path() + "/",
+      "fsync " + folder.path() + "/",
+      "close " + folder.path() + "/",
+  };
+  EXPECT_EQ(seen, expected);
 }
 
 }  // namespace

@@ -1,29 +1,73 @@
 #include "reports/report_sequence.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <cerrno>
 #include <string>
+#include <variant>
 
-#include "console/console_input.h"
+#include "../console/test_support.h"
 
 namespace telvor {
 namespace {
 
-TEST(AnswerForKey, AppendOverwriteOrKeep) {
+const ReportRow& rowOf(const char* extension) {
+  for (const ReportRow& row : reportRows())
+    if (std::string(row.extension) == extension) return row;
+  ADD_FAILURE() << "no row " << extension;
+  return reportRows()[0];
+}
+
+// What opening gives for every kind of name and every answer: the answer counts only for a
+// file that is there, append keeps a page, and a refused name is refused whatever the answer.
+TEST(OpenReport, TheNameAndTheAnswerDecide) {
+  ScratchFolder folder;
+  writeBytes(folder.file("old.mbc"), "old\r\n");
+  writeBytes(folder.file("old.html"), "old\r\n");
+  ASSERT_EQ(mkdir(folder.file("folder.mbc").c_str(), 0755), 0);
+  ASSERT_EQ(symlink("loop.mbc", folder.file("loop.mbc").c_str()), 0);
+  ASSERT_EQ(symlink("gone.mbc", folder.file("dangling.mbc").c_str()), 0);
   struct Case {
-    int key;
+    const char* name;
+    const char* extension;
     ExistingFileAnswer answer;
+    const char* outcome;  // "opened", "kept: NOTE" or "refused: REASON"
   };
   const Case cases[] = {
-      {'A', ExistingFileAnswer::append},    {'a', ExistingFileAnswer::append},
-      {'U', ExistingFileAnswer::overwrite}, {'u', ExistingFileAnswer::overwrite},
-      {'Y', ExistingFileAnswer::overwrite}, {'y', ExistingFileAnswer::overwrite},
-      {'N', ExistingFileAnswer::keep},      {'n', ExistingFileAnswer::keep},
-      {' ', ExistingFileAnswer::keep},      {'\n', ExistingFileAnswer::keep},
-      {'\x1B', ExistingFileAnswer::keep},   {0, ExistingFileAnswer::keep},
-      {kNoKey, ExistingFileAnswer::keep},   {'A' + 256, ExistingFileAnswer::keep},
+      {"new.mbc", ".mbc", ExistingFileAnswer::keep, "opened"},
+      {"new.html", ".html", ExistingFileAnswer::append, "opened"},
+      {"old.mbc", ".mbc", ExistingFileAnswer::keep, "kept: "},
+      {"old.mbc", ".mbc", ExistingFileAnswer::overwrite, "opened"},
+      {"old.mbc", ".mbc", ExistingFileAnswer::append, "opened"},
+      {"old.html", ".html", ExistingFileAnswer::overwrite, "opened"},
+      {"old.html", ".html", ExistingFileAnswer::append,
+       "kept: a page cannot be appended to; the old page was kept"},
+      {"dangling.mbc", ".mbc", ExistingFileAnswer::keep, "kept: "},
+      {"dangling.mbc", ".mbc", ExistingFileAnswer::overwrite, "opened"},
+      {"folder.mbc", ".mbc", ExistingFileAnswer::overwrite,
+       "refused: is not a regular file; not written"},
+      {"loop.mbc", ".mbc", ExistingFileAnswer::overwrite,
+       "refused: Too many levels of symbolic links; not written"},
+      {"no/folder.mbc", ".mbc", ExistingFileAnswer::overwrite,
+       "refused: No such file or directory; no report was written"},
   };
-  for (const Case& c : cases) EXPECT_EQ(answerForKey(c.key), c.answer) << "key " << c.key;
+  for (const Case& c : cases) {
+    const ReportLook look = lookAtReport(folder.file(c.name), FileIdentity{});
+    const ReportOpening opening = openReport(rowOf(c.extension), look, c.answer, nullptr);
+    std::string outcome = "opened";
+    if (const ReportKept* kept = std::get_if<ReportKept>(&opening)) outcome = "kept: " + kept->note;
+    if (const ReportRefused* refused = std::get_if<ReportRefused>(&opening))
+      outcome = "refused: " + refused->reason;
+    EXPECT_EQ(outcome, c.outcome) << c.name << " answered " << static_cast<int>(c.answer);
+  }
+}
+
+TEST(DescribeReportFailure, NamesTheReasonAndWhatIsLeft) {
+  EXPECT_EQ(describeReportFailure({ENOSPC, FileCall::write}, true),
+            "No space left on device; the old report is unchanged");
+  EXPECT_EQ(describeReportFailure({EFBIG, FileCall::write}, false),
+            "File too large; no report was written");
 }
 
 }  // namespace

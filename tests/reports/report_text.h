@@ -23,10 +23,10 @@ using support::withCrLf;
 inline std::string renderReport(const std::function<void(ReportFile&)>& write) {
   support::TempFolder folder("report");
   const std::string path = folder.file("contest.rep");
-  ReportFile report;
-  if (!openReportFile(report, path, ReportMode::kWrite)) return "<not opened>";
-  write(report);
-  closeReportFile(report);
+  IoResult<ReportFile> report = openReportFile(nullptr, path, ReportMode::kWrite);
+  if (!report) return "<not opened>";
+  write(*report);
+  if (!commitReportFile(*report)) return "<not written>";
   return support::readFile(path).value_or("<not written>");
 }
 

@@ -1,0 +1,56 @@
+// A file that replaces its target whole or not at all.
+//
+// It is written under a temporary name beside its target (".NAME.XXXXXX" in the target's
+// folder, made with mkostemps, so never over a file that exists) and renamed over the target
+// by commit, once every byte is on the disk. One that goes without commit takes its temporary
+// file with it, and so does a signal that ends the program (files/signals): the target stays
+// as it was. Which target a name stands for, and whether it may be replaced, is the name
+// policy's part (files/report_name).
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "files/file_seam.h"
+#include "files/io_result.h"
+
+namespace telvor {
+
+struct AtomicFile {
+  FileSeam* seam = nullptr;
+  int fd = -1;                // the temporary file, open for writing; -1 once closed
+  std::string target;         // the file it replaces or creates
+  std::string temporaryPath;  // empty when there is no temporary file (any more)
+
+  AtomicFile() = default;
+  AtomicFile(AtomicFile&& other) noexcept;
+  AtomicFile& operator=(AtomicFile&& other) noexcept;
+  AtomicFile(const AtomicFile&) = delete;
+  AtomicFile& operator=(const AtomicFile&) = delete;
+  ~AtomicFile();
+};
+
+// Makes the temporary file beside target, with the mode 0600 until the caller gives it
+// another, and names it to the signal handlers in the same step.
+IoResult<AtomicFile> createAtomicFile(FileSeam* seam, const std::string& target);
+
+// Writes every byte, whatever interrupted or short writes it takes.
+IoStatus writeAtomicFile(AtomicFile& file, const char* bytes, std::size_t count);
+
+// Syncs and closes the temporary file and renames it over the target. The rename itself is
+// put on the disk by syncFolders (one sync serves every file of a folder). On failure the
+// temporary file is gone and the target as it was.
+IoStatus commitAtomicFile(AtomicFile& file);
+
+// Closes and removes the temporary file; the target stays as it was.
+void discardAtomicFile(AtomicFile& file);
+
+// Syncs the folder of every path named, each folder once, so that the renames into them
+// survive a power cut. The files are in place whether this works or not, so a folder that
+// cannot be opened or synced is only passed over.
+void syncFolders(FileSeam* seam, const std::vector<std::string>& paths);
+
+}  // namespace telvor
