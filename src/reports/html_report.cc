@@ -12,6 +12,7 @@
 #include "reports/html_text.h"
 #include "tally/band_stats.h"
 #include "tally/rate_windows.h"
+#include "telvor/version.h"
 
 namespace telvor {
 
@@ -23,7 +24,6 @@ std::string withoutBlanks(std::string text) {
   return text;
 }
 
-constexpr const char* kProgramVersion = "telvor 0.30";
 constexpr std::size_t kFlushSize = 1 << 16;
 
 // One colour per band, the same in the band table, the chart and its legend; they stay
@@ -48,6 +48,12 @@ void flushPage(Page& page) {
 void put(Page& page, std::string_view text) {
   page.text += text;
   if (page.text.size() >= kFlushSize) flushPage(page);
+}
+
+// The program and its version, as --version prints them.
+void putProgramVersion(Page& page) {
+  put(page, "telvor ");
+  put(page, kVersionText);
 }
 
 // Text from the log or the command line.
@@ -238,7 +244,7 @@ void writeHead(Page& page, const HtmlPageInput& input) {
   put(page, "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n");
   put(page, "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n");
   put(page, "<meta name=\"generator\" content=\"");
-  put(page, kProgramVersion);
+  putProgramVersion(page);
   put(page, "\">\n<title>");
   putText(page, input.logFileName);
   put(page, " \xe2\x80\x94 contest report</title>\n");
@@ -251,7 +257,7 @@ void writeHeader(Page& page, const HtmlPageInput& input) {
   put(page, "<header>\n<h1>");
   putText(page, input.logFileName);
   put(page, "</h1>\n<div class=\"sub\">Contest log report \xc2\xb7 ");
-  put(page, kProgramVersion);
+  putProgramVersion(page);
   put(page, "</div>\n<div class=\"settings\">");
   putf(page, "Start hour %02d:00", settings.startHour % kHours);
   putf(page, " \xc2\xb7 station-class factor %d", settings.rateFactor == 2 ? 2 : 1);
@@ -600,7 +606,7 @@ void writeHtmlReport(ReportFile& report, const HtmlPageInput& input) {
   writeMultiBandGrid(page, input);
   writeFlagged(page, input);
   put(page, "<footer>Written by ");
-  put(page, kProgramVersion);
+  putProgramVersion(page);
   put(page, " from ");
   putText(page, input.logFileName);
   put(page, ".</footer>\n</div>\n</body>\n</html>\n");

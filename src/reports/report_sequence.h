@@ -25,7 +25,7 @@ enum class ExistingFileAnswer { keep = 0, overwrite = 1, append = 2 };
 struct ReportRow {
   const char* extension;                            // ".mbc"
   const char* progressText;                         // printed before the writer runs
-  std::uint8_t RunSettings::*wanted;                // the user's switch for it
+  bool RunSettings::*wanted;                        // the user's switch for it
   bool (*hasContent)(const RunCounters& counters);  // false when it would be empty
   // Calls the report's writer with what it reads of the run.
   void (*write)(ReportFile& report, const RunRecords& records, const RunSettings& settings);

@@ -1,8 +1,12 @@
 #include "run/options.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
+#include <optional>
 #include <utility>
+
+#include "model/band_table.h"
 
 namespace telvor {
 
@@ -19,16 +23,49 @@ constexpr const char* kHourOutOfRange =
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
-// An option made of letters matches its all-lower-case and its all-upper-case spelling.
-bool matches(const char* option, const char* lower, const char* upper) {
-  return std::strcmp(option, lower) == 0 || std::strcmp(option, upper) == 0;
+// A band minimum above the number of bands could never be met.
+std::uint8_t bandMinimum(int n) { return static_cast<std::uint8_t>(std::min(n, kBandCount)); }
+
+// 0 to 99 from a text of one or two digits (the empty text is 0); nothing for any other text.
+std::optional<int> parseSmallNumber(const char* text) {
+  const std::size_t length = std::strlen(text);
+  if (length == 0) return 0;
+  if (length == 1 && isDigit(text[0])) return text[0] - '0';
+  if (length == 2 && isDigit(text[0]) && isDigit(text[1]))
+    return (text[0] - '0') * 10 + (text[1] - '0');
+  return std::nullopt;
 }
 
-std::uint8_t bandMinimum(int n) { return static_cast<std::uint8_t>(std::min(n, kMaxBandMinimum)); }
+// "-??n": band and QSO minimums of the check list and the data list.
+const char* applyThresholdOption(RunSettings& settings, const char* option) {
+  if (std::strlen(option) < 3) return kThresholdTooShort;
+  bool bands = false;
+  bool qsos = false;
+  switch (option[0]) {
+    case '*': bands = qsos = true; break;
+    case 'B':
+    case 'b': bands = true; break;
+    case 'T':
+    case 't': qsos = true; break;
+    default: return kUnknownOption;
+  }
+  bool checkList = true;
+  bool dataList = true;
+  if (option[1] == 'C' || option[1] == 'c') dataList = false;
+  if (option[1] == 'L' || option[1] == 'l') checkList = false;
+  const int n = parseSmallNumber(option + 2).value_or(-1);
+  if (n < 1 || n > kMaxListMinimum) return kThresholdOutOfRange;
+  if (checkList && bands) settings.checkListMinBands = bandMinimum(n);
+  if (checkList && qsos) settings.checkListMinQsos = static_cast<std::uint8_t>(n);
+  if (dataList && bands) settings.dataListMinBands = bandMinimum(n);
+  if (dataList && qsos) settings.dataListMinQsos = static_cast<std::uint8_t>(n);
+  return nullptr;
+}
 
 // "-U[n]": every list minimum at once; a missing or bad number means 2.
-const char* applyUniformMinimum(RunSettings& settings, const char* number) {
-  int n = parseSmallNumber(number);
+const char* applyUniformMinimum(RunSettings& settings, const char* option) {
+  const char* number = option + 1;
+  int n = parseSmallNumber(number).value_or(-1);
   const bool refused = *number != '\0' && (n < 1 || n > kMaxListMinimum);
   if (n < 1 || n > kMaxListMinimum) n = 2;
   settings.checkListMinQsos = static_cast<std::uint8_t>(n);
@@ -39,27 +76,107 @@ const char* applyUniformMinimum(RunSettings& settings, const char* number) {
 }
 
 // "-Z[n]": the start hour; a bad hour keeps the old one, but the chart still starts there.
-const char* applyStartHour(RunSettings& settings, const char* number) {
-  const int n = parseSmallNumber(number);
-  settings.startHourGiven = 1;
+const char* applyStartHour(RunSettings& settings, const char* option) {
+  const int n = parseSmallNumber(option + 1).value_or(-1);
+  settings.startHourGiven = true;
   if (n < 0 || n > 23) return kHourOutOfRange;
   settings.startHour = static_cast<std::uint8_t>(n);
   return nullptr;
 }
 
+// An option without a number: its spellings and what it sets. An option of letters is written
+// in all lower case or all upper case, never mixed.
+struct FixedOption {
+  const char* lower;
+  const char* upper;
+  void (*apply)(RunSettings& settings);
+};
+
+constexpr FixedOption kFixedOptions[] = {
+    {"h", "H", [](RunSettings& s) { s.helpRequested = true; }},
+    {"?", "?", [](RunSettings& s) { s.helpRequested = true; }},
+    {"o", "O", [](RunSettings& s) { s.minimumsToOne = true; }},  // applied after the others
+    {"p", "P", [](RunSettings& s) { s.showPercent = false; }},
+    {"w", "W", [](RunSettings& s) { s.extraBands = true; }},
+    {"d", "D", [](RunSettings& s) { s.countDupes = true; }},
+    {"m", "M", [](RunSettings& s) { s.cwPhoneSeparate = true; }},
+    {"x", "X", [](RunSettings& s) { s.showPhoneModes = true; }},
+    {"f", "F", [](RunSettings& s) { s.rateFactor = 2; }},
+    {"2", "2", [](RunSettings& s) { s.rateFactor = 2; }},
+    {"st", "ST", [](RunSettings& s) { s.rankByQsos = true; }},
+    {"c-", "C-", [](RunSettings& s) { s.makeCheckList = false; }},
+    {"l-", "L-", [](RunSettings& s) { s.makeDataList = false; }},
+    {"i-", "I-", [](RunSettings& s) { s.makeBandInfo = false; }},
+    {"t-", "T-", [](RunSettings& s) { s.makeTimeChart = false; }},
+    {"io", "IO", [](RunSettings& s) { s.oldBandInfoLayout = true; }},
+    {"ahr", "AHR", [](RunSettings& s) { s.ahrOrder = true; }},
+    {"!", "!", [](RunSettings& s) { s.showCounter = false; }},
+    {"0", "0", [](RunSettings& s) { s.dropZeroPoint = true; }},
+};
+
+// An option that carries a number, known by its first character; it returns why it changes
+// nothing, or nullptr. Looked at only when no fixed option matched ("-T-" is not "-T?n").
+struct NumberOption {
+  const char* firstCharacters;
+  const char* (*apply)(RunSettings& settings, const char* option);
+};
+
+constexpr NumberOption kNumberOptions[] = {
+    {"uU", applyUniformMinimum},
+    {"*BbTt", applyThresholdOption},
+    {"zZ", applyStartHour},
+};
+
+// The GNU-style long options, which the letter options never match.
+struct LongOption {
+  const char* name;
+  void (*apply)(RunSettings& settings);
+};
+
+constexpr LongOption kLongOptions[] = {
+    {"--help", [](RunSettings& s) { s.helpRequested = s.longOptionHelp = true; }},
+    {"--version", [](RunSettings& s) { s.versionRequested = true; }},
+    {"--utf8", [](RunSettings& s) { s.consoleTexts = kTextsUtf8; }},
+    {"--cp932", [](RunSettings& s) { s.consoleTexts = kTextsCp932; }},
+    {"--overwrite", [](RunSettings& s) { s.scriptedAnswer = 'U'; }},
+    {"--append", [](RunSettings& s) { s.scriptedAnswer = 'A'; }},
+    {"--keep", [](RunSettings& s) { s.scriptedAnswer = 'N'; }},
+    // The page lists every line that printed a message, so those lines are kept.
+    {"--html", [](RunSettings& s) { s.makeHtmlPage = s.keepFlaggedQsos = true; }},
+};
+
+constexpr const char* kEndOfOptions = "--";
+
 // The long options; false when the argument is none of them.
 bool applyLongOption(RunSettings& settings, const char* argument) {
-  if (std::strcmp(argument, kHelpOption) == 0) settings.helpRequested = settings.longOptionHelp = 1;
-  else if (std::strcmp(argument, kVersionOption) == 0) settings.versionRequested = 1;
-  else if (std::strcmp(argument, kUtf8Option) == 0) settings.consoleTexts = kTextsUtf8;
-  else if (std::strcmp(argument, kCp932Option) == 0) settings.consoleTexts = kTextsCp932;
-  else if (std::strcmp(argument, kOverwriteOption) == 0) settings.scriptedAnswer = 'U';
-  else if (std::strcmp(argument, kAppendOption) == 0) settings.scriptedAnswer = 'A';
-  else if (std::strcmp(argument, kKeepOption) == 0) settings.scriptedAnswer = 'N';
-  // The page lists every line that printed a message, so those lines are kept.
-  else if (std::strcmp(argument, kHtmlOption) == 0)
-    settings.makeHtmlPage = settings.keepFlaggedQsos = 1;
-  else return false;
+  for (const LongOption& option : kLongOptions) {
+    if (std::strcmp(argument, option.name) == 0) {
+      option.apply(settings);
+      return true;
+    }
+  }
+  return false;
+}
+
+// One option without its lead character "-" or "/"; why it changes nothing, or nullptr.
+const char* applyOption(RunSettings& settings, const char* option) {
+  for (const FixedOption& fixed : kFixedOptions) {
+    if (std::strcmp(option, fixed.lower) == 0 || std::strcmp(option, fixed.upper) == 0) {
+      fixed.apply(settings);
+      return nullptr;
+    }
+  }
+  for (const NumberOption& numbered : kNumberOptions)
+    if (option[0] != '\0' && std::strchr(numbered.firstCharacters, option[0]) != nullptr)
+      return numbered.apply(settings, option);
+  return kUnknownOption;
+}
+
+// A log name has no lead character "-" or "/", or is a path from the root ("/" first and
+// another "/" after it, which no option has).
+bool isLogNameArgument(const char* argument) {
+  if (argument[0] == '-') return false;
+  if (argument[0] == '/') return std::strchr(argument + 1, '/') != nullptr;
   return true;
 }
 
@@ -77,76 +194,6 @@ void addNote(std::vector<PlacedNote>& notes, int position, const char* argument,
 }
 
 }  // namespace
-
-std::int8_t parseSmallNumber(const char* text) {
-  const std::size_t length = std::strlen(text);
-  if (length == 0) return 0;
-  if (length == 1)
-    return isDigit(text[0]) ? static_cast<std::int8_t>(text[0] - '0') : std::int8_t{-1};
-  if (length == 2 && isDigit(text[0]) && isDigit(text[1]))
-    return static_cast<std::int8_t>((text[0] - '0') * 10 + (text[1] - '0'));
-  return -1;
-}
-
-const char* applyThresholdOption(RunSettings& settings, const char* option) {
-  if (std::strlen(option) < 3) return kThresholdTooShort;
-  bool bands = false;
-  bool qsos = false;
-  switch (option[0]) {
-    case '*': bands = qsos = true; break;
-    case 'B':
-    case 'b': bands = true; break;
-    case 'T':
-    case 't': qsos = true; break;
-    default: return kUnknownOption;
-  }
-  bool checkList = true;
-  bool dataList = true;
-  if (option[1] == 'C' || option[1] == 'c') dataList = false;
-  if (option[1] == 'L' || option[1] == 'l') checkList = false;
-  const int n = parseSmallNumber(option + 2);
-  if (n < 1 || n > kMaxListMinimum) return kThresholdOutOfRange;
-  if (checkList && bands) settings.checkListMinBands = bandMinimum(n);
-  if (checkList && qsos) settings.checkListMinQsos = static_cast<std::uint8_t>(n);
-  if (dataList && bands) settings.dataListMinBands = bandMinimum(n);
-  if (dataList && qsos) settings.dataListMinQsos = static_cast<std::uint8_t>(n);
-  return nullptr;
-}
-
-const char* applyOption(RunSettings& settings, const char* option) {
-  const char first = option[0];
-  if (matches(option, "h", "H")) settings.helpRequested = 1;
-  else if (first == 'u' || first == 'U') return applyUniformMinimum(settings, option + 1);
-  else if (matches(option, "o", "O")) settings.minimumsToOne = 1;
-  else if (matches(option, "p", "P")) settings.showPercent = 0;
-  else if (matches(option, "w", "W")) settings.extraBands = 1;
-  else if (matches(option, "d", "D")) settings.countDupes = 1;
-  else if (matches(option, "m", "M")) settings.cwPhoneSeparate = 1;
-  else if (matches(option, "x", "X")) settings.showPhoneModes = 1;
-  else if (matches(option, "f", "F")) settings.rateFactor = 2;
-  else if (matches(option, "st", "ST")) settings.rankByQsos = 1;
-  else if (matches(option, "c-", "C-")) settings.makeCheckList = 0;
-  else if (matches(option, "l-", "L-")) settings.makeDataList = 0;
-  else if (matches(option, "i-", "I-")) settings.makeBandInfo = 0;
-  else if (matches(option, "t-", "T-")) settings.makeTimeChart = 0;
-  else if (matches(option, "io", "IO")) settings.oldBandInfoLayout = 1;
-  else if (matches(option, "ahr", "AHR")) settings.ahrOrder = 1;
-  else if (std::strcmp(option, "!") == 0) settings.showCounter = 0;
-  else if (first != '\0' && std::strchr("*BbTt", first) != nullptr)
-    return applyThresholdOption(settings, option);
-  else if (first == 'z' || first == 'Z') return applyStartHour(settings, option + 1);
-  else if (std::strcmp(option, "2") == 0) settings.rateFactor = 2;
-  else if (std::strcmp(option, "0") == 0) settings.dropZeroPoint = 1;
-  else if (std::strcmp(option, "?") == 0) settings.helpRequested = 1;
-  else return kUnknownOption;
-  return nullptr;
-}
-
-bool isLogNameArgument(const char* argument) {
-  if (argument[0] == '-') return false;
-  if (argument[0] == '/') return std::strchr(argument + 1, '/') != nullptr;
-  return true;
-}
 
 bool parseArguments(RunSettings& settings, int argc, const char* const* argv,
                     std::vector<ArgumentNote>* notes) {
@@ -178,7 +225,7 @@ bool parseArguments(RunSettings& settings, int argc, const char* const* argv,
       addNote(placed, i, argument, applyOption(settings, argument + 1));
     }
   }
-  if (settings.minimumsToOne == 1) {
+  if (settings.minimumsToOne) {
     settings.checkListMinBands = settings.checkListMinQsos = 1;
     settings.dataListMinBands = settings.dataListMinQsos = 1;
   }

@@ -21,6 +21,7 @@
 #include "run/options.h"
 #include "tally/band_stats.h"
 #include "tally/time_chart.h"
+#include "telvor/version.h"
 
 namespace telvor {
 
@@ -114,7 +115,7 @@ int runOnce(int argc, const char* const* argv, FileSeam* seam) {
   setConsoleUtf8(settings.consoleTexts == kTextsUtf8 ||
                  (settings.consoleTexts == kTextsFromLocale && localeIsUtf8()));
   if (settings.versionRequested == 1) {
-    consolePrintf("telvor 0.30\n");
+    consolePrintf("telvor %s\n", kVersionText);
     return kExitSuccess;
   }
   printBanner();

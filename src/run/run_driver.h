@@ -13,7 +13,6 @@
 
 namespace telvor {
 
-inline constexpr const char* kVersionText = "0.30 ";
 inline constexpr int kExitSuccess = 0;
 inline constexpr int kExitFailure = 255;
 

@@ -15,6 +15,7 @@
 #include "support/files.h"
 #include "support/process.h"
 #include "support/temp_folder.h"
+#include "telvor/version.h"
 
 namespace telvor {
 namespace {
@@ -162,7 +163,7 @@ TEST(Browser, ExamplePageRendersAndHoldsTheTotalScore) {
       << "score " << score << " not in the document:\n"
       << text.substr(0, 2000);
   EXPECT_NE(text.find("<h1>contest.txt</h1>"), std::string::npos);
-  EXPECT_NE(text.find("telvor 0.30"), std::string::npos);
+  EXPECT_NE(text.find(std::string("telvor ") + kVersionText), std::string::npos);
   // The chart came through the parser as SVG, one bar per band and slot.
   EXPECT_NE(text.find("<svg"), std::string::npos);
   EXPECT_EQ(std::regex_search(text, std::regex("<rect[^>]*><title>7 MHz, 21:00: 3 QSOs</title>")),

@@ -35,6 +35,7 @@
 #include "support/files.h"
 #include "support/process.h"
 #include "support/temp_folder.h"
+#include "telvor/version.h"
 
 #ifndef TELVOR_BINARY
 #error "TELVOR_BINARY must name the telvor executable"
@@ -50,6 +51,7 @@
 #endif
 
 namespace fs = std::filesystem;
+using telvor::kVersionText;
 using telvor::support::ProcessResult;
 using telvor::support::ProcessSpec;
 using telvor::support::readFile;
@@ -374,7 +376,8 @@ void RunWholeLog(const fs::path& log, const std::vector<std::string>& options, N
     passed = false;
     ADD_FAILURE() << "exit status " << run.status << "\nstdout: " << Escape(run.out, 0, 4000);
   }
-  const std::string banner = "  TELVOR.EXE  ver 0.30  (C) The TELVOR authors\n";
+  const std::string banner =
+      "  TELVOR.EXE  ver " + std::string(kVersionText) + "  (C) The TELVOR authors\n";
   if (run.out.compare(0, banner.size(), banner) != 0) {
     passed = false;
     ADD_FAILURE() << "stdout does not start with the banner";

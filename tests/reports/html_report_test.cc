@@ -11,6 +11,7 @@
 #include "report_text.h"
 #include "reports/band_info.h"
 #include "reports/data_list.h"
+#include "telvor/version.h"
 
 namespace telvor {
 namespace {
@@ -80,7 +81,7 @@ TEST(HtmlReport, PageIsOneSelfContainedUtf8DocumentWithCrLfLines) {
   EXPECT_NE(page.find("@page{size:A4"), std::string::npos);
   EXPECT_NE(page.find("@media print"), std::string::npos);
   EXPECT_NE(page.find("<h1>contest.txt</h1>"), std::string::npos);
-  EXPECT_NE(page.find("telvor 0.30"), std::string::npos);
+  EXPECT_NE(page.find(std::string("telvor ") + kVersionText), std::string::npos);
 }
 
 TEST(HtmlReport, RatiosAndSharesReadAsInTheBandInformationReport) {

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "settings_text.h"
@@ -19,201 +22,214 @@ RunSettings parsed(std::vector<const char*> arguments, bool* nameGiven = nullptr
   return settings;
 }
 
+// The settings a command line gives when it starts from other settings than the initial ones.
+RunSettings parsedFrom(RunSettings settings, std::vector<const char*> arguments) {
+  arguments.insert(arguments.begin(), "telvor");
+  parseArguments(settings, static_cast<int>(arguments.size()), arguments.data());
+  return settings;
+}
+
+// Why the one argument changes nothing, or an empty text.
+std::string noteFor(const std::string& argument) {
+  const char* arguments[] = {"telvor", argument.c_str()};
+  RunSettings settings;
+  std::vector<ArgumentNote> notes;
+  parseArguments(settings, 2, arguments, &notes);
+  return notes.empty() ? "" : notes.front().reason;
+}
+
 using Change = void (*)(RunSettings&);
 
-struct OptionCase {
-  const char* argument;
-  Change change;  // what the argument makes of the initial settings
-};
+void setAllMinimums(RunSettings& s, std::uint8_t n) {
+  s.checkListMinBands = s.checkListMinQsos = s.dataListMinBands = s.dataListMinQsos = n;
+}
 
 TEST(ParseArguments, EveryOptionSetsItsOwnFieldOnly) {
-  const OptionCase cases[] = {
-      {"-h", [](RunSettings& s) { s.helpRequested = 1; }},
-      {"-H", [](RunSettings& s) { s.helpRequested = 1; }},
-      {"-U5",
-       [](RunSettings& s) {
-         s.checkListMinBands = s.checkListMinQsos = s.dataListMinBands = s.dataListMinQsos = 5;
-       }},
-      {"-u5",
-       [](RunSettings& s) {
-         s.checkListMinBands = s.checkListMinQsos = s.dataListMinBands = s.dataListMinQsos = 5;
-       }},
+  struct Case {
+    const char* option;  // in upper case, without its lead character
+    Change change;       // what it makes of the initial settings
+  };
+  const Case cases[] = {
+      {"H", [](RunSettings& s) { s.helpRequested = true; }},
+      {"?", [](RunSettings& s) { s.helpRequested = true; }},
+      {"U5", [](RunSettings& s) { setAllMinimums(s, 5); }},
       // -O takes effect once the whole command line has been read.
-      {"-o",
+      {"O",
        [](RunSettings& s) {
-         s.minimumsToOne = 1;
-         s.checkListMinBands = s.checkListMinQsos = s.dataListMinBands = s.dataListMinQsos = 1;
+         s.minimumsToOne = true;
+         setAllMinimums(s, 1);
        }},
-      {"-O",
-       [](RunSettings& s) {
-         s.minimumsToOne = 1;
-         s.checkListMinBands = s.checkListMinQsos = s.dataListMinBands = s.dataListMinQsos = 1;
-       }},
-      {"-p", [](RunSettings& s) { s.showPercent = 0; }},
-      {"-P", [](RunSettings& s) { s.showPercent = 0; }},
-      {"-w", [](RunSettings& s) { s.extraBands = 1; }},
-      {"-W", [](RunSettings& s) { s.extraBands = 1; }},
-      {"-d", [](RunSettings& s) { s.countDupes = 1; }},
-      {"-D", [](RunSettings& s) { s.countDupes = 1; }},
-      {"-m", [](RunSettings& s) { s.cwPhoneSeparate = 1; }},
-      {"-M", [](RunSettings& s) { s.cwPhoneSeparate = 1; }},
-      {"-x", [](RunSettings& s) { s.showPhoneModes = 1; }},
-      {"-X", [](RunSettings& s) { s.showPhoneModes = 1; }},
-      {"-f", [](RunSettings& s) { s.rateFactor = 2; }},
-      {"-F", [](RunSettings& s) { s.rateFactor = 2; }},
-      {"-st", [](RunSettings& s) { s.rankByQsos = 1; }},
-      {"-ST", [](RunSettings& s) { s.rankByQsos = 1; }},
-      {"-c-", [](RunSettings& s) { s.makeCheckList = 0; }},
-      {"-C-", [](RunSettings& s) { s.makeCheckList = 0; }},
-      {"-l-", [](RunSettings& s) { s.makeDataList = 0; }},
-      {"-L-", [](RunSettings& s) { s.makeDataList = 0; }},
-      {"-i-", [](RunSettings& s) { s.makeBandInfo = 0; }},
-      {"-I-", [](RunSettings& s) { s.makeBandInfo = 0; }},
-      // Before the threshold row: never a threshold option.
-      {"-t-", [](RunSettings& s) { s.makeTimeChart = 0; }},
-      {"-T-", [](RunSettings& s) { s.makeTimeChart = 0; }},
-      {"-io", [](RunSettings& s) { s.oldBandInfoLayout = 1; }},
-      {"-IO", [](RunSettings& s) { s.oldBandInfoLayout = 1; }},
-      {"-ahr", [](RunSettings& s) { s.ahrOrder = 1; }},
-      {"-AHR", [](RunSettings& s) { s.ahrOrder = 1; }},
-      {"-!", [](RunSettings& s) { s.showCounter = 0; }},
-      {"-B*3", [](RunSettings& s) { s.checkListMinBands = s.dataListMinBands = 3; }},
-      {"-*C4", [](RunSettings& s) { s.checkListMinBands = s.checkListMinQsos = 4; }},
-      {"-tl7", [](RunSettings& s) { s.dataListMinQsos = 7; }},
-      {"-Z5",
+      {"P", [](RunSettings& s) { s.showPercent = false; }},
+      {"W", [](RunSettings& s) { s.extraBands = true; }},
+      {"D", [](RunSettings& s) { s.countDupes = true; }},
+      {"M", [](RunSettings& s) { s.cwPhoneSeparate = true; }},
+      {"X", [](RunSettings& s) { s.showPhoneModes = true; }},
+      {"F", [](RunSettings& s) { s.rateFactor = 2; }},
+      {"2", [](RunSettings& s) { s.rateFactor = 2; }},
+      {"ST", [](RunSettings& s) { s.rankByQsos = true; }},
+      {"C-", [](RunSettings& s) { s.makeCheckList = false; }},
+      {"L-", [](RunSettings& s) { s.makeDataList = false; }},
+      {"I-", [](RunSettings& s) { s.makeBandInfo = false; }},
+      // T is also the first letter of a minimum option.
+      {"T-", [](RunSettings& s) { s.makeTimeChart = false; }},
+      {"IO", [](RunSettings& s) { s.oldBandInfoLayout = true; }},
+      {"AHR", [](RunSettings& s) { s.ahrOrder = true; }},
+      {"!", [](RunSettings& s) { s.showCounter = false; }},
+      {"0", [](RunSettings& s) { s.dropZeroPoint = true; }},
+      {"B*3", [](RunSettings& s) { s.checkListMinBands = s.dataListMinBands = 3; }},
+      {"*C4", [](RunSettings& s) { s.checkListMinBands = s.checkListMinQsos = 4; }},
+      {"TL7", [](RunSettings& s) { s.dataListMinQsos = 7; }},
+      {"Z5",
        [](RunSettings& s) {
          s.startHour = 5;
-         s.startHourGiven = 1;
+         s.startHourGiven = true;
        }},
-      {"-z5",
-       [](RunSettings& s) {
-         s.startHour = 5;
-         s.startHourGiven = 1;
-       }},
-      {"-2", [](RunSettings& s) { s.rateFactor = 2; }},
-      {"-0", [](RunSettings& s) { s.dropZeroPoint = 1; }},
-      {"-?", [](RunSettings& s) { s.helpRequested = 1; }},
-      // The other lead character.
-      {"/?", [](RunSettings& s) { s.helpRequested = 1; }},
-      {"/W", [](RunSettings& s) { s.extraBands = 1; }},
-      {"/T-", [](RunSettings& s) { s.makeTimeChart = 0; }},
-      {"--help", [](RunSettings& s) { s.helpRequested = s.longOptionHelp = 1; }},
-      {"--version", [](RunSettings& s) { s.versionRequested = 1; }},
+  };
+  for (const Case& c : cases) {
+    RunSettings expected;
+    c.change(expected);
+    std::string lower = c.option;
+    for (char& ch : lower) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    // Both lead characters, and the option in all upper or all lower case.
+    for (const std::string& argument :
+         {"-" + std::string(c.option), "/" + std::string(c.option), "-" + lower, "/" + lower}) {
+      bool nameGiven = true;
+      EXPECT_EQ(settingsText(parsed({argument.c_str()}, &nameGiven)), settingsText(expected))
+          << "argument " << argument;
+      EXPECT_FALSE(nameGiven) << "argument " << argument;
+      EXPECT_EQ(noteFor(argument), "") << "argument " << argument;
+    }
+  }
+}
+
+TEST(ParseArguments, LongOptionsSetTheirFieldsOnly) {
+  const std::pair<const char*, Change> cases[] = {
+      {"--help", [](RunSettings& s) { s.helpRequested = s.longOptionHelp = true; }},
+      {"--version", [](RunSettings& s) { s.versionRequested = true; }},
       {"--utf8", [](RunSettings& s) { s.consoleTexts = kTextsUtf8; }},
       {"--cp932", [](RunSettings& s) { s.consoleTexts = kTextsCp932; }},
       {"--overwrite", [](RunSettings& s) { s.scriptedAnswer = 'U'; }},
       {"--append", [](RunSettings& s) { s.scriptedAnswer = 'A'; }},
       {"--keep", [](RunSettings& s) { s.scriptedAnswer = 'N'; }},
-      {"--html", [](RunSettings& s) { s.makeHtmlPage = s.keepFlaggedQsos = 1; }},
-      // Texts that match no row change nothing.
-      {"-", [](RunSettings&) {}},
-      {"/", [](RunSettings&) {}},
-      {"-St", [](RunSettings&) {}},
-      {"-sT", [](RunSettings&) {}},
-      {"-Io", [](RunSettings&) {}},
-      {"-Ahr", [](RunSettings&) {}},
-      {"-aHR", [](RunSettings&) {}},
-      {"-C", [](RunSettings&) {}},
-      {"-c-x", [](RunSettings&) {}},
-      {"-help", [](RunSettings&) {}},
-      {"-PP", [](RunSettings&) {}},
-      {"-!!", [](RunSettings&) {}},
-      {"-22", [](RunSettings&) {}},
-      {"-q", [](RunSettings&) {}},
-      {"-?x", [](RunSettings&) {}},
-      {"--utf-8", [](RunSettings&) {}},
-      {"--", [](RunSettings&) {}},
+      {"--html", [](RunSettings& s) { s.makeHtmlPage = s.keepFlaggedQsos = true; }},
   };
-  for (const OptionCase& c : cases) {
-    bool nameGiven = true;
-    const RunSettings actual = parsed({c.argument}, &nameGiven);
+  for (const auto& [argument, change] : cases) {
     RunSettings expected;
-    c.change(expected);
-    EXPECT_EQ(settingsText(actual), settingsText(expected)) << "argument " << c.argument;
-    EXPECT_FALSE(nameGiven) << "argument " << c.argument;
+    change(expected);
+    EXPECT_EQ(settingsText(parsed({argument})), settingsText(expected)) << argument;
+    EXPECT_EQ(noteFor(argument), "") << argument;
   }
 }
 
-TEST(ApplyOption, UniformMinimumRule) {
+TEST(ParseArguments, TextsThatAreNoOptionChangeNothingAndAreNoted) {
+  // Mixed case, a letter option with more after it, doubled, unknown, or a long option
+  // misspelt.
+  for (const char* argument : {"-", "/", "-St", "-sT", "-Io", "-Ahr", "-aHR", "-C", "-c-x", "-help",
+                               "-PP", "-!!", "-22", "-q", "-?x", "--utf-8", "--HTML", "---help"}) {
+    bool nameGiven = true;
+    EXPECT_EQ(settingsText(parsed({argument}, &nameGiven)), settingsText(RunSettings{}))
+        << "argument " << argument;
+    EXPECT_FALSE(nameGiven) << "argument " << argument;
+    EXPECT_EQ(noteFor(argument), "unknown option; ignored") << "argument " << argument;
+  }
+  // "--" alone ends the options and is no option itself.
+  EXPECT_EQ(settingsText(parsed({"--"})), settingsText(RunSettings{}));
+  EXPECT_EQ(noteFor("--"), "");
+}
+
+TEST(ParseArguments, UniformMinimumRule) {
   struct Case {
     const char* option;
     int qsos;
     int bands;
+    bool noted;  // the number was refused
   };
   // Every case starts from minimums of 9, so that the fallback 2 shows.
   const Case cases[] = {
-      {"U", 2, 2},   {"U0", 2, 2},    {"U1", 1, 1},    {"U01", 1, 1},   {"U7", 7, 7},
-      {"u7", 7, 7},  {"U17", 17, 17}, {"U18", 18, 17}, {"U34", 34, 17}, {"U35", 2, 2},
-      {"U99", 2, 2}, {"U100", 2, 2},  {"Ux", 2, 2},    {"U-3", 2, 2},   {"U 5", 2, 2},
+      {"-U", 2, 2, false},     {"-U0", 2, 2, true},     {"-U1", 1, 1, false},
+      {"-U01", 1, 1, false},   {"-U7", 7, 7, false},    {"-u7", 7, 7, false},
+      {"-U17", 17, 17, false}, {"-U18", 18, 17, false}, {"-U34", 34, 17, false},
+      {"-U35", 2, 2, true},    {"-U99", 2, 2, true},    {"-U100", 2, 2, true},
+      {"-Ux", 2, 2, true},     {"-U-3", 2, 2, true},    {"-U 5", 2, 2, true},
   };
+  RunSettings nines;
+  nines.checkListMinBands = nines.checkListMinQsos = 9;
+  nines.dataListMinBands = nines.dataListMinQsos = 9;
   for (const Case& c : cases) {
-    RunSettings settings;
-    settings.checkListMinBands = settings.checkListMinQsos = 9;
-    settings.dataListMinBands = settings.dataListMinQsos = 9;
-    applyOption(settings, c.option);
+    const RunSettings settings = parsedFrom(nines, {c.option});
     EXPECT_EQ(settings.checkListMinQsos, c.qsos) << c.option;
     EXPECT_EQ(settings.dataListMinQsos, c.qsos) << c.option;
     EXPECT_EQ(settings.checkListMinBands, c.bands) << c.option;
     EXPECT_EQ(settings.dataListMinBands, c.bands) << c.option;
+    EXPECT_EQ(noteFor(c.option),
+              c.noted ? "the number must be 1 to 34; every minimum is set to 2 instead" : "")
+        << c.option;
   }
 }
 
-TEST(ApplyOption, StartHourRule) {
+TEST(ParseArguments, StartHourRule) {
   struct Case {
     const char* option;
-    int startHour;
+    int startHour;  // 21, the initial hour, when refused
   };
+  // The hour is one or two digits, or none for 0.
   const Case cases[] = {
-      {"Z", 0},    {"Z0", 0},   {"Z07", 7}, {"Z7", 7},    {"z9", 9},   {"Z23", 23},
-      {"Z24", 21}, {"Z99", 21}, {"Zx", 21}, {"Z123", 21}, {"Z-1", 21}, {"Z1x", 21},
+      {"-Z", 0},     {"-Z0", 0},    {"-Z00", 0},  {"-Z07", 7},  {"-Z7", 7},
+      {"-z9", 9},    {"-Z23", 23},  {"-Z24", 21}, {"-Z99", 21}, {"-Zx", 21},
+      {"-Z123", 21}, {"-Z007", 21}, {"-Z-1", 21}, {"-Z1x", 21}, {"-Zx1", 21},
+      {"-Z 5", 21},  {"-Z5 ", 21},  {"-Z+5", 21}, {"-Z-", 21},  {"-Z\xB1", 21},
   };
   for (const Case& c : cases) {
-    RunSettings settings;
-    applyOption(settings, c.option);
+    const RunSettings settings = parsed({c.option});
     EXPECT_EQ(settings.startHour, c.startHour) << c.option;
     // Set also when the hour was refused: the chart starts at the start hour all the same.
-    EXPECT_EQ(settings.startHourGiven, 1) << c.option;
+    EXPECT_TRUE(settings.startHourGiven) << c.option;
+    EXPECT_EQ(
+        noteFor(c.option),
+        c.startHour == 21 ? "the start hour must be 0 to 23; the start hour is left as it was" : "")
+        << c.option;
   }
 }
 
-TEST(ApplyThresholdOption, SetsTheSelectedMinimums) {
+TEST(ParseArguments, ThresholdOptionSetsTheSelectedMinimums) {
   struct Case {
     const char* option;
     int checkBands, checkQsos, dataBands, dataQsos;
+    const char* note;
   };
+  const char* const tooShort =
+      "a minimum option is two characters and a number, such as -B*3; ignored";
+  const char* const outOfRange = "the number must be 1 to 34; ignored";
   const Case cases[] = {
-      {"B*3", 3, 2, 3, 2},    {"TC10", 2, 10, 2, 2},  {"tl7", 2, 2, 2, 7},
-      {"*L20", 2, 2, 17, 20}, {"**9", 9, 9, 9, 9},    {"*c5", 5, 5, 2, 2},
-      {"bL4", 2, 2, 4, 2},    {"Tx6", 2, 6, 2, 6},  // any other second character keeps both lists
-      {"B15", 5, 2, 5, 2},  // the second character is never part of the number
-      {"T*34", 2, 34, 2, 34}, {"B*34", 17, 2, 17, 2}, {"T*01", 2, 1, 2, 1},
-      {"B5", 2, 2, 2, 2},                            // shorter than three characters
-      {"T*40", 2, 2, 2, 2},                          // above 34
-      {"T*0", 2, 2, 2, 2},                           // below 1
-      {"T*00", 2, 2, 2, 2},   {"B*3x", 2, 2, 2, 2},  // not a number
-      {"B*100", 2, 2, 2, 2},  {"B* 3", 2, 2, 2, 2},
+      {"-B*3", 3, 2, 3, 2, ""},
+      {"-TC10", 2, 10, 2, 2, ""},
+      {"-tl7", 2, 2, 2, 7, ""},
+      {"-*L20", 2, 2, 17, 20, ""},
+      {"-**9", 9, 9, 9, 9, ""},
+      {"-*c5", 5, 5, 2, 2, ""},
+      {"-bL4", 2, 2, 4, 2, ""},
+      {"-Tx6", 2, 6, 2, 6, ""},  // any other second character keeps both lists
+      {"-B15", 5, 2, 5, 2, ""},  // the second character is never part of the number
+      {"-T*34", 2, 34, 2, 34, ""},
+      {"-B*34", 17, 2, 17, 2, ""},
+      {"-T*01", 2, 1, 2, 1, ""},
+      {"-B5", 2, 2, 2, 2, tooShort},
+      {"-T*40", 2, 2, 2, 2, outOfRange},
+      {"-T*0", 2, 2, 2, 2, outOfRange},
+      {"-T*00", 2, 2, 2, 2, outOfRange},
+      {"-B*3x", 2, 2, 2, 2, outOfRange},
+      {"-B*100", 2, 2, 2, 2, outOfRange},
+      {"-B*007", 2, 2, 2, 2, outOfRange},
+      {"-B* 3", 2, 2, 2, 2, outOfRange},
   };
   for (const Case& c : cases) {
-    RunSettings settings;
-    applyThresholdOption(settings, c.option);
+    const RunSettings settings = parsed({c.option});
     EXPECT_EQ(settings.checkListMinBands, c.checkBands) << c.option;
     EXPECT_EQ(settings.checkListMinQsos, c.checkQsos) << c.option;
     EXPECT_EQ(settings.dataListMinBands, c.dataBands) << c.option;
     EXPECT_EQ(settings.dataListMinQsos, c.dataQsos) << c.option;
+    EXPECT_EQ(noteFor(c.option), c.note) << c.option;
   }
-}
-
-TEST(ParseSmallNumber, OneOrTwoDigitsOrTheEmptyText) {
-  struct Case {
-    const char* text;
-    int value;
-  };
-  const Case cases[] = {
-      {"", 0},    {"0", 0},   {"7", 7},   {"00", 0},   {"09", 9},   {"42", 42},
-      {"99", 99}, {"x", -1},  {"-", -1},  {"1x", -1},  {"x1", -1},  {" 5", -1},
-      {"5 ", -1}, {"-1", -1}, {"+5", -1}, {"100", -1}, {"007", -1}, {"\xB1", -1},
-  };
-  for (const Case& c : cases) EXPECT_EQ(parseSmallNumber(c.text), c.value) << '"' << c.text << '"';
 }
 
 TEST(ParseArguments, LastNonOptionArgumentIsTheLogName) {
@@ -243,13 +259,15 @@ TEST(ParseArguments, EndOfOptionsMakesEveryLaterArgumentAName) {
   struct Case {
     std::vector<const char*> arguments;
     const char* logName;
-    int extraBands;
+    bool extraBands;
   };
   const Case cases[] = {
-      {{"--", "-contest"}, "-contest", 0}, {{"-W", "--", "/U"}, "/U", 1}, {{"--", "-W"}, "-W", 0},
-      {{"--", "a", "--"}, "--", 0},  // only the first "--" ends the options
-      {{"b", "--", "a"}, "a", 0},    // the last name is read, wherever it stands
-      {{"--", "--help"}, "--help", 0},
+      {{"--", "-contest"}, "-contest", false},
+      {{"-W", "--", "/U"}, "/U", true},
+      {{"--", "-W"}, "-W", false},
+      {{"--", "a", "--"}, "--", false},  // only the first "--" ends the options
+      {{"b", "--", "a"}, "a", false},    // the last name is read, wherever it stands
+      {{"--", "--help"}, "--help", false},
   };
   for (const Case& c : cases) {
     bool nameGiven = false;
@@ -257,7 +275,7 @@ TEST(ParseArguments, EndOfOptionsMakesEveryLaterArgumentAName) {
     EXPECT_TRUE(nameGiven) << c.logName;
     EXPECT_EQ(s.logName, c.logName);
     EXPECT_EQ(s.extraBands, c.extraBands) << c.logName;
-    EXPECT_EQ(s.helpRequested, 0) << c.logName;
+    EXPECT_FALSE(s.helpRequested) << c.logName;
   }
 }
 
@@ -314,7 +332,7 @@ TEST(ParseArguments, LeftmostOfTwoOptionsTakesEffect) {
   // A refused hour further left keeps the hour of the option on its right.
   s = parsed({"-Z24", "-Z7"});
   EXPECT_EQ(s.startHour, 7);
-  EXPECT_EQ(s.startHourGiven, 1);
+  EXPECT_TRUE(s.startHourGiven);
 }
 
 TEST(ParseArguments, LeftmostOfTwoLongOptionsTakesEffectToo) {
@@ -332,7 +350,7 @@ TEST(ParseArguments, AllMinimumsOneOverridesEveryOtherMinimum) {
   };
   for (const auto& arguments : commandLines) {
     const RunSettings s = parsed(arguments);
-    EXPECT_EQ(s.minimumsToOne, 1);
+    EXPECT_TRUE(s.minimumsToOne);
     EXPECT_EQ(s.checkListMinBands, 1);
     EXPECT_EQ(s.checkListMinQsos, 1);
     EXPECT_EQ(s.dataListMinBands, 1);
@@ -348,12 +366,12 @@ TEST(ParseArguments, RepeatedFlagsChangeNothingMore) {
 TEST(ParseArguments, HelpTogetherWithALogName) {
   bool nameGiven = false;
   RunSettings s = parsed({"-?", "contest"}, &nameGiven);
-  EXPECT_EQ(s.helpRequested, 1);
+  EXPECT_TRUE(s.helpRequested);
   EXPECT_EQ(s.logName, "contest");
   EXPECT_TRUE(nameGiven);
 
   s = parsed({"contest", "--help"}, &nameGiven);
-  EXPECT_EQ(s.helpRequested, 1);
+  EXPECT_TRUE(s.helpRequested);
   EXPECT_EQ(s.logName, "contest");
 }
 

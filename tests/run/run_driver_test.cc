@@ -18,6 +18,7 @@
 #include "support/std_streams.h"
 #include "support/temp_folder.h"
 #include "support/text.h"
+#include "telvor/version.h"
 
 namespace telvor {
 namespace {
@@ -132,7 +133,7 @@ class WholeRun : public ::testing::Test {
 
   // The output after the banner line, whose authorship notice is the program's own.
   static std::string afterBanner(const std::string& output) {
-    const std::string banner = "  TELVOR.EXE  ver 0.30 ";
+    const std::string banner = "  TELVOR.EXE  ver " + std::string(kVersionText);
     EXPECT_EQ(output.compare(0, banner.size(), banner), 0) << output;
     const std::size_t lineEnd = output.find('\n');
     return lineEnd == std::string::npos ? "<no banner line>" : output.substr(lineEnd + 1);
