@@ -12,6 +12,11 @@ namespace {
 
 enum ModePosition { kCw = 0, kSsb = 1, kFm = 2, kAm = 3 };
 
+// The band label of the total row.
+constexpr std::uint8_t kTotalLabel = 99;
+
+enum class BandInfoLayout { current, old };
+
 constexpr std::size_t kRowWidth = 73;     // a line of the current layout
 constexpr std::size_t kOldRowWidth = 78;  // a line of the old layout
 
@@ -22,7 +27,7 @@ Count phoneQsos(const BandStats& stats) {
 // The bands with QSOs, in band order: the main bands, and the extra ones with -W.
 template <typename WriteBand>
 void forEachListedBand(const BandStatsTable& table, const RunSettings& settings, WriteBand write) {
-  const int bands = reportedBandCount(settings.extraBands == 1);
+  const int bands = reportedBandCount(settings.extraBands);
   bool first = true;
   for (int band = 0; band < bands; ++band) {
     if (table[static_cast<std::size_t>(band)].qsos == 0) continue;
@@ -31,32 +36,11 @@ void forEachListedBand(const BandStatsTable& table, const RunSettings& settings,
   }
 }
 
-}  // namespace
-
-std::string ratioText(float value, Count flag) {
-  if (flag == 0) return "  -  ";
-  char text[64];  // a float printed with six decimals fits whatever its size
-  const auto wide = static_cast<double>(value);
-  if (value >= 1000.0f) std::snprintf(text, sizeof text, "%#5f", wide);
-  else if (value >= 100.0f) std::snprintf(text, sizeof text, "%#5.1f", wide);
-  else std::snprintf(text, sizeof text, "%#5.2f", wide);
-  return text;
-}
-
-std::string shareText(float value, Count flag, std::uint8_t percent) {
-  if (flag == 0) return "  -  ";
-  if (percent == 1 && value == 1.0f) return " 100%";
-  char text[64];
-  if (percent != 1) std::snprintf(text, sizeof text, "%#5.3f", static_cast<double>(value));
-  else std::snprintf(text, sizeof text, "%#4.1f%%", static_cast<double>(value) * 100.0);
-  return text;
-}
-
 void writeRatio(ReportFile& report, float value, Count flag) {
   reportWrite(report, ratioText(value, flag));
 }
 
-void writeShare(ReportFile& report, float value, Count flag, std::uint8_t percent) {
+void writeShare(ReportFile& report, float value, Count flag, bool percent) {
   reportWrite(report, shareText(value, flag, percent));
 }
 
@@ -102,7 +86,7 @@ void writeBandRow(ReportFile& report, const BandStats& stats, const RunSettings&
     writeShare(report, stats.modeShare[mode], stats.modeQsos[mode], settings.showPercent);
   }
   reportPrintf(report, "                        ");
-  writeShare(report, stats.multisPerQso, stats.qsos, 0);
+  writeShare(report, stats.multisPerQso, stats.qsos, false);
   reportPrintf(report, "       \n");
 }
 
@@ -114,7 +98,7 @@ void writeOldBandRow(ReportFile& report, const BandStats& stats, const RunSettin
   reportPrintf(report, " ");
   writeRatio(report, stats.qsosPerMulti, stats.qsos);
   reportPrintf(report, " ");
-  writeShare(report, stats.multisPerQso, stats.qsos, 0);
+  writeShare(report, stats.multisPerQso, stats.qsos, false);
   reportPrintf(report, " ");
   // The CW share shows 0.0 percent rather than a dash on a band without CW.
   writeShare(report, stats.modeShare[kCw], 1, settings.showPercent);
@@ -159,6 +143,27 @@ void writeScoreLine(ReportFile& report, const BandStats& total, const RunSetting
     reportPrintf(report, "Rate  *%1d    ", settings.rateFactor);
   }
   reportPrintf(report, "Total score: %10ld\n", score);
+}
+
+}  // namespace
+
+std::string ratioText(float value, Count flag) {
+  if (flag == 0) return "  -  ";
+  char text[64];  // a float printed with six decimals fits whatever its size
+  const auto wide = static_cast<double>(value);
+  if (value >= 1000.0f) std::snprintf(text, sizeof text, "%#5f", wide);
+  else if (value >= 100.0f) std::snprintf(text, sizeof text, "%#5.1f", wide);
+  else std::snprintf(text, sizeof text, "%#5.2f", wide);
+  return text;
+}
+
+std::string shareText(float value, Count flag, bool percent) {
+  if (flag == 0) return "  -  ";
+  if (percent && value == 1.0f) return " 100%";
+  char text[64];
+  if (!percent) std::snprintf(text, sizeof text, "%#5.3f", static_cast<double>(value));
+  else std::snprintf(text, sizeof text, "%#4.1f%%", static_cast<double>(value) * 100.0);
+  return text;
 }
 
 void writeBandInfo(ReportFile& report, const BandStatsTable& table, const RunSettings& settings) {

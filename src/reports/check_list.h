@@ -1,7 +1,6 @@
 // The .mbc report: the stations worked on several bands, six calls to a line, in groups.
 #pragma once
 
-#include <cstdint>
 #include <span>
 
 #include "files/report_file.h"
@@ -10,7 +9,6 @@
 namespace telvor {
 
 // The stations come in report order; those with onCheckList are listed.
-void writeCheckList(ReportFile& report, std::span<const StationRecord> stations,
-                    std::uint8_t rankByQsos);
+void writeCheckList(ReportFile& report, std::span<const StationRecord> stations, bool rankByQsos);
 
 }  // namespace telvor

@@ -14,7 +14,8 @@ namespace telvor {
 void writeDataList(ReportFile& report, std::span<const StationRecord> stations,
                    const RunSettings& settings);
 
-// The two characters of a band's cell, from the station's mode bits on that band.
-const char* modeCellText(std::uint8_t modeBits, std::uint8_t showPhoneModes);
+// The two characters of a band's cell, from the station's mode bits on that band; the page's
+// grid shows the same.
+const char* modeCellText(std::uint8_t modeBits, bool showPhoneModes);
 
 }  // namespace telvor

@@ -4,14 +4,17 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 
 #include "log/station_order.h"
 #include "model/band_table.h"
 #include "reports/band_info.h"
 #include "reports/data_list.h"
 #include "reports/html_text.h"
+#include "reports/station_groups.h"
 #include "tally/band_stats.h"
 #include "tally/rate_windows.h"
+#include "tally/time_chart.h"
 #include "telvor/version.h"
 
 namespace telvor {
@@ -22,6 +25,13 @@ namespace {
 std::string withoutBlanks(std::string text) {
   text.erase(std::remove(text.begin(), text.end(), ' '), text.end());
   return text;
+}
+
+// How the .ifo report shows a ratio and a share, without its padding: "-" where the count
+// behind it is 0.
+std::string ratioFigure(float value, Count flag) { return withoutBlanks(ratioText(value, flag)); }
+std::string shareFigure(float value, Count flag, bool percent) {
+  return withoutBlanks(shareText(value, flag, percent));
 }
 
 constexpr std::size_t kFlushSize = 1 << 16;
@@ -107,31 +117,11 @@ std::string clockText(int hour, int minute) {
   return text;
 }
 
-int clockHourOf(int hourIndex, const RunSettings& settings) {
-  return (hourIndex + settings.startHour) % kHours;
-}
-
 std::string slotTimeText(int hourIndex, int slot, const RunSettings& settings) {
-  return clockText(clockHourOf(hourIndex, settings), slot * 10);
+  return clockText(clockHour(hourIndex, settings.startHour), slot * 10);
 }
 
-// The first and last hour index the time chart shows: from the start hour when it was
-// given, else from the first hour with QSOs, to the last hour with QSOs. False on an empty
-// chart.
-bool chartHourRange(const TimeChart& chart, const RunSettings& settings, int& first, int& last) {
-  first = -1;
-  last = -1;
-  for (int hour = 0; hour < kHours; ++hour) {
-    if (chart.hourTotals[hour] == 0) continue;
-    if (first < 0) first = hour;
-    last = hour;
-  }
-  if (last < 0) return false;
-  if (settings.startHourGiven == 1) first = 0;
-  return true;
-}
-
-int bandsShown(const RunSettings& settings) { return reportedBandCount(settings.extraBands == 1); }
+int bandsShown(const RunSettings& settings) { return reportedBandCount(settings.extraBands); }
 
 struct FlagCounts {
   Count dupes = 0;
@@ -259,14 +249,14 @@ void writeHeader(Page& page, const HtmlPageInput& input) {
   put(page, "</h1>\n<div class=\"sub\">Contest log report \xc2\xb7 ");
   putProgramVersion(page);
   put(page, "</div>\n<div class=\"settings\">");
-  putf(page, "Start hour %02d:00", settings.startHour % kHours);
+  putf(page, "Start hour %02d:00", clockHour(0, settings.startHour));
   putf(page, " \xc2\xb7 station-class factor %d", settings.rateFactor == 2 ? 2 : 1);
   putf(page, " \xc2\xb7 %d bands", bandsShown(settings));
-  if (settings.extraBands == 1) put(page, " (3.8 MHz and WARC included)");
-  if (settings.countDupes == 1) put(page, " \xc2\xb7 dupes counted");
-  if (settings.cwPhoneSeparate == 1) put(page, " \xc2\xb7 CW and phone apart");
-  if (settings.dropZeroPoint == 1) put(page, " \xc2\xb7 zero-point QSOs dropped");
-  if (settings.rankByQsos == 1) put(page, " \xc2\xb7 stations ranked by QSOs");
+  if (settings.extraBands) put(page, " (3.8 MHz and WARC included)");
+  if (settings.countDupes) put(page, " \xc2\xb7 dupes counted");
+  if (settings.cwPhoneSeparate) put(page, " \xc2\xb7 CW and phone apart");
+  if (settings.dropZeroPoint) put(page, " \xc2\xb7 zero-point QSOs dropped");
+  if (settings.rankByQsos) put(page, " \xc2\xb7 stations ranked by QSOs");
   put(page, "</div>\n</header>\n");
 }
 
@@ -299,7 +289,7 @@ void writeSummary(Page& page, const HtmlPageInput& input) {
   put(page, "</div>\n</section>\n");
 }
 
-void writeModeCell(Page& page, const BandStats& stats, int mode, std::uint8_t percent) {
+void writeModeCell(Page& page, const BandStats& stats, int mode, bool percent) {
   putf(page, "<td>%ld<span class=\"share\">%s</span></td>", stats.modeQsos[mode],
        shareFigure(stats.modeShare[mode], stats.modeQsos[mode], percent).c_str());
 }
@@ -312,7 +302,7 @@ void writeBandRow(Page& page, const BandStats& stats, const RunSettings& setting
   putf(page, "<td>%ld</td><td>%ld</td>", stats.points, stats.multis);
   putf(page, "<td>%s</td>", ratioFigure(stats.pointsPerMulti, stats.points).c_str());
   putf(page, "<td>%s</td>", ratioFigure(stats.qsosPerMulti, stats.qsos).c_str());
-  putf(page, "<td>%s</td>", shareFigure(stats.multisPerQso, stats.qsos, 0).c_str());
+  putf(page, "<td>%s</td>", shareFigure(stats.multisPerQso, stats.qsos, false).c_str());
 }
 
 void writeBands(Page& page, const HtmlPageInput& input) {
@@ -364,12 +354,12 @@ void writeRateChart(Page& page, const HtmlPageInput& input) {
   const TimeChart& chart = input.chart;
   put(page,
       "<section id=\"rate\" class=\"chart\">\n<h2>Rate <span class=\"note\">QSOs per ten minutes</span></h2>\n");
-  int first = 0;
-  int last = 0;
-  if (!chartHourRange(chart, settings, first, last)) {
+  const std::optional<ChartHours> hours = chartHours(chart, settings.startHourGiven);
+  if (!hours) {
     put(page, "<p class=\"none\">No QSO was counted.</p>\n</section>\n");
     return;
   }
+  const auto [first, last] = *hours;
   const int slots = (last - first + 1) * kSlotsPerHour;
   Count highest = 1;
   for (int hour = first; hour <= last; ++hour)
@@ -404,7 +394,7 @@ void writeRateChart(Page& page, const HtmlPageInput& input) {
     putf(page, "<line x1=\"%.1f\" y1=\"%.1f\" x2=\"%.1f\" y2=\"%.1f\" stroke=\"#c9ced8\"/>", x,
          kTop, x, base + 5);
     putf(page, "<text x=\"%.1f\" y=\"%.1f\" text-anchor=\"middle\" fill=\"#1d2433\">%02d</text>\n",
-         x + kSlotsPerHour * slotWidth / 2, base + 19, clockHourOf(hour, settings));
+         x + kSlotsPerHour * slotWidth / 2, base + 19, clockHour(hour, settings.startHour));
   }
   // The bars, each band's QSOs stacked in band order from the base.
   for (int hour = first; hour <= last; ++hour) {
@@ -493,7 +483,7 @@ void writeGridHeading(Page& page, Count count, const char* groupLabel, int bands
 
 void writeMultiBandGrid(Page& page, const HtmlPageInput& input) {
   const RunSettings& settings = input.settings;
-  const bool byQsos = settings.rankByQsos != 0;
+  const bool byQsos = settings.rankByQsos;
   const char* groupLabel = byQsos ? "Time" : "Band";
   const char* rowLabel = byQsos ? "Band" : "Time";
   const int bands = bandsShown(settings);
@@ -502,31 +492,28 @@ void writeMultiBandGrid(Page& page, const HtmlPageInput& input) {
       "<section id=\"multi\">\n<h2>Multi-band stations <span class=\"note\">%ld listed</span></h2>\n",
       input.counters.dataListHits);
   bool opened = false;
-  Count groupCount = 0;
-  for (const StationRecord& station : input.stations) {
-    if (station.onDataList != 1) continue;
-    if (!opened) {
-      put(page, "<table class=\"grid\">\n<tbody>\n");
-      opened = true;
-      groupCount = primaryCount(station, settings.rankByQsos) + 1;
-    }
-    const Count count = primaryCount(station, settings.rankByQsos);
-    if (count != groupCount) {
-      groupCount = count;
-      writeGridHeading(page, count, groupLabel, bands);
-    }
-    const Count rowCount = secondaryCount(station, settings.rankByQsos);
-    put(page, "<tr><td class=\"call\">");
-    putText(page, fieldText(station.loggedCall));
-    putf(page, "</td><td class=\"count\">%ld %s%s</td>", rowCount, rowLabel,
-         rowCount == 1 ? "" : "s");
-    for (int band = 0; band < bands; ++band) {
-      const std::uint8_t modes = station.bandModes[band];
-      putf(page, "<td class=\"m %s\">%s</td>", cellClass(modes),
-           modeCellText(modes, settings.showPhoneModes));
-    }
-    put(page, "</tr>\n");
-  }
+  forEachListedStation(
+      input.stations, &StationRecord::onDataList, byQsos,
+      [&](Count count) {
+        if (!opened) {
+          put(page, "<table class=\"grid\">\n<tbody>\n");
+          opened = true;
+        }
+        writeGridHeading(page, count, groupLabel, bands);
+      },
+      [&](const StationRecord& station) {
+        const Count rowCount = secondaryCount(station, byQsos);
+        put(page, "<tr><td class=\"call\">");
+        putText(page, fieldText(station.loggedCall));
+        putf(page, "</td><td class=\"count\">%ld %s%s</td>", rowCount, rowLabel,
+             rowCount == 1 ? "" : "s");
+        for (int band = 0; band < bands; ++band) {
+          const std::uint8_t modes = station.bandModes[band];
+          putf(page, "<td class=\"m %s\">%s</td>", cellClass(modes),
+               modeCellText(modes, settings.showPhoneModes));
+        }
+        put(page, "</tr>\n");
+      });
   if (opened) put(page, "</tbody>\n</table>\n");
   else put(page, "<p class=\"none\">No station meets the minimums of the list.</p>\n");
   put(page, "</section>\n");
@@ -587,12 +574,6 @@ void writeFlagged(Page& page, const HtmlPageInput& input) {
 }
 
 }  // namespace
-
-std::string ratioFigure(float value, Count flag) { return withoutBlanks(ratioText(value, flag)); }
-
-std::string shareFigure(float value, Count flag, std::uint8_t percent) {
-  return withoutBlanks(shareText(value, flag, percent));
-}
 
 void writeHtmlReport(ReportFile& report, const HtmlPageInput& input) {
   Page page{report, {}};

@@ -27,9 +27,4 @@ struct HtmlPageInput {
 // fetched), the same bytes for the same run.
 void writeHtmlReport(ReportFile& report, const HtmlPageInput& input);
 
-// How the .ifo report shows a ratio and a share, without its padding: "-" where the count
-// behind it is 0.
-std::string ratioFigure(float value, Count flag);
-std::string shareFigure(float value, Count flag, std::uint8_t percent);
-
 }  // namespace telvor

@@ -13,6 +13,14 @@ constexpr char32_t kReplacement = 0xFFFD;
 constexpr char32_t kControlPictures = 0x2400;
 constexpr char32_t kDeletePicture = 0x2421;
 
+// The three UTF-8 bytes of a code point from U+0800 to U+FFFF: the replacement character and
+// the control pictures, the only ones the page appends by number.
+void appendUtf8(std::string& page, char32_t codePoint) {
+  page.push_back(static_cast<char>(0xE0 | (codePoint >> 12)));
+  page.push_back(static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F)));
+  page.push_back(static_cast<char>(0x80 | (codePoint & 0x3F)));
+}
+
 // One converter from CP932 to UTF-8 for the whole run, opened on first use. When the C
 // library has no CP932 table, every byte above 127 shows as U+FFFD.
 struct Cp932Converter {
@@ -72,25 +80,6 @@ std::size_t appendCp932Character(std::string& page, std::string_view text) {
 
 }  // namespace
 
-void appendUtf8(std::string& page, char32_t codePoint) {
-  const auto byte = [&](char32_t value) { page.push_back(static_cast<char>(value)); };
-  if (codePoint < 0x80) {
-    byte(codePoint);
-  } else if (codePoint < 0x800) {
-    byte(0xC0 | (codePoint >> 6));
-    byte(0x80 | (codePoint & 0x3F));
-  } else if (codePoint < 0x10000) {
-    byte(0xE0 | (codePoint >> 12));
-    byte(0x80 | ((codePoint >> 6) & 0x3F));
-    byte(0x80 | (codePoint & 0x3F));
-  } else {
-    byte(0xF0 | (codePoint >> 18));
-    byte(0x80 | ((codePoint >> 12) & 0x3F));
-    byte(0x80 | ((codePoint >> 6) & 0x3F));
-    byte(0x80 | (codePoint & 0x3F));
-  }
-}
-
 void appendHtmlText(std::string& page, std::string_view text) {
   std::size_t position = 0;
   while (position < text.size()) {
@@ -112,12 +101,6 @@ void appendHtmlText(std::string& page, std::string_view text) {
     }
     ++position;
   }
-}
-
-std::string htmlText(std::string_view text) {
-  std::string page;
-  appendHtmlText(page, text);
-  return page;
 }
 
 }  // namespace telvor

@@ -15,9 +15,4 @@ namespace telvor {
 //   U+241F, U+2421), which keeps tabs, stray CRs and NULs from shifting the layout.
 void appendHtmlText(std::string& page, std::string_view text);
 
-std::string htmlText(std::string_view text);
-
-// Appends one Unicode code point as UTF-8.
-void appendUtf8(std::string& page, char32_t codePoint);
-
 }  // namespace telvor

@@ -1,6 +1,7 @@
 #include "reports/time_chart_report.h"
 
 #include "model/band_table.h"
+#include "tally/time_chart.h"
 
 namespace telvor {
 
@@ -8,8 +9,12 @@ namespace {
 
 constexpr int kHoursPerBlock = 12;
 
-int clockHour(int hourIndex, const RunSettings& settings) {
-  return (hourIndex + settings.startHour + 24) % 24;
+// Blank for 0, "1".."9", "A".."Z" for 10 to 35, "+" from 36 on.
+char slotSymbol(Count count) {
+  if (count <= 0) return ' ';
+  if (count <= 9) return static_cast<char>('0' + count);
+  if (count <= 35) return static_cast<char>('A' + (count - 10));
+  return '+';
 }
 
 void writeRule(ReportFile& report, int hours) {
@@ -25,25 +30,17 @@ void writeSlots(ReportFile& report, const Count (&slots)[kHours][kSlotsPerHour],
       reportPrintf(report, "%c", slotSymbol(slots[hour][slot]));
 }
 
-}  // namespace
-
-char slotSymbol(Count count) {
-  if (count <= 0) return ' ';
-  if (count <= 9) return static_cast<char>('0' + count);
-  if (count <= 35) return static_cast<char>('A' + (count - 10));
-  return '+';
-}
-
+// One block for the hour indexes first to last, both included.
 void writeChartBlock(ReportFile& report, const TimeChart& chart, int first, int last,
                      const RunSettings& settings) {
   const int hours = last - first + 1;
   reportPrintf(report, "\n");
   reportPrintf(report, "      ");
   for (int hour = first; hour <= last; ++hour)
-    reportPrintf(report, "%02d    ", clockHour(hour, settings));
+    reportPrintf(report, "%02d    ", clockHour(hour, settings.startHour));
   reportPrintf(report, "\n");
   writeRule(report, hours);
-  const int bands = reportedBandCount(settings.extraBands == 1);
+  const int bands = reportedBandCount(settings.extraBands);
   for (int band = 0; band < bands; ++band) {
     if (chart.bandTotals[band] == 0) continue;
     reportPrintf(report, " %s ", kBands[band].chartLabel);
@@ -59,18 +56,13 @@ void writeChartBlock(ReportFile& report, const TimeChart& chart, int first, int 
   reportPrintf(report, "\n");
 }
 
+}  // namespace
+
 void writeTimeChart(ReportFile& report, const TimeChart& chart, const RunSettings& settings) {
   reportPrintf(report, "Time chart\n");
-  int first = -1;
-  int last = -1;
-  for (int hour = 0; hour < kHours; ++hour) {
-    if (chart.hourTotals[hour] == 0) continue;
-    if (first < 0) first = hour;
-    last = hour;
-  }
   // Never called on an empty chart; should it be, the chart shows no block.
-  if (last >= 0) {
-    if (settings.startHourGiven == 1) first = 0;
+  if (const std::optional<ChartHours> hours = chartHours(chart, settings.startHourGiven)) {
+    const auto [first, last] = *hours;
     if (last - first + 1 > kHoursPerBlock) {
       writeChartBlock(report, chart, first, first + kHoursPerBlock - 1, settings);
       writeChartBlock(report, chart, first + kHoursPerBlock, last, settings);

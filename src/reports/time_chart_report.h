@@ -9,11 +9,4 @@ namespace telvor {
 
 void writeTimeChart(ReportFile& report, const TimeChart& chart, const RunSettings& settings);
 
-// One block for the hour indexes first to last, both included.
-void writeChartBlock(ReportFile& report, const TimeChart& chart, int first, int last,
-                     const RunSettings& settings);
-
-// Blank for 0, "1".."9", "A".."Z" for 10 to 35, "+" from 36 on.
-char slotSymbol(Count count);
-
 }  // namespace telvor

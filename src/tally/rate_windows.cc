@@ -1,5 +1,7 @@
 #include "tally/rate_windows.h"
 
+#include "tally/time_chart.h"
+
 namespace telvor {
 
 RateWindow bestWindow(const Count (&slots)[kHours][kSlotsPerHour], int width) {
@@ -34,7 +36,7 @@ RateTable computeRateTable(const TimeChart& chart) {
 }
 
 int windowClockHour(const RateWindow& window, std::uint8_t startHour) {
-  return (window.hourIndex + startHour) % kHours;
+  return clockHour(window.hourIndex, startHour);
 }
 
 }  // namespace telvor

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 #include "model/records.h"
 
@@ -16,6 +17,28 @@ inline void addToTimeChart(TimeChart& chart, BandIndex band, std::uint8_t hourIn
   chart.slotSums[hourIndex][slot] += 1;
   chart.bandTotals[band] += 1;
   chart.hourTotals[hourIndex] += 1;
+}
+
+// The clock hour (0 to 23) of an hour index: hour index 0 is the start hour.
+inline int clockHour(int hourIndex, int startHour) { return (hourIndex + startHour) % kHours; }
+
+// The hour indexes a chart shows, both included: from hour index 0 when the start hour was
+// given, else from the first hour with QSOs, to the last hour with QSOs; nothing when the
+// chart is empty.
+struct ChartHours {
+  int first = 0;
+  int last = 0;
+};
+inline std::optional<ChartHours> chartHours(const TimeChart& chart, bool startHourGiven) {
+  int first = -1;
+  int last = -1;
+  for (int hour = 0; hour < kHours; ++hour) {
+    if (chart.hourTotals[hour] == 0) continue;
+    if (first < 0) first = hour;
+    last = hour;
+  }
+  if (last < 0) return std::nullopt;
+  return ChartHours{startHourGiven ? 0 : first, last};
 }
 
 }  // namespace telvor

@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
+#include "model/band_table.h"
 #include "report_text.h"
 #include "tally/band_stats.h"
 
@@ -12,15 +15,44 @@ namespace {
 
 std::string rendered(const std::function<void(ReportFile&)>& write) { return renderReport(write); }
 
-std::string ratioText(float value, Count flag) {
-  return rendered([&](ReportFile& r) { writeRatio(r, value, flag); });
+// The lines of a report without their CR LF.
+std::vector<std::string> linesOf(const std::string& report) {
+  std::vector<std::string> lines;
+  for (std::size_t start = 0; start < report.size();) {
+    const std::size_t end = std::min(report.find("\r\n", start), report.size());
+    lines.push_back(report.substr(start, end - start));
+    start = end + 2;
+  }
+  return lines;
 }
 
-std::string shareText(float value, Count flag, std::uint8_t percent) {
-  return rendered([&](ReportFile& r) { writeShare(r, value, flag, percent); });
+// The line of the total score.
+std::string scoreLine(const std::string& report) {
+  for (const std::string& line : linesOf(report))
+    if (line.find("Total score:") != std::string::npos) return line;
+  return "<no score line>";
 }
 
-TEST(WriteRatio, DashOrTwoOneOrSixDecimals) {
+std::string currentLayout(const BandStatsTable& table, const RunSettings& settings) {
+  return rendered([&](ReportFile& r) { writeBandInfo(r, table, settings); });
+}
+
+std::string oldLayout(const BandStatsTable& table, const RunSettings& settings) {
+  return rendered([&](ReportFile& r) { writeOldBandInfo(r, table, settings); });
+}
+
+// One band's QSOs, all in one mode; its totals computed.
+BandStatsTable oneBand(std::size_t band, int mode, Count qsos, Count points, Count multis) {
+  BandStatsTable table{};
+  table[band].qsos = qsos;
+  table[band].modeQsos[mode] = qsos;
+  table[band].points = points;
+  table[band].multis = multis;
+  completeBandStats(table);
+  return table;
+}
+
+TEST(RatioText, DashOrTwoOneOrSixDecimals) {
   struct Case {
     float value;
     Count flag;
@@ -46,46 +78,51 @@ TEST(WriteRatio, DashOrTwoOneOrSixDecimals) {
   for (const Case& c : cases) EXPECT_EQ(ratioText(c.value, c.flag), c.text) << c.value;
 }
 
-TEST(WriteShare, DashFractionOrPercentage) {
+TEST(ShareText, DashFractionOrPercentage) {
   struct Case {
     float value;
     Count flag;
-    std::uint8_t percent;
+    bool percent;
     const char* text;
   };
   const Case cases[] = {
-      {0.5f, 0, 1, "  -  "},
-      {0.5f, 0, 0, "  -  "},
-      {0.4f, 1, 0, "0.400"},
-      {1.0f, 1, 0, "1.000"},
-      {2.0f / 3.0f, 1, 0, "0.667"},
-      {0.5f, 1, 2, "0.500"},  // only the switch value 1 means percentages
-      {1.0f, 1, 1, " 100%"},
-      {0.0f, 1, 1, " 0.0%"},
-      {1.0f / 16.0f, 1, 1, " 6.2%"},  // 6.25 exactly: to the even digit
-      {75.0f / 115.0f, 1, 1, "65.2%"},
-      {0.9999f, 1, 1, "100.0%"},  // just below 1 rounds up and takes six columns
-      {0.025f, 1, 1, " 2.5%"},
+      {0.5f, 0, true, "  -  "},
+      {0.5f, 0, false, "  -  "},
+      {0.4f, 1, false, "0.400"},
+      {1.0f, 1, false, "1.000"},
+      {2.0f / 3.0f, 1, false, "0.667"},
+      {1.0f, 1, true, " 100%"},
+      {0.0f, 1, true, " 0.0%"},
+      {1.0f / 16.0f, 1, true, " 6.2%"},  // 6.25 exactly: to the even digit
+      {75.0f / 115.0f, 1, true, "65.2%"},
+      {0.9999f, 1, true, "100.0%"},  // just below 1 rounds up and takes six columns
+      {0.025f, 1, true, " 2.5%"},
   };
   for (const Case& c : cases)
     EXPECT_EQ(shareText(c.value, c.flag, c.percent), c.text)
-        << c.value << " flag " << c.flag << " percent " << int{c.percent};
+        << c.value << " flag " << c.flag << " percent " << c.percent;
 }
 
-TEST(WriteBandLabel, LabelUnitAndTotal) {
-  struct Case {
-    int band;
-    const char* text;
-  };
-  const Case cases[] = {
-      {0, " 1.9MHz"},  {2, "   7MHz"},  {3, "  14MHz"},  {7, " 144MHz"},  {9, "1200MHz"},
-      {12, "  10GHz"}, {13, " 3.8MHz"}, {14, "  10MHz"}, {16, "  24MHz"}, {99, " Total "},
-  };
-  for (const Case& c : cases) {
-    EXPECT_EQ(
-        rendered([&](ReportFile& r) { writeBandLabel(r, static_cast<std::uint8_t>(c.band)); }),
-        c.text)
-        << c.band;
+TEST(BandInfo, EveryBandLabelWithItsUnitInBothLayouts) {
+  BandStatsTable table{};
+  for (std::size_t band = 0; band < kBandCount; ++band) {
+    table[band].qsos = 1;
+    table[band].modeQsos[0] = 1;
+  }
+  completeBandStats(table);
+  RunSettings settings;
+  settings.extraBands = true;
+  const std::vector<std::string> expected = {" 1.9MHz", " 3.5MHz", "   7MHz", "  14MHz", "  21MHz",
+                                             "  28MHz", "  50MHz", " 144MHz", " 430MHz", "1200MHz",
+                                             "2400MHz", "5600MHz", "  10GHz", " 3.8MHz", "  10MHz",
+                                             "  18MHz", "  24MHz", " Total "};
+  for (const std::string& report : {currentLayout(table, settings), oldLayout(table, settings)}) {
+    std::vector<std::string> labels;
+    for (const std::string& line : linesOf(report))
+      if (line.size() > 7 && (line.compare(4, 3, "MHz") == 0 || line.compare(4, 3, "GHz") == 0 ||
+                              line.compare(0, 7, " Total ") == 0))
+        labels.push_back(line.substr(0, 7));
+    EXPECT_EQ(labels, expected) << report;
   }
 }
 
@@ -132,7 +169,7 @@ TEST(BandInfo, CurrentLayoutWithPercentages) {
 TEST(BandInfo, OldLayoutWithFractionsAndRateFactorTwo) {
   const BandStatsTable table = twoBands();
   RunSettings settings;
-  settings.showPercent = 0;
+  settings.showPercent = false;
   settings.rateFactor = 2;
   EXPECT_EQ(
       rendered([&](ReportFile& r) { writeOldBandInfo(r, table, settings); }),
@@ -159,49 +196,43 @@ TEST(BandInfo, RowsWithoutPointsOrWithoutMultipliers) {
   noMultis.points = 10;
   completeBandStats(table);
   RunSettings settings;
-  EXPECT_EQ(
-      rendered([&](ReportFile& r) { writeBandRow(r, table[0], settings); }),
-      withCrLf("     4     4     0     0     0        0     2    -     2.00  50.0%\n"
-               "               100%   -     -     -                          0.500       \n"));
-  EXPECT_EQ(
-      rendered([&](ReportFile& r) { writeBandRow(r, table[5], settings); }),
-      withCrLf("     4     0     0     4     0       10     0   0.00   0.00  50.0%\n"
-               "                -     -    100%   -                          0.000       \n"));
+  const std::string current = currentLayout(table, settings);
+  EXPECT_NE(current.find(withCrLf(
+                " 1.9MHz     4     4     0     0     0        0     2    -     2.00  50.0%\n"
+                "               100%   -     -     -                          0.500       \n")),
+            std::string::npos)
+      << current;
+  EXPECT_NE(current.find(withCrLf(
+                "  28MHz     4     0     0     4     0       10     0   0.00   0.00  50.0%\n"
+                "                -     -    100%   -                          0.000       \n")),
+            std::string::npos)
+      << current;
   // The CW share of the old layout is shown without CW QSOs too.
-  EXPECT_EQ(rendered([&](ReportFile& r) { writeOldBandRow(r, table[5], settings); }),
-            withCrLf("    4     0    0    4    0      10     0   0.00  0.00 0.000  0.0% 50.0%\n"));
+  const std::string old = oldLayout(table, settings);
+  EXPECT_NE(
+      old.find(withCrLf(
+          "  28MHz    4     0    0    4    0      10     0   0.00  0.00 0.000  0.0% 50.0%\n")),
+      std::string::npos)
+      << old;
 }
 
 TEST(ScoreLine, CwOnlyKeepsTheCurrentLayoutAlignedAndShortensTheOldOne) {
-  BandStats total;
-  total.qsos = 50;
-  total.modeQsos[0] = 50;
-  total.points = 150;
-  total.multis = 30;
+  const BandStatsTable table = oneBand(3, 0, 50, 150, 30);  // 14 MHz, CW
   RunSettings settings;
-  const std::string current =
-      rendered([&](ReportFile& r) { writeScoreLine(r, total, settings, BandInfoLayout::current); });
-  EXPECT_EQ(current,
-            "      CW Only    50                   Rate * 1    Total score:       4500\r\n");
+  const std::string current = scoreLine(currentLayout(table, settings));
+  EXPECT_EQ(current, "      CW Only    50                   Rate * 1    Total score:       4500");
   EXPECT_EQ(current.find("Rate"), 38u);
-  const std::string old =
-      rendered([&](ReportFile& r) { writeScoreLine(r, total, settings, BandInfoLayout::old); });
-  EXPECT_EQ(old,
-            "    CW Only    50                         Rate  *1    Total score:       4500\r\n");
-  EXPECT_EQ(old.size(), 77u + 2u);
+  const std::string old = scoreLine(oldLayout(table, settings));
+  EXPECT_EQ(old, "    CW Only    50                         Rate  *1    Total score:       4500");
+  EXPECT_EQ(old.size(), 77u);
 }
 
 TEST(ScoreLine, LargeScoreStaysRightAligned) {
-  BandStats total;
-  total.qsos = 3000;
-  total.modeQsos[1] = 3000;
-  total.points = 9000;
-  total.multis = 2000;
+  const BandStatsTable table = oneBand(3, 1, 3000, 9000, 2000);  // 14 MHz, SSB
   RunSettings settings;
   settings.rateFactor = 2;
-  EXPECT_EQ(
-      rendered([&](ReportFile& r) { writeScoreLine(r, total, settings, BandInfoLayout::current); }),
-      "      CW/Phone    0/ 3000             Rate * 2    Total score:   36000000\r\n");
+  EXPECT_EQ(scoreLine(currentLayout(table, settings)),
+            "      CW/Phone    0/ 3000             Rate * 2    Total score:   36000000");
 }
 
 TEST(BandInfo, ListsOnlyWorkedBandsInBandOrderWithTheExtraBandsLast) {
@@ -231,18 +262,11 @@ TEST(BandInfo, ListsOnlyWorkedBandsInBandOrderWithTheExtraBandsLast) {
     }
     return found;
   };
-  settings.extraBands = 1;
+  settings.extraBands = true;
   EXPECT_EQ(labels(false), "[ 1.9MHz][  10GHz][ 3.8MHz][  24MHz][ Total ]");
   EXPECT_EQ(labels(true), "[ 1.9MHz][  10GHz][ 3.8MHz][  24MHz][ Total ]");
-  settings.extraBands = 0;
+  settings.extraBands = false;
   EXPECT_EQ(labels(false), "[ 1.9MHz][  10GHz][ Total ]");
-}
-
-TEST(BandInfo, RuleLinesOfBothLayouts) {
-  EXPECT_EQ(rendered([](ReportFile& r) { writeRuleLine(r, true); }), std::string(73, '=') + "\r\n");
-  EXPECT_EQ(rendered([](ReportFile& r) { writeRuleLine(r, false); }),
-            std::string(73, '-') + "\r\n");
-  EXPECT_EQ(rendered([](ReportFile& r) { writeDashLine(r); }), std::string(78, '-') + "\r\n");
 }
 
 }  // namespace

@@ -30,8 +30,8 @@ TEST(ModeCellText, EveryCombinationOfModeBitsInBothForms) {
   };
   for (const Case& c : cases) {
     const auto bits = static_cast<std::uint8_t>(c.bits);
-    EXPECT_STREQ(modeCellText(bits, 0), c.plain) << "bits " << c.bits;
-    EXPECT_STREQ(modeCellText(bits, 1), c.phoneModes) << "bits " << c.bits;
+    EXPECT_STREQ(modeCellText(bits, false), c.plain) << "bits " << c.bits;
+    EXPECT_STREQ(modeCellText(bits, true), c.phoneModes) << "bits " << c.bits;
   }
 }
 

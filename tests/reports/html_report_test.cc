@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "html_fixture.h"
+#include "model/band_table.h"
 #include "report_text.h"
 #include "reports/band_info.h"
 #include "reports/data_list.h"
@@ -95,15 +96,54 @@ TEST(HtmlReport, RatiosAndSharesReadAsInTheBandInformationReport) {
       {1.0f, 1},         {99.996f, 1},    {100.0f, 1},     {999.96f, 1},  {1024.0f, 1},
       {3.0f / 80.0f, 3}, {0.6666667f, 1}, {0.8333333f, 5}, {32767.0f, 1},
   };
+  // Every ratio and share of the total row stands on the case's value and count.
   for (const Case& c : cases) {
-    const std::string ratio =
-        renderReport([&](ReportFile& report) { writeRatio(report, c.value, c.flag); });
-    EXPECT_EQ(ratioFigure(c.value, c.flag), trimmed(ratio)) << c.value << " " << c.flag;
-    for (const std::uint8_t percent : {std::uint8_t{0}, std::uint8_t{1}}) {
-      const std::string share =
-          renderReport([&](ReportFile& report) { writeShare(report, c.value, c.flag, percent); });
-      EXPECT_EQ(shareFigure(c.value, c.flag, percent), trimmed(share))
-          << c.value << " " << c.flag << " " << int{percent};
+    for (const bool percent : {false, true}) {
+      SCOPED_TRACE(testing::Message() << c.value << " " << c.flag << " " << percent);
+      HtmlFixture run;
+      run.settings.showPercent = percent;
+      BandStats& total = run.bandStats[kTotalEntry];
+      total.qsos = total.points = c.flag;
+      total.pointsPerMulti = total.qsosPerMulti = total.multisPerQso = c.value;
+      total.bandShare = c.value;
+      for (int mode = 0; mode < kModePositions; ++mode) {
+        total.modeQsos[mode] = c.flag;
+        total.modeShare[mode] = c.value;
+      }
+      // The .ifo's total row: the label, six counts, two ratios and the band's share; then the
+      // four mode shares and the multipliers per QSO.
+      const std::string ifo = renderReport(
+          [&](ReportFile& report) { writeBandInfo(report, run.bandStats, run.settings); });
+      const std::size_t row = ifo.find("\r\n Total ");
+      ASSERT_NE(row, std::string::npos) << ifo;
+      std::istringstream lines(ifo.substr(row + 2));
+      std::string first;
+      std::string second;
+      std::getline(lines, first);
+      std::getline(lines, second);
+      std::vector<std::string> ifoFigures;
+      std::istringstream firstWords(first);
+      for (std::string word; firstWords >> word;) ifoFigures.push_back(word);
+      ASSERT_EQ(ifoFigures.size(), 11u) << first;
+      ifoFigures.erase(ifoFigures.begin(), ifoFigures.begin() + 8);
+      std::istringstream secondWords(second);
+      for (std::string word; secondWords >> word;) ifoFigures.push_back(word);
+      ASSERT_EQ(ifoFigures.size(), 8u) << second;
+
+      const std::string page = pageOf(run);
+      const std::size_t start = page.find("<tr class=\"total\">");
+      const std::string pageRow = page.substr(start, page.find("</tr>", start) - start);
+      std::smatch figures;
+      ASSERT_TRUE(std::regex_search(
+          pageRow, figures,
+          std::regex("<td>([^<]*)</td><td>([^<]*)</td><td>([^<]*)</td><td class=\"bar\"><div><b>"
+                     "([^<]*)</b>")))
+          << pageRow;
+      std::vector<std::string> pageFigures = {figures[1], figures[2], figures[4]};
+      for (const std::string& share : allMatches(pageRow, "<span class=\"share\">([^<]*)</span>"))
+        pageFigures.push_back(share);
+      pageFigures.push_back(figures[3]);
+      EXPECT_EQ(pageFigures, ifoFigures);
     }
   }
 }

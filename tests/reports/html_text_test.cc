@@ -9,6 +9,12 @@ namespace {
 
 using namespace std::string_literals;
 
+std::string htmlText(std::string_view text) {
+  std::string page;
+  appendHtmlText(page, text);
+  return page;
+}
+
 TEST(HtmlText, MarkupCharactersBecomeReferences) {
   struct Case {
     std::string text;
@@ -57,27 +63,6 @@ TEST(HtmlText, Cp932CharactersDecodeOneByOneAndBadBytesSpoilOnlyThemselves) {
       {"mixed with markup", "<\x83\x65>&", "&lt;テ&gt;&amp;"},
   };
   for (const Case& c : cases) EXPECT_EQ(htmlText(c.text), c.page) << c.why;
-}
-
-TEST(HtmlText, Utf8OfEveryLength) {
-  struct Case {
-    char32_t codePoint;
-    const char* utf8;
-  };
-  const Case cases[] = {
-      {U'A', "A"},
-      {0x7F, "\x7f"},
-      {0xE9, "\xc3\xa9"},
-      {0x7FF, "\xdf\xbf"},
-      {0x800, "\xe0\xa0\x80"},
-      {0xFFFD, "\xef\xbf\xbd"},
-      {0x1F4FB, "\xf0\x9f\x93\xbb"},
-  };
-  for (const Case& c : cases) {
-    std::string page;
-    appendUtf8(page, c.codePoint);
-    EXPECT_EQ(page, c.utf8) << static_cast<unsigned long>(c.codePoint);
-  }
 }
 
 }  // namespace

@@ -21,16 +21,6 @@ const char* const kLegend =
     " more: +                   \n"
     "\n";
 
-TEST(SlotSymbol, BlankDigitsLettersAndPlus) {
-  struct Case {
-    Count count;
-    char symbol;
-  };
-  const Case cases[] = {{0, ' '},  {1, '1'},  {9, '9'},  {10, 'A'}, {11, 'B'},
-                        {35, 'Z'}, {36, '+'}, {99, '+'}, {255, '+'}};
-  for (const Case& c : cases) EXPECT_EQ(slotSymbol(c.count), c.symbol) << c.count;
-}
-
 // QSOs added one by one, as the tally counts them.
 struct Chart {
   std::unique_ptr<TimeChart> chart = std::make_unique<TimeChart>();
@@ -99,6 +89,15 @@ TEST(TimeChartReport, WholeReports) {
     EXPECT_EQ(chart.report(RunSettings{}),
               withCrLf(std::string("Time chart\n\n") + c.blocks + kLegend));
   }
+}
+
+TEST(TimeChartReport, SlotSymbolsAreBlankDigitsLettersAndPlus) {
+  Chart chart;
+  // 3.5 MHz, hour index 0: 0, 1, 9, 10, 11 and 35 QSOs; hour index 1: 36, 99 and 255.
+  const int counts[] = {0, 1, 9, 10, 11, 35, 36, 99, 255};
+  for (int slot = 0; slot < 9; ++slot) chart.add(1, slot / 6, slot % 6, counts[slot]);
+  const std::string report = chart.report(RunSettings{});
+  EXPECT_NE(report.find("\r\n  3.5  19ABZ+++   \r\n"), std::string::npos) << report;
 }
 
 // The hour heading of every block, without its leading blanks and CR LF.
