@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <string>
 
-#include "test_support.h"
+#include "support/std_streams.h"
 
 namespace telvor {
 namespace {
@@ -32,7 +32,7 @@ TEST(ReadWord, TakesOneWordLikeTheNamePrompt) {
       {"bytes above 127 are no white space", "\x8E\x8E\x8C\xB1 x", "\x8E\x8E\x8C\xB1", " x"},
   };
   for (const Case& c : cases) {
-    ScriptedStdin input(c.input);
+    support::ScriptedStdin input(c.input);
     ASSERT_TRUE(input.opened());
     EXPECT_EQ(readWord(kNameLength), c.word) << c.name;
     std::string left;
@@ -43,7 +43,7 @@ TEST(ReadWord, TakesOneWordLikeTheNamePrompt) {
 
 TEST(ReadWord, LongWordIsCutAtTheLimitAndTheRestStaysUnread) {
   const std::string first(kNameLength, 'a');
-  ScriptedStdin input("  " + first + "bcd efg\n");
+  support::ScriptedStdin input("  " + first + "bcd efg\n");
   EXPECT_EQ(readWord(kNameLength), first);
   EXPECT_EQ(readWord(kNameLength), "bcd");
   EXPECT_EQ(readWord(kNameLength), "efg");
@@ -52,14 +52,14 @@ TEST(ReadWord, LongWordIsCutAtTheLimitAndTheRestStaysUnread) {
 
 TEST(ReadWord, WordOfExactlyTheLimitLeavesTheBlankBehindIt) {
   const std::string word(kNameLength, 'z');
-  ScriptedStdin input(word + " next");
+  support::ScriptedStdin input(word + " next");
   EXPECT_EQ(readWord(kNameLength), word);
   EXPECT_EQ(std::getchar(), ' ');
 }
 
 // Makes sure no name prompt line is pending: a word read at the end of input is empty.
 void forgetPromptLine() {
-  ScriptedStdin nothing("");
+  support::ScriptedStdin nothing("");
   ASSERT_EQ(readWord(kNameLength), "");
 }
 
@@ -79,14 +79,14 @@ TEST(ReadAnswerKey, AfterThePromptTheRestOfItsLineIsDiscarded) {
       {"only line ends after the prompt line", "contest\n\r\n\n", kNoKey},
   };
   for (const Case& c : cases) {
-    ScriptedStdin input(c.input);
+    support::ScriptedStdin input(c.input);
     ASSERT_EQ(readWord(kNameLength), "contest") << c.name;
     EXPECT_EQ(readAnswerKey(), c.key) << c.name;
   }
 }
 
 TEST(ReadAnswerKey, EachQuestionTakesTheNextKey) {
-  ScriptedStdin input("contest\nu\n\na\r\nN");
+  support::ScriptedStdin input("contest\nu\n\na\r\nN");
   ASSERT_EQ(readWord(kNameLength), "contest");
   EXPECT_EQ(readAnswerKey(), 'u');
   EXPECT_EQ(readAnswerKey(), 'a');
@@ -97,7 +97,7 @@ TEST(ReadAnswerKey, EachQuestionTakesTheNextKey) {
 TEST(ReadAnswerKey, WithoutAPromptTheFirstKeyCounts) {
   // The name came from the command line: nothing of a prompt line is discarded.
   forgetPromptLine();
-  ScriptedStdin input("\r\nU\n");
+  support::ScriptedStdin input("\r\nU\n");
   EXPECT_EQ(readAnswerKey(), 'U');
   EXPECT_EQ(readAnswerKey(), kNoKey);
 }

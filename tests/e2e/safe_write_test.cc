@@ -10,27 +10,26 @@
 #include <fcntl.h>
 #include <grp.h>
 #include <gtest/gtest.h>
-#include <poll.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <sys/wait.h>
-#include <unistd.h>  // environ
+#include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <set>
 #include <string>
 #include <vector>
 
-#include "child_environment.h"
+#include "support/files.h"
+#include "support/process.h"
+#include "support/temp_folder.h"
 
 #ifndef TELVOR_BINARY
 #error "TELVOR_BINARY must name the telvor executable"
@@ -55,15 +54,9 @@ const char* const kExtensions[] = {".mbc", ".mbl", ".ifo", ".tch"};
 
 // ------------------------------------------------------------------ files
 
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return "<missing>";
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void WriteFile(const fs::path& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+// The bytes of the file, or "<missing>".
+std::string Bytes(const fs::path& path) {
+  return telvor::support::readFile(path).value_or("<missing>");
 }
 
 std::string LinkText(const fs::path& path) {
@@ -83,32 +76,7 @@ std::set<std::string> TemporaryFilesIn(const fs::path& folder) {
   return found;
 }
 
-// A fresh folder under the system's temporary folder, removed with everything in it.
-class Scratch {
- public:
-  Scratch() {
-    std::string pattern = (fs::temp_directory_path() / "telvor-safe-XXXXXX").string();
-    if (mkdtemp(pattern.data()) != nullptr) path_ = pattern;
-  }
-  ~Scratch() {
-    if (path_.empty()) return;
-    std::error_code error;
-    // A folder a test made read-only must be writable again to be emptied.
-    for (const auto& entry : fs::recursive_directory_iterator(path_, error))
-      if (entry.is_directory(error) && !entry.is_symlink(error))
-        fs::permissions(entry.path(), fs::perms::owner_all, fs::perm_options::add, error);
-    fs::permissions(path_, fs::perms::owner_all, fs::perm_options::add, error);
-    fs::remove_all(path_, error);
-  }
-  Scratch(const Scratch&) = delete;
-  Scratch& operator=(const Scratch&) = delete;
-
-  const fs::path& path() const { return path_; }
-  fs::path operator/(const std::string& name) const { return path_ / name; }
-
- private:
-  fs::path path_;
-};
+using Scratch = telvor::support::TempFolder;
 
 // ------------------------------------------------------------------ runs
 
@@ -123,20 +91,8 @@ struct RunSpec {
   int signal = 0;             // sent as soon as a temporary report file shows in the folder
 };
 
-struct Outcome {
-  bool exited = false;
-  int status = -1;  // the exit status, when exited
-  int signal = 0;   // the signal that ended it, when not exited
-  bool timedOut = false;
+struct Outcome : telvor::support::ProcessResult {
   bool signalSent = false;
-  std::string out;
-  std::string err;
-};
-
-struct Started {
-  pid_t pid = -1;
-  int out = -1;
-  int err = -1;
 };
 
 [[noreturn]] void ChildFails(int status, const char* what) {
@@ -144,105 +100,63 @@ struct Started {
   _exit(status);
 }
 
-Started Start(const RunSpec& run) {
-  Started started;
-  int in[2], out[2], err[2];
-  if (pipe(in) != 0 || pipe(out) != 0 || pipe(err) != 0) return started;
-  std::vector<std::string> envText;
-  for (char** entry = environ; *entry != nullptr; ++entry)
-    if (std::strncmp(*entry, "TELVOR_FAULTS=", 14) != 0) envText.emplace_back(*entry);
-  if (!run.faults.empty()) envText.push_back("TELVOR_FAULTS=" + run.faults);
-  std::vector<char*> env = telvor_e2e::ExecPointers(envText);
-  std::vector<std::string> argText = {run.binary};
-  argText.insert(argText.end(), run.args.begin(), run.args.end());
-  std::vector<char*> argv = telvor_e2e::ExecPointers(argText);
+// A run of the program, started at once; finish() waits for it.
+class StartedRun {
+ public:
+  explicit StartedRun(const RunSpec& run) : process_(specOf(run, signalSent_)) {}
 
-  const pid_t pid = fork();
-  if (pid == 0) {
-    dup2(in[0], STDIN_FILENO);
-    dup2(out[1], STDOUT_FILENO);
-    dup2(err[1], STDERR_FILENO);
-    for (const int fd : {in[0], in[1], out[0], out[1], err[0], err[1]}) close(fd);
-    // Whatever the test runner ignores or blocks, the program starts as from a shell.
-    for (const int signalNumber : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE, SIGXFSZ})
-      signal(signalNumber, SIG_DFL);
-    sigset_t none;
-    sigemptyset(&none);
-    sigprocmask(SIG_SETMASK, &none, nullptr);
-    const struct rlimit noCore = {0, 0};
-    setrlimit(RLIMIT_CORE, &noCore);
-    if (run.fileSizeLimit != RLIM_INFINITY) {
-      const struct rlimit limit = {run.fileSizeLimit, run.fileSizeLimit};
-      if (setrlimit(RLIMIT_FSIZE, &limit) != 0) ChildFails(125, "setrlimit failed\n");
-    }
-    if (chdir(run.folder.c_str()) != 0) ChildFails(125, "chdir failed\n");
-    if (run.unprivileged && geteuid() == 0) {
-      if (setgroups(0, nullptr) != 0 || setresgid(kNobody, kNobody, kNobody) != 0 ||
-          setresuid(kNobody, kNobody, kNobody) != 0)
-        ChildFails(kCannotDropPrivileges, "cannot become user 65534\n");
-    }
-    execve(run.binary.c_str(), argv.data(), env.data());
-    ChildFails(run.unprivileged ? kCannotDropPrivileges : 127, "exec failed\n");
+  Outcome finish() {
+    Outcome outcome;
+    static_cast<telvor::support::ProcessResult&>(outcome) = process_.finish();
+    outcome.signalSent = signalSent_;
+    return outcome;
   }
-  close(in[0]);
-  close(out[1]);
-  close(err[1]);
-  if (pid < 0) {
-    for (const int fd : {in[1], out[0], err[0]}) close(fd);
-    return started;
-  }
-  // The answers are a few bytes: they fit the pipe, so this never waits for the child.
-  signal(SIGPIPE, SIG_IGN);
-  (void)write(in[1], run.input.data(), run.input.size());
-  close(in[1]);
-  started.pid = pid;
-  started.out = out[0];
-  started.err = err[0];
-  return started;
-}
 
-Outcome Finish(const Started& started, const RunSpec& run) {
-  Outcome outcome;
-  if (started.pid < 0) return outcome;
-  const auto deadline = std::chrono::steady_clock::now() + kRunTimeout;
-  struct pollfd fds[2] = {{started.out, POLLIN, 0}, {started.err, POLLIN, 0}};
-  std::string* texts[2] = {&outcome.out, &outcome.err};
-  int open = 2;
-  while (open > 0) {
-    if (std::chrono::steady_clock::now() > deadline) {
-      outcome.timedOut = true;
-      kill(started.pid, SIGKILL);
-      break;
-    }
-    if (run.signal != 0 && !outcome.signalSent && !TemporaryFilesIn(run.folder).empty()) {
-      kill(started.pid, run.signal);
-      outcome.signalSent = true;
-    }
-    if (poll(fds, 2, 5) < 0 && errno != EINTR) break;
-    for (int i = 0; i < 2; ++i) {
-      if (fds[i].fd < 0 || (fds[i].revents & (POLLIN | POLLHUP | POLLERR)) == 0) continue;
-      char buffer[4096];
-      const ssize_t got = read(fds[i].fd, buffer, sizeof buffer);
-      if (got > 0) {
-        texts[i]->append(buffer, static_cast<std::size_t>(got));
-      } else if (got == 0 || errno != EINTR) {
-        close(fds[i].fd);
-        fds[i].fd = -1;
-        --open;
+ private:
+  static telvor::support::ProcessSpec specOf(const RunSpec& run, bool& signalSent) {
+    telvor::support::ProcessSpec spec;
+    spec.program = run.binary;
+    spec.args = run.args;
+    spec.env = telvor::support::withVariable(telvor::support::pinnedEnvironment(), "TELVOR_FAULTS");
+    if (!run.faults.empty()) spec.env->push_back("TELVOR_FAULTS=" + run.faults);
+    spec.folder = run.folder.string();
+    spec.input = run.input;
+    spec.timeout = kRunTimeout;
+    const rlim_t fileSizeLimit = run.fileSizeLimit;
+    const bool unprivileged = run.unprivileged;
+    const std::string binary = run.binary;
+    spec.inChild = [fileSizeLimit, unprivileged, binary] {
+      const struct rlimit noCore = {0, 0};
+      setrlimit(RLIMIT_CORE, &noCore);
+      if (fileSizeLimit != RLIM_INFINITY) {
+        const struct rlimit limit = {fileSizeLimit, fileSizeLimit};
+        if (setrlimit(RLIMIT_FSIZE, &limit) != 0) ChildFails(125, "setrlimit failed\n");
       }
+      if (unprivileged && geteuid() == 0) {
+        if (setgroups(0, nullptr) != 0 || setresgid(kNobody, kNobody, kNobody) != 0 ||
+            setresuid(kNobody, kNobody, kNobody) != 0)
+          ChildFails(kCannotDropPrivileges, "cannot become user 65534\n");
+        if (access(binary.c_str(), X_OK) != 0)
+          ChildFails(kCannotDropPrivileges, "user 65534 cannot run the program\n");
+      }
+    };
+    if (run.signal != 0) {
+      const int signalNumber = run.signal;
+      const fs::path folder = run.folder;
+      spec.whileRunning = [signalNumber, folder, &signalSent](pid_t pid) {
+        if (signalSent || TemporaryFilesIn(folder).empty()) return;
+        kill(pid, signalNumber);
+        signalSent = true;
+      };
     }
+    return spec;
   }
-  for (const struct pollfd& fd : fds)
-    if (fd.fd >= 0) close(fd.fd);
-  int status = 0;
-  while (waitpid(started.pid, &status, 0) < 0 && errno == EINTR) {}
-  outcome.exited = WIFEXITED(status);
-  outcome.status = outcome.exited ? WEXITSTATUS(status) : -1;
-  outcome.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
-  return outcome;
-}
 
-Outcome RunIt(const RunSpec& run) { return Finish(Start(run), run); }
+  bool signalSent_ = false;  // before process_, whose watcher sets it
+  telvor::support::Process process_;
+};
+
+Outcome RunIt(const RunSpec& run) { return StartedRun(run).finish(); }
 
 // ------------------------------------------------------------------ expectations
 
@@ -253,7 +167,7 @@ std::string OldReport(const std::string& extension) {
 
 void PlantOldReports(const fs::path& folder, const std::string& stem = "contest") {
   for (const char* extension : kExtensions)
-    WriteFile(folder / (stem + extension), OldReport(extension));
+    ASSERT_TRUE(telvor::support::writeFile(folder / (stem + extension), OldReport(extension)));
 }
 
 // What a run of the shipped binary writes and shows when nothing fails.
@@ -269,7 +183,7 @@ Reference ReferenceRun(const std::string& example, const std::set<std::string>& 
   Scratch folder;
   fs::copy_file(fs::path(TELVOR_EXAMPLES) / example, folder / logName);
   for (const std::string& extension : existing)
-    WriteFile(folder / ("contest" + extension), OldReport(extension));
+    EXPECT_TRUE(telvor::support::writeFile(folder / ("contest" + extension), OldReport(extension)));
   RunSpec run;
   run.args = {logName};
   run.folder = folder.path();
@@ -279,7 +193,7 @@ Reference ReferenceRun(const std::string& example, const std::set<std::string>& 
   reference.out = outcome.out;
   EXPECT_TRUE(outcome.exited && outcome.status == 0) << "the reference run failed: " << outcome.err;
   for (const char* extension : kExtensions) {
-    reference.reports[extension] = ReadFile(folder / ("contest" + std::string(extension)));
+    reference.reports[extension] = Bytes(folder / ("contest" + std::string(extension)));
     // The overwritten ones, that is: the old bytes are gone.
     EXPECT_NE(reference.reports[extension], OldReport(extension));
   }
@@ -312,13 +226,6 @@ std::string WithFailed(std::string console, const std::string& extension, bool p
   console.replace(at, line.size(),
                   progressShown ? "Writing " + extension + " file... failed.\n" : "failed.\n");
   return console;
-}
-
-std::string Describe(const Outcome& outcome) {
-  std::string text = outcome.exited ? "exit status " + std::to_string(outcome.status)
-                                    : "ended by signal " + std::to_string(outcome.signal);
-  if (outcome.timedOut) text += " (timed out)";
-  return text + "\nstderr:\n" + outcome.err;
 }
 
 class SafeWrite : public ::testing::Test {
@@ -364,14 +271,14 @@ TEST_F(SafeWrite, DiskFullLeavesTheOldReportAndTheOthersAreWritten) {
     RunSpec run = faultyRun("write:1:ENOSPC", c.answers);
     run.folder = scratch.path();
     const Outcome outcome = RunIt(run);
-    EXPECT_TRUE(outcome.exited && outcome.status == 255) << Describe(outcome);
+    EXPECT_TRUE(outcome.exited && outcome.status == 255) << outcome.describe();
     EXPECT_EQ(outcome.out, WithFailed(AskedReference(c.answers).out, ".mbc", true));
     EXPECT_EQ(outcome.err,
               "telvor: contest.mbc: No space left on device; the old report is unchanged\n");
-    EXPECT_EQ(ReadFile(scratch / "contest.mbc"), OldReport(".mbc"));
+    EXPECT_EQ(Bytes(scratch / "contest.mbc"), OldReport(".mbc"));
     for (const char* extension : {".mbl", ".ifo", ".tch"}) {
       const std::string old = c.append ? OldReport(extension) : "";
-      EXPECT_EQ(ReadFile(scratch / ("contest" + std::string(extension))),
+      EXPECT_EQ(Bytes(scratch / ("contest" + std::string(extension))),
                 old + FreshReference().reports.at(extension))
           << extension;
     }
@@ -385,10 +292,10 @@ TEST_F(SafeWrite, DiskFullHalfWayThroughAnAppendedCopyLeavesTheOldReport) {
   std::string large;
   while (large.size() < std::size_t{600} * 1024)
     large += "an old check list line of a long contest      \r\n";
-  WriteFile(file("contest.mbc"), large);
+  ASSERT_TRUE(telvor::support::writeFile(file("contest.mbc"), large));
   const Outcome outcome = RunIt(faultyRun("write:2+:ENOSPC", "A"));
-  EXPECT_TRUE(outcome.exited && outcome.status == 255) << Describe(outcome);
-  EXPECT_EQ(ReadFile(file("contest.mbc")), large);
+  EXPECT_TRUE(outcome.exited && outcome.status == 255) << outcome.describe();
+  EXPECT_EQ(Bytes(file("contest.mbc")), large);
   // The disk stays full: no report after it can be written either, and none is left behind.
   EXPECT_EQ(outcome.err,
             "telvor: contest.mbc: No space left on device; the old report is unchanged\n"
@@ -411,10 +318,10 @@ TEST_F(SafeWrite, FailedSyncCloseOrRenameLeavesTheOldReport) {
     RunSpec run = faultyRun(faults, "UUUU");
     run.folder = scratch.path();
     const Outcome outcome = RunIt(run);
-    EXPECT_TRUE(outcome.exited && outcome.status == 255) << Describe(outcome);
+    EXPECT_TRUE(outcome.exited && outcome.status == 255) << outcome.describe();
     EXPECT_EQ(outcome.out, WithFailed(AskedReference().out, ".mbc", true));
-    EXPECT_EQ(ReadFile(scratch / "contest.mbc"), OldReport(".mbc"));
-    EXPECT_EQ(ReadFile(scratch / "contest.tch"), FreshReference().reports.at(".tch"));
+    EXPECT_EQ(Bytes(scratch / "contest.mbc"), OldReport(".mbc"));
+    EXPECT_EQ(Bytes(scratch / "contest.tch"), FreshReference().reports.at(".tch"));
     EXPECT_EQ(TemporaryFilesIn(scratch.path()), std::set<std::string>{});
   }
 }
@@ -446,14 +353,14 @@ TEST_F(SafeWrite, FileSizeLimitFailsTheReportsThatWouldPassIt) {
         ++failures;
         expectedOut = WithFailed(expectedOut, extension, true);
         expectedErr += "telvor: " + name + ": File too large; the old report is unchanged\n";
-        EXPECT_EQ(ReadFile(scratch / name), OldReport(extension)) << name;
+        EXPECT_EQ(Bytes(scratch / name), OldReport(extension)) << name;
       } else {
-        EXPECT_EQ(ReadFile(scratch / name), whole) << name;
+        EXPECT_EQ(Bytes(scratch / name), whole) << name;
       }
     }
     ASSERT_GT(failures, 0) << "the limit must be below one of the reports";
     ASSERT_LT(failures, 4) << "the limit must leave one of the reports";
-    EXPECT_TRUE(outcome.exited && outcome.status == 255) << Describe(outcome);
+    EXPECT_TRUE(outcome.exited && outcome.status == 255) << outcome.describe();
     EXPECT_EQ(outcome.out, expectedOut);
     EXPECT_EQ(outcome.err, expectedErr);
     EXPECT_EQ(TemporaryFilesIn(scratch.path()), std::set<std::string>{});
@@ -481,12 +388,12 @@ TEST_F(SafeWrite, SignalMidReportLeavesEveryOldReportAndNoTemporaryFile) {
     run.folder = scratch.path();
     run.signal = c.signal;
     const Outcome outcome = RunIt(run);
-    EXPECT_TRUE(outcome.signalSent) << "no temporary file was seen; " << Describe(outcome);
+    EXPECT_TRUE(outcome.signalSent) << "no temporary file was seen; " << outcome.describe();
     EXPECT_FALSE(outcome.timedOut);
-    EXPECT_FALSE(outcome.exited) << Describe(outcome);
-    EXPECT_EQ(outcome.signal, c.signal) << Describe(outcome);
+    EXPECT_FALSE(outcome.exited) << outcome.describe();
+    EXPECT_EQ(outcome.signal, c.signal) << outcome.describe();
     for (const char* extension : kExtensions)
-      EXPECT_EQ(ReadFile(scratch / ("contest" + std::string(extension))), OldReport(extension))
+      EXPECT_EQ(Bytes(scratch / ("contest" + std::string(extension))), OldReport(extension))
           << extension;
     EXPECT_EQ(TemporaryFilesIn(scratch.path()), std::set<std::string>{});
   }
@@ -521,12 +428,12 @@ TEST_F(SafeWrite, ANameThatIsNoRegularFileIsNeverWritten) {
     run.folder = scratch.path();
     run.input = "UUUU";
     const Outcome outcome = RunIt(run);
-    EXPECT_TRUE(outcome.exited && outcome.status == 255) << Describe(outcome);
+    EXPECT_TRUE(outcome.exited && outcome.status == 255) << outcome.describe();
     EXPECT_EQ(outcome.out, WithFailed(FreshReference().out, ".mbl", false));
     EXPECT_EQ(outcome.err, "telvor: contest.mbl: is not a regular file; not written\n");
     EXPECT_EQ(fs::symlink_status(scratch / "contest.mbl").type(), before.type());
     for (const char* extension : {".mbc", ".ifo", ".tch"})
-      EXPECT_EQ(ReadFile(scratch / ("contest" + std::string(extension))),
+      EXPECT_EQ(Bytes(scratch / ("contest" + std::string(extension))),
                 FreshReference().reports.at(extension))
           << extension;
     EXPECT_EQ(TemporaryFilesIn(scratch.path()), std::set<std::string>{});
@@ -536,7 +443,7 @@ TEST_F(SafeWrite, ANameThatIsNoRegularFileIsNeverWritten) {
 // A log named like a report, or reached through a report name by a hard or a symbolic link,
 // is never written over: not even asked about; its bytes stay as they were.
 TEST_F(SafeWrite, TheLogIsNeverWrittenOverByItsOwnReport) {
-  const std::string logBytes = ReadFile(file("contest.txt"));
+  const std::string logBytes = Bytes(file("contest.txt"));
   for (const char* extension : kExtensions) {
     SCOPED_TRACE(extension);
     Scratch scratch;
@@ -547,7 +454,8 @@ TEST_F(SafeWrite, TheLogIsNeverWrittenOverByItsOwnReport) {
     for (const char* other : kExtensions) {
       if (std::string(other) == extension) continue;
       others.insert(other);
-      WriteFile(scratch / ("contest" + std::string(other)), OldReport(other));
+      ASSERT_TRUE(
+          telvor::support::writeFile(scratch / ("contest" + std::string(other)), OldReport(other)));
     }
     RunSpec run;
     run.args = {logName};
@@ -555,12 +463,12 @@ TEST_F(SafeWrite, TheLogIsNeverWrittenOverByItsOwnReport) {
     run.input = "UUUU";
     const Outcome outcome = RunIt(run);
     const Reference reference = ReferenceRun("contest.txt", others, "UUUU");
-    EXPECT_TRUE(outcome.exited && outcome.status == 255) << Describe(outcome);
+    EXPECT_TRUE(outcome.exited && outcome.status == 255) << outcome.describe();
     EXPECT_EQ(outcome.out, WithFailed(reference.out, extension, false));
     EXPECT_EQ(outcome.err, "telvor: " + logName + ": is the log itself; not written\n");
-    EXPECT_EQ(ReadFile(scratch / logName), logBytes);
+    EXPECT_EQ(Bytes(scratch / logName), logBytes);
     for (const std::string& other : others)
-      EXPECT_EQ(ReadFile(scratch / ("contest" + other)), reference.reports.at(other)) << other;
+      EXPECT_EQ(Bytes(scratch / ("contest" + other)), reference.reports.at(other)) << other;
   }
 
   // Other names of the same file.
@@ -570,15 +478,15 @@ TEST_F(SafeWrite, TheLogIsNeverWrittenOverByItsOwnReport) {
   run.folder = folder();
   run.input = "UUUU";
   const Outcome outcome = RunIt(run);
-  EXPECT_TRUE(outcome.exited && outcome.status == 255) << Describe(outcome);
+  EXPECT_TRUE(outcome.exited && outcome.status == 255) << outcome.describe();
   EXPECT_EQ(outcome.out,
             WithFailed(WithFailed(FreshReference().out, ".ifo", false), ".tch", false));
   EXPECT_EQ(outcome.err,
             "telvor: contest.ifo: is the log itself; not written\n"
             "telvor: contest.tch: is the log itself; not written\n");
-  EXPECT_EQ(ReadFile(file("contest.txt")), logBytes);
+  EXPECT_EQ(Bytes(file("contest.txt")), logBytes);
   EXPECT_EQ(LinkText(file("contest.tch")), "contest.txt");
-  EXPECT_EQ(ReadFile(file("contest.mbc")), FreshReference().reports.at(".mbc"));
+  EXPECT_EQ(Bytes(file("contest.mbc")), FreshReference().reports.at(".mbc"));
 }
 
 // ------------------------------------------------------------------ permissions
@@ -606,15 +514,14 @@ TEST_F(SafeWrite, AReadOnlyFolderFailsEveryReportAndKeepsTheOldOnes) {
   chmod(folder().c_str(), 0755);
   if (outcome.exited && outcome.status == kCannotDropPrivileges)
     GTEST_SKIP() << "cannot run as an unprivileged user: " << outcome.err;
-  EXPECT_TRUE(outcome.exited && outcome.status == 255) << Describe(outcome);
+  EXPECT_TRUE(outcome.exited && outcome.status == 255) << outcome.describe();
   std::string expectedOut = AskedReference().out;
   std::string expectedErr;
   for (const char* extension : kExtensions) {
     expectedOut = WithFailed(expectedOut, extension, false);
     expectedErr += "telvor: contest" + std::string(extension) +
                    ": Permission denied; the old report is unchanged\n";
-    EXPECT_EQ(ReadFile(file("contest" + std::string(extension))), OldReport(extension))
-        << extension;
+    EXPECT_EQ(Bytes(file("contest" + std::string(extension))), OldReport(extension)) << extension;
   }
   EXPECT_EQ(outcome.out, expectedOut);
   EXPECT_EQ(outcome.err, expectedErr);
@@ -634,10 +541,10 @@ TEST_F(SafeWrite, AReportTheUserMayNotWriteIsKept) {
     const Outcome outcome = RunIt(run);
     if (outcome.exited && outcome.status == kCannotDropPrivileges)
       GTEST_SKIP() << "cannot run as an unprivileged user: " << outcome.err;
-    EXPECT_TRUE(outcome.exited && outcome.status == 255) << Describe(outcome);
+    EXPECT_TRUE(outcome.exited && outcome.status == 255) << outcome.describe();
     EXPECT_EQ(outcome.err, "telvor: contest.ifo: Permission denied; the old report is unchanged\n");
-    EXPECT_EQ(ReadFile(file("contest.ifo")), OldReport(".ifo"));
-    EXPECT_NE(ReadFile(file("contest.tch")), OldReport(".tch"));
+    EXPECT_EQ(Bytes(file("contest.ifo")), OldReport(".ifo"));
+    EXPECT_NE(Bytes(file("contest.tch")), OldReport(".tch"));
     expectNoTemporaryFile(folder());
   }
 }
@@ -653,7 +560,7 @@ TEST_F(SafeWrite, ALogTheUserMayNotReadIsNamedWithItsReason) {
   const Outcome outcome = RunIt(run);
   if (outcome.exited && outcome.status == kCannotDropPrivileges)
     GTEST_SKIP() << "cannot run as an unprivileged user: " << outcome.err;
-  EXPECT_TRUE(outcome.exited && outcome.status == 255) << Describe(outcome);
+  EXPECT_TRUE(outcome.exited && outcome.status == 255) << outcome.describe();
   EXPECT_EQ(outcome.err, "telvor: contest.txt: Permission denied\n");
   EXPECT_EQ(TemporaryFilesIn(folder()), std::set<std::string>{});
   EXPECT_FALSE(fs::exists(file("contest.mbc")));
@@ -665,21 +572,21 @@ TEST_F(SafeWrite, ALogTheUserMayNotReadIsNamedWithItsReason) {
 // when the link dangles, in the folder of that file.
 TEST_F(SafeWrite, LinkedReportsKeepTheirLinks) {
   fs::create_directory(file("keep"));
-  WriteFile(file("keep/real.mbc"), OldReport(".mbc"));
+  ASSERT_TRUE(telvor::support::writeFile(file("keep/real.mbc"), OldReport(".mbc")));
   fs::create_symlink("keep/real.mbc", file("contest.mbc"));
   fs::create_symlink((folder() / "keep/new.mbl").string(), file("contest.mbl"));
   RunSpec run;
   run.folder = folder();
   run.input = "UU";
   const Outcome outcome = RunIt(run);
-  EXPECT_TRUE(outcome.exited && outcome.status == 0) << Describe(outcome);
+  EXPECT_TRUE(outcome.exited && outcome.status == 0) << outcome.describe();
   EXPECT_EQ(outcome.err, "");
   // Both names exist (a dangling link too), so both are asked about as plain old reports are.
   EXPECT_EQ(outcome.out, ReferenceRun("contest.txt", {".mbc", ".mbl"}, "UU").out);
   EXPECT_EQ(LinkText(file("contest.mbc")), "keep/real.mbc");
   EXPECT_EQ(LinkText(file("contest.mbl")), (folder() / "keep/new.mbl").string());
-  EXPECT_EQ(ReadFile(file("keep/real.mbc")), FreshReference().reports.at(".mbc"));
-  EXPECT_EQ(ReadFile(file("keep/new.mbl")), FreshReference().reports.at(".mbl"));
+  EXPECT_EQ(Bytes(file("keep/real.mbc")), FreshReference().reports.at(".mbc"));
+  EXPECT_EQ(Bytes(file("keep/new.mbl")), FreshReference().reports.at(".mbl"));
   expectNoTemporaryFile(folder());
   expectNoTemporaryFile(file("keep"));
 }
@@ -694,19 +601,19 @@ TEST_F(SafeWrite, LinkedReportsKeepTheirLinks) {
 // of it, the old reports stay, and standard error names the log and the reason.
 TEST_F(SafeWrite, AReadErrorInTheMiddleOfTheLogWritesNoReport) {
   // Longer than one read block, so that the failing read comes in the middle of the records.
-  const std::string example = ReadFile(fs::path(TELVOR_EXAMPLES) / "contest.txt");
+  const std::string example = Bytes(fs::path(TELVOR_EXAMPLES) / "contest.txt");
   const std::size_t header = example.find('\n') + 1;
   std::string log = example.substr(0, header);
   while (log.size() < std::size_t{200} * 1024) log += example.substr(header);
-  WriteFile(file("contest.txt"), log);
+  ASSERT_TRUE(telvor::support::writeFile(file("contest.txt"), log));
   PlantOldReports(folder());
   const Outcome outcome = RunIt(faultyRun("read:2:EIO", ""));
-  EXPECT_TRUE(outcome.exited && outcome.status == 255) << Describe(outcome);
+  EXPECT_TRUE(outcome.exited && outcome.status == 255) << outcome.describe();
   EXPECT_EQ(outcome.err, "telvor: contest.txt: Input/output error; no report was written\n");
   EXPECT_EQ(outcome.out.find("Writing"), std::string::npos) << outcome.out;
   EXPECT_EQ(outcome.out.find("data read"), std::string::npos) << outcome.out;
   for (const char* extension : kExtensions)
-    EXPECT_EQ(ReadFile(file(std::string("contest") + extension)), OldReport(extension));
+    EXPECT_EQ(Bytes(file(std::string("contest") + extension)), OldReport(extension));
   expectNoTemporaryFile(folder());
 }
 
@@ -720,7 +627,7 @@ TEST_F(SafeWrite, ALogWithoutAHeaderLineEndIsRefusedAtOnce) {
   const auto started = std::chrono::steady_clock::now();
   const Outcome outcome = RunIt(run);
   EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(1));
-  EXPECT_TRUE(outcome.exited && outcome.status == 255) << Describe(outcome);
+  EXPECT_TRUE(outcome.exited && outcome.status == 255) << outcome.describe();
   EXPECT_NE(
       outcome.out.find("\n  \x8C\x60\x8E\xAE\x82\xAA\x88\xE1\x82\xA2\x82\xDC\x82\xB7\x81\x49\n"),
       std::string::npos)
@@ -742,14 +649,14 @@ TEST_F(SafeWrite, TwoRunsAtOnceLeaveEveryReportWhole) {
     RunSpec first = faultyRun("slow:30", "UUUU");
     RunSpec second = faultyRun("slow:30", "UUUU");
     second.args = {"contest.log"};
-    const Started one = Start(first);
-    const Started two = Start(second);
-    const Outcome firstOutcome = Finish(one, first);
-    const Outcome secondOutcome = Finish(two, second);
-    EXPECT_TRUE(firstOutcome.exited && firstOutcome.status == 0) << Describe(firstOutcome);
-    EXPECT_TRUE(secondOutcome.exited && secondOutcome.status == 0) << Describe(secondOutcome);
+    StartedRun one(first);
+    StartedRun two(second);
+    const Outcome firstOutcome = one.finish();
+    const Outcome secondOutcome = two.finish();
+    EXPECT_TRUE(firstOutcome.exited && firstOutcome.status == 0) << firstOutcome.describe();
+    EXPECT_TRUE(secondOutcome.exited && secondOutcome.status == 0) << secondOutcome.describe();
     for (const char* extension : kExtensions) {
-      const std::string bytes = ReadFile(file("contest" + std::string(extension)));
+      const std::string bytes = Bytes(file("contest" + std::string(extension)));
       EXPECT_TRUE(bytes == narrow.reports.at(extension) || bytes == wide.reports.at(extension))
           << extension << " is neither run's report:\n"
           << bytes;

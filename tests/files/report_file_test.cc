@@ -14,8 +14,9 @@
 #include <string>
 #include <vector>
 
-#include "../console/test_support.h"
 #include "files/file_seam.h"
+#include "support/files.h"
+#include "support/temp_folder.h"
 
 namespace telvor {
 namespace {
@@ -65,7 +66,7 @@ void writeLargeReport(ReportFile& report) {
 constexpr std::size_t kLargeReportSize = std::size_t{20000} * 30;
 
 TEST(ReportFile, EveryLineEndIsWrittenAsCrLf) {
-  ScratchFolder folder;
+  support::TempFolder folder;
   const std::string path = folder.file("contest.mbc");
   IoResult<ReportFile> opened = openReportFile(nullptr, path, ReportMode::kWrite);
   ASSERT_TRUE(opened);
@@ -77,11 +78,12 @@ TEST(ReportFile, EveryLineEndIsWrittenAsCrLf) {
   reportPrintf(report, "%s", "");
   reportWrite(report, "\r\n");  // a CR of the text is kept, its LF still becomes CR LF
   ASSERT_TRUE(commitReportFile(report));
-  EXPECT_EQ(readBytes(path), "[  3 Bands] QQ1AAA     \r\n\r\n\r\nno line end\r\r\n");
+  EXPECT_EQ(support::readFile(path).value_or("<missing>"),
+            "[  3 Bands] QQ1AAA     \r\n\r\n\r\nno line end\r\r\n");
 }
 
 TEST(ReportFile, FormattedLineLongerThanTheLineBufferIsWrittenWhole) {
-  ScratchFolder folder;
+  support::TempFolder folder;
   const std::string path = folder.file("contest.ifo");
   const std::string longText(300, 'x');
   IoResult<ReportFile> opened = openReportFile(nullptr, path, ReportMode::kWrite);
@@ -89,13 +91,14 @@ TEST(ReportFile, FormattedLineLongerThanTheLineBufferIsWrittenWhole) {
   ReportFile& report = *opened;
   reportPrintf(report, "%s|%10ld\n%s\n", longText.c_str(), 42L, longText.c_str());
   ASSERT_TRUE(commitReportFile(report));
-  EXPECT_EQ(readBytes(path), longText + "|        42\r\n" + longText + "\r\n");
+  EXPECT_EQ(support::readFile(path).value_or("<missing>"),
+            longText + "|        42\r\n" + longText + "\r\n");
 }
 
 TEST(ReportFile, FormattedLinesAroundTheLineBufferSizeAreWrittenWhole) {
   // The line buffer holds 256 bytes with its NUL: 255 characters fit, 256 and more do not.
   for (const std::size_t length : {254u, 255u, 256u, 257u}) {
-    ScratchFolder folder;
+    support::TempFolder folder;
     const std::string path = folder.file("contest.mbl");
     const std::string text(length - 3, 'q');
     IoResult<ReportFile> opened = openReportFile(nullptr, path, ReportMode::kWrite);
@@ -104,66 +107,68 @@ TEST(ReportFile, FormattedLinesAroundTheLineBufferSizeAreWrittenWhole) {
     reportPrintf(report, "%s%3d", text.c_str(), 7);
     reportPrintf(report, "\n");
     ASSERT_TRUE(commitReportFile(report));
-    EXPECT_EQ(readBytes(path), text + "  7\r\n") << length << " characters";
+    EXPECT_EQ(support::readFile(path).value_or("<missing>"), text + "  7\r\n")
+        << length << " characters";
   }
 }
 
 TEST(ReportFile, ReplacesTheOldReportOnlyWhenCommitted) {
-  ScratchFolder folder;
+  support::TempFolder folder;
   const std::string path = folder.file("contest.tch");
-  writeBytes(path, "old line\r\n");
+  ASSERT_TRUE(support::writeFile(path, "old line\r\n"));
 
   IoResult<ReportFile> opened = openReportFile(nullptr, path, ReportMode::kWrite);
   ASSERT_TRUE(opened);
   ReportFile& report = *opened;
   writeLargeReport(report);
   // Written so far into a temporary file beside it; the old report is still all there.
-  EXPECT_EQ(readBytes(path), "old line\r\n");
+  EXPECT_EQ(support::readFile(path).value_or("<missing>"), "old line\r\n");
   const std::set<std::string> temporary = temporaryFilesIn(folder.path());
   ASSERT_EQ(temporary.size(), 1u);
   EXPECT_EQ(temporary.begin()->rfind(".contest.tch.", 0), 0u) << *temporary.begin();
 
   ASSERT_TRUE(commitReportFile(report));
-  EXPECT_EQ(readBytes(path).size(), kLargeReportSize);
-  EXPECT_EQ(readBytes(path).substr(0, 30), "    0 large report line     \r\n");
+  EXPECT_EQ(support::readFile(path).value_or("<missing>").size(), kLargeReportSize);
+  EXPECT_EQ(support::readFile(path).value_or("<missing>").substr(0, 30),
+            "    0 large report line     \r\n");
   EXPECT_EQ(namesIn(folder.path()), std::set<std::string>{"contest.tch"});
 }
 
 TEST(ReportFile, AppendStartsAsAByteCopyOfTheOldReport) {
-  ScratchFolder folder;
+  support::TempFolder folder;
   const std::string path = folder.file("contest.mbl");
   // Larger than the write buffer, with bytes text mode would change were it applied twice.
   std::string old(kReportBufferSize + 12345, 'o');
   old[10] = '\n';
   old[20] = '\r';
   old[30] = '\x1A';
-  writeBytes(path, old);
+  ASSERT_TRUE(support::writeFile(path, old));
 
   IoResult<ReportFile> opened = openReportFile(nullptr, path, ReportMode::kAppend);
   ASSERT_TRUE(opened);
   ReportFile& report = *opened;
   reportWrite(report, "new line\n");
-  EXPECT_EQ(readBytes(path), old);
+  EXPECT_EQ(support::readFile(path).value_or("<missing>"), old);
   ASSERT_TRUE(commitReportFile(report));
-  EXPECT_EQ(readBytes(path), old + "new line\r\n");
+  EXPECT_EQ(support::readFile(path).value_or("<missing>"), old + "new line\r\n");
   EXPECT_EQ(namesIn(folder.path()), std::set<std::string>{"contest.mbl"});
 }
 
 TEST(ReportFile, AppendToNoReportStartsEmpty) {
-  ScratchFolder folder;
+  support::TempFolder folder;
   const std::string path = folder.file("contest.mbl");
   IoResult<ReportFile> opened = openReportFile(nullptr, path, ReportMode::kAppend);
   ASSERT_TRUE(opened);
   ReportFile& report = *opened;
   reportWrite(report, "first\n");
   ASSERT_TRUE(commitReportFile(report));
-  EXPECT_EQ(readBytes(path), "first\r\n");
+  EXPECT_EQ(support::readFile(path).value_or("<missing>"), "first\r\n");
 }
 
 TEST(ReportFile, ReplacedReportKeepsItsModeAndANewOneFollowsTheUmask) {
-  ScratchFolder folder;
+  support::TempFolder folder;
   const std::string old = folder.file("contest.mbc");
-  writeBytes(old, "old\r\n");
+  ASSERT_TRUE(support::writeFile(old, "old\r\n"));
   ASSERT_EQ(chmod(old.c_str(), 0640), 0);
   for (const ReportMode mode : {ReportMode::kWrite, ReportMode::kAppend}) {
     IoResult<ReportFile> opened = openReportFile(nullptr, old, mode);
@@ -184,9 +189,9 @@ TEST(ReportFile, ReplacedReportKeepsItsModeAndANewOneFollowsTheUmask) {
 }
 
 TEST(ReportFile, LinkedReportKeepsItsLinkAndTheFileItNamesIsReplaced) {
-  ScratchFolder folder;
+  support::TempFolder folder;
   ASSERT_EQ(mkdir(folder.file("keep").c_str(), 0755), 0);
-  writeBytes(folder.file("keep/real.mbc"), "old\r\n");
+  ASSERT_TRUE(support::writeFile(folder.file("keep/real.mbc"), "old\r\n"));
   // A chain of two links; the relative targets are read from the folders of their links.
   ASSERT_EQ(symlink("keep/middle.mbc", folder.file("contest.mbc").c_str()), 0);
   ASSERT_EQ(symlink("real.mbc", folder.file("keep/middle.mbc").c_str()), 0);
@@ -203,12 +208,13 @@ TEST(ReportFile, LinkedReportKeepsItsLinkAndTheFileItNamesIsReplaced) {
   }
   EXPECT_EQ(linkText(folder.file("contest.mbc")), "keep/middle.mbc");
   EXPECT_EQ(linkText(folder.file("keep/middle.mbc")), "real.mbc");
-  EXPECT_EQ(readBytes(folder.file("keep/real.mbc")), "new\r\nnew\r\n");
+  EXPECT_EQ(support::readFile(folder.file("keep/real.mbc")).value_or("<missing>"),
+            "new\r\nnew\r\n");
   EXPECT_EQ(namesIn(folder.file("keep")), (std::set<std::string>{"middle.mbc", "real.mbc"}));
 }
 
 TEST(ReportFile, DanglingLinkGetsTheFileItNames) {
-  ScratchFolder folder;
+  support::TempFolder folder;
   ASSERT_EQ(mkdir(folder.file("keep").c_str(), 0755), 0);
   const std::string target = folder.file("keep/new.mbl");
   ASSERT_EQ(symlink(target.c_str(), folder.file("contest.mbl").c_str()), 0);
@@ -219,7 +225,7 @@ TEST(ReportFile, DanglingLinkGetsTheFileItNames) {
   reportWrite(report, "new\n");
   ASSERT_TRUE(commitReportFile(report));
   EXPECT_EQ(linkText(folder.file("contest.mbl")), target);
-  EXPECT_EQ(readBytes(target), "new\r\n");
+  EXPECT_EQ(support::readFile(target).value_or("<missing>"), "new\r\n");
 }
 
 // Each failure leaves the old report (or no report) as it was and no temporary file.
@@ -245,9 +251,11 @@ TEST(ReportFile, AFailedCallLeavesTheOldReportAndNoTemporaryFile) {
       for (const bool oldReportThere : {true, false}) {
         SCOPED_TRACE(std::string(c.faults) + (mode == ReportMode::kAppend ? " append" : " write") +
                      (oldReportThere ? " over an old report" : " new"));
-        ScratchFolder folder;
+        support::TempFolder folder;
         const std::string path = folder.file("contest.mbc");
-        if (oldReportThere) writeBytes(path, old);
+        if (oldReportThere) {
+          ASSERT_TRUE(support::writeFile(path, old));
+        }
         // An append closes the old report it copied before the new one.
         const bool copies = mode == ReportMode::kAppend && oldReportThere;
         const std::string faults =
@@ -262,7 +270,7 @@ TEST(ReportFile, AFailedCallLeavesTheOldReportAndNoTemporaryFile) {
         EXPECT_EQ(committed.error().error, c.error);
         EXPECT_EQ(committed.error().doing, c.doing);
         if (oldReportThere) {
-          EXPECT_EQ(readBytes(path), old);
+          EXPECT_EQ(support::readFile(path).value_or("<missing>"), old);
         }
         const std::set<std::string> left =
             oldReportThere ? std::set<std::string>{"contest.mbc"} : std::set<std::string>{};
@@ -275,7 +283,7 @@ TEST(ReportFile, AFailedCallLeavesTheOldReportAndNoTemporaryFile) {
 TEST(ReportFile, InterruptedAndShortWritesStillWriteEveryByte) {
   for (const char* faults : {"write:1:EINTR", "short:1", "short:2,write:3:EINTR"}) {
     SCOPED_TRACE(faults);
-    ScratchFolder folder;
+    support::TempFolder folder;
     const std::string path = folder.file("contest.ifo");
     FileSeam seam = seamWith(faults);
     IoResult<ReportFile> opened = openReportFile(&seam, path, ReportMode::kWrite);
@@ -283,16 +291,16 @@ TEST(ReportFile, InterruptedAndShortWritesStillWriteEveryByte) {
     ReportFile& report = *opened;
     writeLargeReport(report);
     ASSERT_TRUE(commitReportFile(report));
-    const std::string bytes = readBytes(path);
+    const std::string bytes = support::readFile(path).value_or("<missing>");
     ASSERT_EQ(bytes.size(), kLargeReportSize);
     EXPECT_EQ(bytes.substr(kLargeReportSize - 30), "19999 large report line     \r\n");
   }
 }
 
 TEST(ReportFile, AReportDroppedUncommittedTakesItsTemporaryFileWithIt) {
-  ScratchFolder folder;
+  support::TempFolder folder;
   const std::string path = folder.file("contest.tch");
-  writeBytes(path, "old\r\n");
+  ASSERT_TRUE(support::writeFile(path, "old\r\n"));
   {
     IoResult<ReportFile> opened = openReportFile(nullptr, path, ReportMode::kAppend);
     ASSERT_TRUE(opened);
@@ -300,12 +308,12 @@ TEST(ReportFile, AReportDroppedUncommittedTakesItsTemporaryFileWithIt) {
     writeLargeReport(report);
     EXPECT_EQ(temporaryFilesIn(folder.path()).size(), 1u);
   }
-  EXPECT_EQ(readBytes(path), "old\r\n");
+  EXPECT_EQ(support::readFile(path).value_or("<missing>"), "old\r\n");
   EXPECT_EQ(namesIn(folder.path()), std::set<std::string>{"contest.tch"});
 }
 
 TEST(ReportFile, OpenFailuresSayWhyAndWhatIsLeft) {
-  ScratchFolder folder;
+  support::TempFolder folder;
   ASSERT_EQ(mkdir(folder.file("contest.mbc").c_str(), 0755), 0);
   struct Case {
     std::string name;
@@ -328,14 +336,14 @@ TEST(ReportFile, OpenFailuresSayWhyAndWhatIsLeft) {
 
 TEST(ReportFile, AReportTheUserMayNotWriteIsNotReplaced) {
   if (geteuid() == 0) GTEST_SKIP() << "root may write any file; the end-to-end test runs this case";
-  ScratchFolder folder;
+  support::TempFolder folder;
   const std::string path = folder.file("contest.mbc");
-  writeBytes(path, "old\r\n");
+  ASSERT_TRUE(support::writeFile(path, "old\r\n"));
   ASSERT_EQ(chmod(path.c_str(), 0444), 0);
   const IoResult<ReportFile> opened = openReportFile(nullptr, path, ReportMode::kWrite);
   ASSERT_FALSE(opened);
   EXPECT_EQ(opened.error().error, EACCES);
-  EXPECT_EQ(readBytes(path), "old\r\n");
+  EXPECT_EQ(support::readFile(path).value_or("<missing>"), "old\r\n");
 }
 
 TEST(ReportFile, ReplacedReportKeepsItsOwner) {
@@ -344,9 +352,9 @@ TEST(ReportFile, ReplacedReportKeepsItsOwner) {
   constexpr uid_t kOtherUser = 65534;
   constexpr gid_t kOtherGroup = 65534;
   for (const ReportMode mode : {ReportMode::kWrite, ReportMode::kAppend}) {
-    ScratchFolder folder;
+    support::TempFolder folder;
     const std::string path = folder.file("contest.mbc");
-    writeBytes(path, "old\r\n");
+    ASSERT_TRUE(support::writeFile(path, "old\r\n"));
     ASSERT_EQ(chown(path.c_str(), kOtherUser, kOtherGroup), 0);
     IoResult<ReportFile> opened = openReportFile(nullptr, path, mode);
     ASSERT_TRUE(opened);
@@ -356,16 +364,17 @@ TEST(ReportFile, ReplacedReportKeepsItsOwner) {
     ASSERT_EQ(stat(path.c_str(), &status), 0);
     EXPECT_EQ(status.st_uid, kOtherUser);
     EXPECT_EQ(status.st_gid, kOtherGroup);
-    EXPECT_EQ(readBytes(path), mode == ReportMode::kAppend ? "old\r\nnew\r\n" : "new\r\n");
+    EXPECT_EQ(support::readFile(path).value_or("<missing>"),
+              mode == ReportMode::kAppend ? "old\r\nnew\r\n" : "new\r\n");
   }
 }
 
 // The order that makes a report survive a power cut whole or not at all: every byte written,
 // then on the disk, then renamed into place, then the rename on the disk.
 TEST(ReportFile, CallsGoThroughTheSeamInTheOrderThatKeepsAReportWhole) {
-  ScratchFolder folder;
+  support::TempFolder folder;
   const std::string path = folder.file("contest.mbc");
-  writeBytes(path, "old\r\n");
+  ASSERT_TRUE(support::writeFile(path, "old\r\n"));
   std::vector<SeamCall> calls;
   FileSeam seam;
   seam.calls = &calls;
@@ -406,9 +415,9 @@ TEST(ReportFile, CallsGoThroughTheSeamInTheOrderThatKeepsAReportWhole) {
       "fsync " + temporary,
       "close " + temporary,
       "rename " + temporary + " -> " + path,
-      "open " + folder.path() + "/",
-      "fsync " + folder.path() + "/",
-      "close " + folder.path() + "/",
+      "open " + folder.file(""),
+      "fsync " + folder.file(""),
+      "close " + folder.file(""),
   };
   EXPECT_EQ(seen, expected);
 }

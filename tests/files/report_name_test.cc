@@ -8,16 +8,17 @@
 #include <cerrno>
 #include <string>
 
-#include "../console/test_support.h"
+#include "support/files.h"
+#include "support/temp_folder.h"
 
 namespace telvor {
 namespace {
 
 TEST(ClassifyReportName, EveryKindOfName) {
-  ScratchFolder folder;
+  support::TempFolder folder;
   const std::string log = folder.file("contest.txt");
-  writeBytes(log, "the log\r\n");
-  writeBytes(folder.file("old.mbc"), "old\r\n");
+  ASSERT_TRUE(support::writeFile(log, "the log\r\n"));
+  ASSERT_TRUE(support::writeFile(folder.file("old.mbc"), "old\r\n"));
   ASSERT_EQ(mkdir(folder.file("folder.mbc").c_str(), 0755), 0);
   ASSERT_EQ(mkfifo(folder.file("fifo.mbc").c_str(), 0644), 0);
   ASSERT_EQ(symlink("old.mbc", folder.file("to-old.mbc").c_str()), 0);

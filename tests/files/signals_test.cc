@@ -11,8 +11,9 @@
 #include <filesystem>
 #include <string>
 
-#include "../console/test_support.h"
 #include "files/report_file.h"
+#include "support/files.h"
+#include "support/temp_folder.h"
 
 namespace telvor {
 namespace {
@@ -51,9 +52,9 @@ struct Terminal {
 TEST(Signals, ASignalMidReportRemovesTheTemporaryFileRestoresTheTerminalAndEndsTheProcess) {
   for (const int signalNumber : {SIGTERM, SIGINT, SIGHUP}) {
     SCOPED_TRACE(signalNumber);
-    ScratchFolder folder;
+    support::TempFolder folder;
     const std::string path = folder.file("contest.mbc");
-    writeBytes(path, "old report\r\n");
+    ASSERT_TRUE(support::writeFile(path, "old report\r\n"));
     Terminal terminal;
     ASSERT_GE(terminal.terminal, 0);
     termios userMode;
@@ -79,7 +80,7 @@ TEST(Signals, ASignalMidReportRemovesTheTemporaryFileRestoresTheTerminalAndEndsT
     termios after;
     ASSERT_EQ(tcgetattr(terminal.terminal, &after), 0);
     EXPECT_EQ(after.c_lflag, userMode.c_lflag);
-    EXPECT_EQ(readBytes(path), "old report\r\n");
+    EXPECT_EQ(support::readFile(path).value_or("<missing>"), "old report\r\n");
     int entries = 0;
     for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(folder.path()))
       ++entries;

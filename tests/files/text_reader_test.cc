@@ -7,7 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "../console/test_support.h"
+#include "support/files.h"
+#include "support/temp_folder.h"
 
 namespace telvor {
 namespace {
@@ -23,9 +24,9 @@ std::string shown(const std::string& line) {
 
 // Every line the reader gives for a file of these bytes, up to the end of the text.
 std::vector<std::string> readLines(const std::string& bytes) {
-  ScratchFolder folder;
+  support::TempFolder folder;
   const std::string path = folder.file("log.txt");
-  writeBytes(path, bytes);
+  if (!support::writeFile(path, bytes)) return {"<not written>"};
   auto reader = std::make_unique<TextReader>();
   if (!openTextReader(*reader, path)) return {"<not opened>"};
   std::vector<std::string> lines;
@@ -114,9 +115,10 @@ TEST(TextReader, LineLongerThanTheBufferKeepsItsStartAndItsLength) {
 }
 
 TEST(TextReader, LimitStopsALongLineAtOnce) {
-  ScratchFolder folder;
+  support::TempFolder folder;
   const std::string path = folder.file("log.txt");
-  writeBytes(path, std::string(133, 'h') + "\n" + std::string(134, 'h') + "\nrest\n");
+  ASSERT_TRUE(
+      support::writeFile(path, std::string(133, 'h') + "\n" + std::string(134, 'h') + "\nrest\n"));
   TextReader reader;
   ASSERT_TRUE(openTextReader(reader, path));
   TextLine line;
@@ -141,7 +143,7 @@ TEST(TextReader, FailedReadEndsTheTextWithItsError) {
 }
 
 TEST(TextReader, MissingFileAndFolderDoNotOpen) {
-  ScratchFolder folder;
+  support::TempFolder folder;
   auto reader = std::make_unique<TextReader>();
   EXPECT_FALSE(openTextReader(*reader, folder.file("absent.txt")));
   EXPECT_FALSE(openTextReader(*reader, folder.path()));

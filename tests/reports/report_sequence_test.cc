@@ -7,7 +7,8 @@
 #include <string>
 #include <variant>
 
-#include "../console/test_support.h"
+#include "support/files.h"
+#include "support/temp_folder.h"
 
 namespace telvor {
 namespace {
@@ -22,9 +23,9 @@ const ReportRow& rowOf(const char* extension) {
 // What opening gives for every kind of name and every answer: the answer counts only for a
 // file that is there, append keeps a page, and a refused name is refused whatever the answer.
 TEST(OpenReport, TheNameAndTheAnswerDecide) {
-  ScratchFolder folder;
-  writeBytes(folder.file("old.mbc"), "old\r\n");
-  writeBytes(folder.file("old.html"), "old\r\n");
+  support::TempFolder folder;
+  ASSERT_TRUE(support::writeFile(folder.file("old.mbc"), "old\r\n"));
+  ASSERT_TRUE(support::writeFile(folder.file("old.html"), "old\r\n"));
   ASSERT_EQ(mkdir(folder.file("folder.mbc").c_str(), 0755), 0);
   ASSERT_EQ(symlink("loop.mbc", folder.file("loop.mbc").c_str()), 0);
   ASSERT_EQ(symlink("gone.mbc", folder.file("dangling.mbc").c_str()), 0);

@@ -12,13 +12,12 @@
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <memory>
-#include <sstream>
 #include <string>
 
 #include "pty_session.h"
+#include "support/files.h"
+#include "support/temp_folder.h"
 
 namespace telvor_terminal {
 namespace {
@@ -96,16 +95,11 @@ class TerminalRun : public ::testing::Test {
     // A hard limit for the whole test, whatever it waits for.
     signal(SIGALRM, onTestHung);
     alarm(10);
-    std::string pattern = (fs::temp_directory_path() / "telvor-terminal-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    folder_ = pattern;
+    ASSERT_TRUE(scratch_.ok());
+    folder_ = scratch_.path();
   }
 
-  void TearDown() override {
-    alarm(0);
-    std::error_code ignored;
-    fs::remove_all(folder_, ignored);
-  }
+  void TearDown() override { alarm(0); }
 
   std::unique_ptr<PtySession> start(const std::vector<std::string>& args, bool asShellJob = false) {
     auto run = std::make_unique<PtySession>(TELVOR_BINARY, args, folder_, asShellJob);
@@ -114,14 +108,11 @@ class TerminalRun : public ::testing::Test {
   }
 
   void writeFile(const std::string& name, const std::string& content) {
-    std::ofstream(folder_ / name, std::ios::binary) << content;
+    ASSERT_TRUE(telvor::support::writeFile(folder_ / name, content)) << name;
   }
 
   std::string readFile(const std::string& name) {
-    std::ifstream in(folder_ / name, std::ios::binary);
-    std::ostringstream content;
-    content << in.rdbuf();
-    return content.str();
+    return telvor::support::readFile(folder_ / name).value_or("<missing>");
   }
 
   // The writing end of the log, a named pipe, once the program has opened it; -1 when it
@@ -140,6 +131,7 @@ class TerminalRun : public ::testing::Test {
     writeFile("contest.txt", kHeader + recordLine("JA1YAA", "7") + recordLine("JA1YAA", "3.5"));
   }
 
+  telvor::support::TempFolder scratch_{"terminal"};
   fs::path folder_;
 };
 
@@ -208,6 +200,72 @@ TEST_F(TerminalRun, CursorKeyKeepsTheFileAndTheRestOfItsBytesAnswerNothing) {
   expectModeRestored(*run);
 }
 
+TEST_F(TerminalRun, MultiByteKeyKeepsTheFileAndIsNotShown) {
+  writeTwoBandLog();
+  writeFile("contest.mbc", "old list\r\n");
+  writeFile("contest.mbl", "old data\r\n");
+  auto run = start({"--utf8", "contest"});
+  ASSERT_TRUE(run->waitFor(existsLine("contest.mbc") + kQuestion)) << run->output();
+  ASSERT_TRUE(run->waitForKeyMode());
+
+  // "ア" as a Japanese input method sends it, in CP932 (its second byte is "A") and in UTF-8:
+  // no answer letter, so the file is kept and only the line end shows.
+  run->type("\x83\x41");
+  const std::string secondQuestion = existsLine("contest.mbl") + kQuestion;
+  ASSERT_TRUE(run->waitFor(secondQuestion)) << run->output();
+  EXPECT_NE(run->output().find(kQuestion + "\n\nDone.\n\n" + secondQuestion), std::string::npos)
+      << run->output();
+  ASSERT_TRUE(run->waitForKeyMode());
+  run->readFor(Millis(300));
+  ASSERT_TRUE(run->running()) << "the rest of the key answered:\n" << run->output();
+
+  run->type("\xE3\x82\xA2");
+  expectExitStatus(run->waitForExit(), 0, *run);
+  EXPECT_EQ(run->outputSinceLastMatch(),
+            "\n\nDone.\nWriting .ifo file... Done.\nWriting .tch file... Done.\n");
+  EXPECT_EQ(readFile("contest.mbc"), "old list\r\n");
+  EXPECT_EQ(readFile("contest.mbl"), "old data\r\n");
+  expectModeRestored(*run);
+}
+
+// Both streams on one terminal, as a user reads them: each diagnostic right after the console
+// line it belongs to, never before what the console showed first.
+TEST_F(TerminalRun, ConsoleAndDiagnosticLinesShowInTheOrderTheyHappen) {
+  writeFile("contest.txt", kHeader + recordLine("JA1YAA", "7") + recordLine("JA1YAA", "3.5") +
+                               recordLine("JA1YAA", "3.5"));
+  ASSERT_EQ(mkdir((folder_ / "contest.mbc").c_str(), 0755), 0);
+  writeFile("contest.html", "old page\n");
+  auto run = start({"--utf8", "-Q", "contest", "--html"});
+  ASSERT_TRUE(run->waitFor(existsLine("contest.html") + kQuestion)) << run->output();
+  ASSERT_TRUE(run->waitForKeyMode());
+  run->type("a");
+  expectExitStatus(run->waitForExit(), 255, *run);
+  EXPECT_EQ(run->output(),
+            "  TELVOR.EXE  ver 0.30  (C) The TELVOR authors\n"
+            "telvor: -Q: unknown option; ignored\n"
+            "     1 Data read\r     2 Data read\r"
+            "DUPE!! ====> 2100,JA1YAA    ,100110, 3.5,CW ,1 \n"
+            "     3 Data read\r                \n"
+            "    3 data read\n"
+            "    3 QSO(s) accept\n"
+            "    1 station(s) confirm\n"
+            "    1 station(s) hit!!(.mbc file)\n"
+            "    1 station(s) hit!!(.mbl file)\n"
+            "\n"
+            "failed.\n"
+            "telvor: contest.mbc: is not a regular file; not written\n"
+            "Writing .mbl file... Done.\n"
+            "Writing .ifo file... Done.\n"
+            "Writing .tch file... Done.\n"
+            "\n" +
+                existsLine("contest.html") + kQuestion +
+                "a\n"
+                "\n"
+                "telvor: contest.html: a page cannot be appended to; the old page was kept\n"
+                "Done.\n");
+  EXPECT_EQ(readFile("contest.html"), "old page\n");
+}
+
 TEST_F(TerminalRun, CtrlCAtTheQuestionEndsTheRunAndRestoresTheTerminal) {
   writeTwoBandLog();
   writeFile("contest.mbc", "old list\r\n");
@@ -249,8 +307,8 @@ TEST_F(TerminalRun, KeysTypedBeforeAQuestionShowsNeverAnswerIt) {
 
 // Whether every process of the group is stopped, from /proc.
 bool groupIsStopped(pid_t group) {
-  std::ifstream stat("/proc/" + std::to_string(group) + "/stat");
-  std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+  const std::string text =
+      telvor::support::readFile("/proc/" + std::to_string(group) + "/stat").value_or("");
   const std::size_t close = text.rfind(')');
   return close != std::string::npos && close + 2 < text.size() && text[close + 2] == 'T';
 }
