@@ -6,6 +6,7 @@
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <utmp.h>
 
 #include <cerrno>
 
@@ -72,8 +73,15 @@ PtySession::PtySession(const std::string& program, const std::vector<std::string
   size.ws_row = 24;
   size.ws_col = 80;
 
-  pid_ = forkpty(&master_, nullptr, &mode, &size);
+  // The mode as the program finds it is read before the program runs: read after the fork, it
+  // could already be the one the program set.
+  int terminal = -1;
+  if (openpty(&master_, &terminal, nullptr, &mode, &size) != 0) return;
+  tcgetattr(terminal, &modeAtStart_);
+  pid_ = fork();
   if (pid_ == 0) {
+    close(master_);
+    if (login_tty(terminal) != 0) _exit(127);
     // The child: a user's shell would start it with default signal handling.
     sigset_t none;
     sigemptyset(&none);
@@ -86,11 +94,10 @@ PtySession::PtySession(const std::string& program, const std::vector<std::string
     if (chdir(directory.c_str()) == 0) execv(argv[0], argv.data());
     _exit(127);
   }
+  close(terminal);
   if (pid_ < 0) return;
   fcntl(master_, F_SETFL, fcntl(master_, F_GETFL) | O_NONBLOCK);
   fcntl(master_, F_SETFD, FD_CLOEXEC);
-  // On Linux the master reports the mode of the slave side, the one the program changes.
-  tcgetattr(master_, &modeAtStart_);
 }
 
 PtySession::~PtySession() {
