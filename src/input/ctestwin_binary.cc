@@ -1,0 +1,123 @@
+#include "input/ctestwin_binary.h"
+
+#include <cstdint>
+#include <cstring>
+#include <string>
+
+#include "input/field_text.h"
+
+namespace telvor {
+
+namespace {
+
+constexpr std::size_t kSeparatorSize = 2;  // 01 80 between two records
+constexpr std::size_t kStride = kCtestwinRecordSize + kSeparatorSize;
+constexpr unsigned char kSeparator[kSeparatorSize] = {0x01, 0x80};
+// After the count: the record class's tag, its layout version 0 and the length of its name.
+constexpr unsigned char kClassTag[6] = {0xFF, 0xFF, 0x00, 0x00, 0x08, 0x00};
+
+// Where the fields stand in a record; the strings end at their first NUL.
+constexpr std::size_t kCallAt = 0;
+constexpr std::size_t kCallSize = 20;
+constexpr std::size_t kReceivedAt = 50;
+constexpr std::size_t kReceivedSize = 30;
+constexpr std::size_t kModeAt = 80;
+constexpr std::size_t kBandAt = 82;
+constexpr std::size_t kTimeAt = 88;
+
+// Seconds of 10000-01-01 00:00 UTC: a later time, or one before 1970, is no logger's clock.
+constexpr std::int64_t kEndSeconds = 253402300800;
+
+constexpr std::size_t kCwMode = 0;
+// The mode index's names cut to the mode field's 3 characters; a later index leaves it blank.
+constexpr std::string_view kModes[] = {
+    "CW",  "RTT", "SSB", "FM",  "AM",  "ATV", "SST", "PSK", "GMS", "MFS", "QPS", "FSK",
+    "D-S", "C4F", "JT6", "JT9", "ISC", "FT8", "JT4", "QRA", "MSK", "WSP", "JTM", "FT4",
+};
+
+std::string recordPlace(std::size_t number) { return "record " + std::to_string(number); }
+
+std::int64_t int64At(const unsigned char* bytes) {
+  std::uint64_t value = 0;
+  for (int i = 7; i >= 0; --i) value = value << 8 | bytes[i];
+  return static_cast<std::int64_t>(value);
+}
+
+// A string field up to its first NUL, or the whole field where it has none.
+std::string_view cString(const unsigned char* record, std::size_t at, std::size_t size) {
+  const char* text = reinterpret_cast<const char*>(record + at);
+  const void* nul = std::memchr(text, '\0', size);
+  return {text,
+          nul == nullptr ? size : static_cast<std::size_t>(static_cast<const char*>(nul) - text)};
+}
+
+std::optional<FormatError> readQso(const unsigned char* record, std::size_t number,
+                                   const ReadOptions& options, LogRecord& qso) {
+  const std::int64_t seconds = int64At(record + kTimeAt);
+  if (seconds < 0 || seconds >= kEndSeconds)
+    return FormatError{recordPlace(number), "the time " + std::to_string(seconds) +
+                                                " is no second from 1970-01-01 to 9999-12-31"};
+  const ContestTime time = fromUnixSeconds(seconds, options.utcOffsetMinutes);
+  putTime(qso.fields.time, time.hour, time.minute);
+  putLeft(qso.fields.call, cString(record, kCallAt, kCallSize));
+  putLeft(qso.fields.multi, std::string_view());
+  const std::optional<std::string_view> band = bandOfIndex(record[kBandAt]);
+  putRight(qso.fields.band, band ? *band : std::string_view());
+  const std::size_t mode = record[kModeAt];
+  putLeft(qso.fields.mode, mode < std::size(kModes) ? kModes[mode] : std::string_view());
+  putPoints(qso.fields.points, options.points);
+  putRight(qso.exchange,
+           exchangeValue(cString(record, kReceivedAt, kReceivedSize), true, mode == kCwMode));
+  qso.place = static_cast<Count>(number);
+  qso.date = time.date;
+  return std::nullopt;
+}
+
+}  // namespace
+
+bool looksLikeCtestwinBinary(std::string_view head) {
+  return head.size() >= kCtestwinHeaderSize && head.substr(8, 8) == "CQsoData";
+}
+
+std::optional<FormatError> readCtestwinBinary(std::string_view file, const ReadOptions& options,
+                                              std::vector<LogRecord>& records) {
+  const auto* bytes = reinterpret_cast<const unsigned char*>(file.data());
+  if (file.size() < kCtestwinHeaderSize)
+    return FormatError{
+        "header", "cut short: the file ends " + std::to_string(file.size()) + " bytes into its 16"};
+  if (std::memcmp(bytes + 2, kClassTag, sizeof kClassTag) != 0 || !looksLikeCtestwinBinary(file))
+    return FormatError{"header", "not FF FF 00 00 08 00 \"CQsoData\" after the record count"};
+
+  const std::size_t count = static_cast<std::size_t>(bytes[0] | bytes[1] << 8);
+  // Every record but the last is followed by its separator.
+  const std::size_t footerAt =
+      kCtestwinHeaderSize + (count == 0 ? 0 : count * kStride - kSeparatorSize);
+  if (file.size() < footerAt) {
+    const std::size_t cut = (file.size() - kCtestwinHeaderSize + kSeparatorSize) / kStride + 1;
+    return FormatError{recordPlace(cut),
+                       "cut short: the header counts " + std::to_string(count) +
+                           " records, and the file ends before this one is whole"};
+  }
+  if (file.size() - footerAt < kCtestwinFooterSize)
+    return FormatError{"footer", "cut short: the file ends " +
+                                     std::to_string(file.size() - footerAt) + " bytes into its " +
+                                     std::to_string(kCtestwinFooterSize) + ", after the " +
+                                     std::to_string(count) + " records the header counts"};
+  // A longer footer is taken (it holds settings only), but not a record the count leaves out.
+  if (count > 0 && file.size() - footerAt >= kStride + kCtestwinFooterSize &&
+      std::memcmp(bytes + footerAt, kSeparator, kSeparatorSize) == 0)
+    return FormatError{recordPlace(count + 1),
+                       "a record after the " + std::to_string(count) + " the header counts"};
+
+  records.reserve(records.size() + count);
+  for (std::size_t number = 1; number <= count; ++number) {
+    const unsigned char* record = bytes + kCtestwinHeaderSize + (number - 1) * kStride;
+    if (number > 1 && std::memcmp(record - kSeparatorSize, kSeparator, kSeparatorSize) != 0)
+      return FormatError{recordPlace(number), "not preceded by the separator 01 80"};
+    LogRecord& qso = records.emplace_back();
+    if (std::optional<FormatError> error = readQso(record, number, options, qso)) return error;
+  }
+  return std::nullopt;
+}
+
+}  // namespace telvor

@@ -1,0 +1,264 @@
+#include "input/zlog_binary.h"
+
+#include <bit>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <span>
+#include <string>
+
+#include "input/field_text.h"
+
+namespace telvor {
+
+namespace {
+
+// Where the fields the checker takes stand in a record.
+constexpr std::size_t kTimeAt = 0;
+constexpr std::size_t kZoneAt = 84;  // record 0 only: its RSTSent word names the zone
+constexpr std::size_t kModeAt = 92;
+constexpr std::size_t kBandAt = 93;
+constexpr std::size_t kNewMulti1At = 157;
+constexpr std::size_t kPointsAt = 159;
+constexpr std::size_t kDupeAt = 241;
+constexpr std::size_t kCountAt = 4;  // .ZLOX: the number of QSO records, after "ZLOX"
+
+// A Pascal short string: a length byte, then room for capacity characters.
+struct PascalField {
+  std::size_t at;
+  unsigned capacity;
+  const char* name;
+};
+constexpr PascalField kCall = {8, 12, "call"};
+constexpr PascalField kMulti1 = {95, 30, "Multi1"};
+// Every string of a QSO record: one whose length runs past its field means the record is not
+// laid out as it should be, so none of its fields can be trusted.
+constexpr PascalField kStrings[] = {
+    kCall,
+    {21, 30, "sent number"},
+    {52, 30, "received number"},
+    kMulti1,
+    {126, 30, "Multi2"},
+    {160, 14, "operator"},
+    {175, 64, "memo"},
+};
+
+constexpr std::int16_t kZoneJst = -540;
+constexpr std::int16_t kZoneOld = 0;  // files from before the zone was kept: JST
+constexpr std::int16_t kZoneUtc = 32767;
+
+// TDateTime counts days from 1899-12-30: day 25569 is 1970-01-01, day 2958466 is 10000-01-01.
+constexpr std::int64_t kUnixEpochDay = 25569;
+constexpr double kEndDay = 2958466;
+constexpr double kMillisecondsPerDay = 86400000;
+
+// The mode byte's names as the mode field holds them; a code past the list leaves it blank.
+constexpr std::string_view kZloModes[] = {"CW", "SSB", "FM", "AM", "RTT", "OTH"};
+constexpr std::string_view kZloxModes[] = {"CW", "SSB", "FM", "AM", "RTT", "FT4", "FT8", "OTH"};
+
+std::string recordPlace(std::size_t number) { return "record " + std::to_string(number); }
+
+std::uint16_t wordAt(const unsigned char* bytes) {
+  return static_cast<std::uint16_t>(bytes[0] | bytes[1] << 8);
+}
+
+std::uint32_t longAt(const unsigned char* bytes) {
+  return static_cast<std::uint32_t>(bytes[0]) | static_cast<std::uint32_t>(bytes[1]) << 8 |
+         static_cast<std::uint32_t>(bytes[2]) << 16 | static_cast<std::uint32_t>(bytes[3]) << 24;
+}
+
+double doubleAt(const unsigned char* bytes) {
+  const std::uint64_t bits = static_cast<std::uint64_t>(longAt(bytes)) |
+                             static_cast<std::uint64_t>(longAt(bytes + 4)) << 32;
+  return std::bit_cast<double>(bits);
+}
+
+// The characters of a Pascal string, up to a NUL among them: the checker would end the call
+// there, and a field must hold no NUL before its end.
+std::string_view pascalText(const unsigned char* record, const PascalField& field) {
+  const char* text = reinterpret_cast<const char*>(record + field.at + 1);
+  std::size_t length = record[field.at];
+  if (const void* nul = std::memchr(text, '\0', length); nul != nullptr)
+    length = static_cast<std::size_t>(static_cast<const char*>(nul) - text);
+  return {text, length};
+}
+
+FormatError cutShort(std::size_t record, std::size_t present, std::size_t size) {
+  return {recordPlace(record), "cut short: the file ends " + std::to_string(present) +
+                                   " bytes into its " + std::to_string(size)};
+}
+
+// The minutes the header's zone is moved by into contest time.
+std::optional<FormatError> zoneShift(const unsigned char* header, const ReadOptions& options,
+                                     int& shift) {
+  const auto zone = static_cast<std::int16_t>(wordAt(header + kZoneAt));
+  if (zone == kZoneJst || zone == kZoneOld) {
+    shift = 0;
+    return std::nullopt;
+  }
+  if (zone == kZoneUtc) {
+    shift = options.utcOffsetMinutes;
+    return std::nullopt;
+  }
+  return FormatError{recordPlace(0), "the zone " + std::to_string(zone) +
+                                         " at byte 84 is neither JST (-540 or 0) nor UTC (32767)"};
+}
+
+// Seconds since 1970 of a TDateTime, rounded to the millisecond first, as zLog shows it (the
+// double of a whole second is often a hair below it); none for a time that is no date.
+std::optional<std::int64_t> secondsOfDateTime(double days) {
+  if (!(days >= 0 && days < kEndDay)) return std::nullopt;
+  const auto milliseconds = static_cast<std::int64_t>(std::llround(days * kMillisecondsPerDay));
+  return milliseconds / 1000 - kUnixEpochDay * 86400;
+}
+
+std::optional<FormatError> readQso(const unsigned char* record, std::size_t number, int shift,
+                                   std::span<const std::string_view> modes, LogRecord& qso) {
+  for (const PascalField& field : kStrings) {
+    if (record[field.at] > field.capacity)
+      return FormatError{recordPlace(number), std::string("the ") + field.name + "'s length " +
+                                                  std::to_string(record[field.at]) +
+                                                  " is larger than its field of " +
+                                                  std::to_string(field.capacity)};
+  }
+  const double days = doubleAt(record + kTimeAt);
+  const std::optional<std::int64_t> seconds = secondsOfDateTime(days);
+  if (!seconds) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%g", days);
+    return FormatError{recordPlace(number), std::string("the time ") + text +
+                                                " is no day from 1899-12-30 to 9999-12-31"};
+  }
+  const ContestTime time = fromUnixSeconds(*seconds, shift);
+  putTime(qso.fields.time, time.hour, time.minute);
+  putLeft(qso.fields.call, pascalText(record, kCall));
+  putRight(qso.fields.multi,
+           record[kNewMulti1At] != 0 ? pascalText(record, kMulti1) : std::string_view());
+  const std::optional<std::string_view> band = bandOfIndex(record[kBandAt]);
+  putRight(qso.fields.band, band ? *band : std::string_view());
+  const std::size_t mode = record[kModeAt];
+  putLeft(qso.fields.mode, mode < modes.size() ? modes[mode] : std::string_view());
+  putPoints(qso.fields.points, record[kPointsAt]);
+  qso.place = static_cast<Count>(number);
+  qso.date = time.date;
+  return std::nullopt;
+}
+
+// zLog zeroes the points of a QSO it marks Dupe: its own dupe verdict, by its own rule. The
+// run decides dupes by its rule (-M), so such a repeat is worth what the QSO it repeats is
+// worth: the points of the latest earlier QSO of the same call and band not marked Dupe.
+// One table for the whole file, made at the first such repeat; it holds record numbers.
+class RepeatedQsos {
+ public:
+  RepeatedQsos(const unsigned char* bytes, std::size_t recordSize, std::size_t qsos)
+      : bytes_(bytes), recordSize_(recordSize) {
+    std::size_t size = 16;
+    while (size < 2 * qsos) size *= 2;
+    slots_.assign(size, 0);
+  }
+
+  // A QSO not marked Dupe: from now on the one its repeats find.
+  void add(std::size_t number) { slots_[slotOf(number)] = number; }
+
+  // The points of the QSO the record repeats; none when no QSO before it has its call and band.
+  std::optional<std::uint8_t> repeatedPoints(std::size_t number) const {
+    const std::size_t found = slots_[slotOf(number)];
+    if (found == 0) return std::nullopt;
+    return record(found)[kPointsAt];
+  }
+
+ private:
+  const unsigned char* record(std::size_t number) const { return bytes_ + number * recordSize_; }
+
+  bool sameQso(std::size_t a, std::size_t b) const {
+    return record(a)[kBandAt] == record(b)[kBandAt] &&
+           pascalText(record(a), kCall) == pascalText(record(b), kCall);
+  }
+
+  // The slot of the record's call and band: the one holding a QSO of both, or an empty one.
+  std::size_t slotOf(std::size_t number) const {
+    std::uint32_t hash = 2166136261u ^ record(number)[kBandAt];
+    for (const char c : pascalText(record(number), kCall))
+      hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t slot = hash & mask;; slot = (slot + 1) & mask)
+      if (slots_[slot] == 0 || sameQso(slots_[slot], number)) return slot;
+  }
+
+  const unsigned char* bytes_;
+  std::size_t recordSize_;
+  std::vector<std::size_t> slots_;  // record numbers, 0 where empty; never more than half full
+};
+
+// The QSO records 1 to qsos after the header, record 0.
+std::optional<FormatError> readQsos(const unsigned char* bytes, std::size_t qsos,
+                                    std::size_t recordSize, std::span<const std::string_view> modes,
+                                    const ReadOptions& options, std::vector<LogRecord>& records) {
+  int shift = 0;
+  if (std::optional<FormatError> error = zoneShift(bytes, options, shift)) return error;
+  records.reserve(records.size() + qsos);
+  std::optional<RepeatedQsos> repeated;
+  for (std::size_t number = 1; number <= qsos; ++number) {
+    const unsigned char* record = bytes + number * recordSize;
+    LogRecord& qso = records.emplace_back();
+    if (std::optional<FormatError> error = readQso(record, number, shift, modes, qso)) return error;
+    if (record[kDupeAt] != 0 && record[kPointsAt] == 0) {
+      if (!repeated) {
+        repeated.emplace(bytes, recordSize, qsos);
+        for (std::size_t earlier = 1; earlier < number; ++earlier)
+          if (bytes[earlier * recordSize + kDupeAt] == 0) repeated->add(earlier);
+      }
+      if (const std::optional<std::uint8_t> points = repeated->repeatedPoints(number))
+        putPoints(qso.fields.points, *points);
+    } else if (repeated && record[kDupeAt] == 0) {
+      repeated->add(number);
+    }
+  }
+  return std::nullopt;
+}
+
+bool endsWithNoCase(std::string_view text, std::string_view lowerEnd) {
+  if (text.size() < lowerEnd.size()) return false;
+  text.remove_prefix(text.size() - lowerEnd.size());
+  for (std::size_t i = 0; i < lowerEnd.size(); ++i) {
+    char c = text[i];
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    if (c != lowerEnd[i]) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool looksLikeZlogBinaryX(std::string_view head) { return head.substr(0, 4) == "ZLOX"; }
+
+bool looksLikeZlogBinary(std::string_view fileName, std::uint64_t fileSize) {
+  return endsWithNoCase(fileName, ".zlo") && fileSize > 0 && fileSize % kZlogRecordSize == 0;
+}
+
+std::optional<FormatError> readZlogBinary(std::string_view file, const ReadOptions& options,
+                                          std::vector<LogRecord>& records) {
+  const std::size_t whole = file.size() / kZlogRecordSize;
+  if (file.size() % kZlogRecordSize != 0)
+    return cutShort(whole, file.size() % kZlogRecordSize, kZlogRecordSize);
+  if (whole == 0) return FormatError{recordPlace(0), "missing: the file is empty"};
+  const auto* bytes = reinterpret_cast<const unsigned char*>(file.data());
+  return readQsos(bytes, whole - 1, kZlogRecordSize, kZloModes, options, records);
+}
+
+std::optional<FormatError> readZlogBinaryX(std::string_view file, const ReadOptions& options,
+                                           std::vector<LogRecord>& records) {
+  if (!looksLikeZlogBinaryX(file)) return FormatError{recordPlace(0), "no \"ZLOX\" at its start"};
+  const std::size_t whole = file.size() / kZlogXRecordSize;
+  if (file.size() % kZlogXRecordSize != 0)
+    return cutShort(whole, file.size() % kZlogXRecordSize, kZlogXRecordSize);
+  const auto* bytes = reinterpret_cast<const unsigned char*>(file.data());
+  const auto count = static_cast<std::int32_t>(longAt(bytes + kCountAt));
+  if (count < 0 || static_cast<std::size_t>(count) != whole - 1)
+    return FormatError{recordPlace(0), "its count of " + std::to_string(count) +
+                                           " QSO records does not fit the file, which holds " +
+                                           std::to_string(whole - 1)};
+  return readQsos(bytes, whole - 1, kZlogXRecordSize, kZloxModes, options, records);
+}
+
+}  // namespace telvor

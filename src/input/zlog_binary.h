@@ -1,0 +1,34 @@
+// zLog's binary logs: .ZLO, records of 256 bytes, and .ZLOX, "ZLOX" and a record count, then
+// records of 384 bytes whose first 256 are laid out as in .ZLO. Record 0 is a header that
+// names the zone the QSO times are in.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "input/log_record.h"
+
+namespace telvor {
+
+inline constexpr std::size_t kZlogRecordSize = 256;
+inline constexpr std::size_t kZlogXRecordSize = 384;
+
+// A .ZLOX log: "ZLOX" at its start.
+bool looksLikeZlogBinaryX(std::string_view head);
+
+// A .ZLO log, which has no magic: a name ending ".zlo" in any case and a size that is a whole
+// number of 256-byte records, one at least (the header).
+bool looksLikeZlogBinary(std::string_view fileName, std::uint64_t fileSize);
+
+// Reads a .ZLO log: one record per QSO record, the first QSO record being record 1.
+std::optional<FormatError> readZlogBinary(std::string_view file, const ReadOptions& options,
+                                          std::vector<LogRecord>& records);
+
+// Reads a .ZLOX log, whose record count must match its size.
+std::optional<FormatError> readZlogBinaryX(std::string_view file, const ReadOptions& options,
+                                           std::vector<LogRecord>& records);
+
+}  // namespace telvor
