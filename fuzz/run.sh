@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
-# Builds the fuzz target with clang in BUILD_DIR and runs it for SECONDS (default 60).
+# Builds the fuzz targets with clang in BUILD_DIR and runs the whole-run target for SECONDS
+# (default 60), then each binary log reader's target for READER_SECONDS (default 15).
 # Fails on any crash, leak, timeout, out-of-memory or sanitizer report.
-#   fuzz/run.sh [BUILD_DIR] [SECONDS]
+#   fuzz/run.sh [BUILD_DIR] [SECONDS] [READER_SECONDS]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$(realpath -m "${1:-build-fuzz}")
 seconds=${2:-60}
+reader_seconds=${3:-15}
+readers=(zlog_binary ctestwin_binary)
 jobs=$(nproc 2>/dev/null || echo 2)
 [ "$jobs" -gt 8 ] && jobs=8
 
@@ -15,7 +18,7 @@ if ! command -v clang++ >/dev/null; then
 fi
 cmake -S "$root" -B "$build" -DCMAKE_CXX_COMPILER=clang++ -DTELVOR_FUZZ=ON -DBUILD_TESTING=OFF \
   >/dev/null
-cmake --build "$build" --target telvor_fuzz -j"$jobs"
+cmake --build "$build" --target telvor_fuzz "${readers[@]/%/_fuzz}" -j"$jobs"
 fuzzer=$build/fuzz/telvor_fuzz
 
 # Seeds: every example log behind a few sets of control bytes (see run_fuzz.cc), and the
@@ -41,6 +44,31 @@ for log in "$root"/examples/*.txt; do
 done
 if compgen -G "$root/fuzz/corpus/*" >/dev/null; then cp "$root"/fuzz/corpus/* "$seeds"/; fi
 
+# The binary logs' seeds: a few records of each log of the ten-format contest, their counts
+# set to the records kept. The whole runs take them too, behind no options.
+formats=$root/tests/data/formats/allja1
+binary_seeds=$build/fuzz-seeds-binary
+rm -rf "$binary_seeds"
+mkdir -p "$binary_seeds"
+if [ -f "$formats/allja1.zlo" ]; then
+  head -c $((256 * 6)) "$formats/allja1.zlo" >"$binary_seeds/zlo-first"
+  # The last QSOs are FT4/FT8 ones whose times carry seconds.
+  { head -c 256 "$formats/allja1.zlo"; tail -c $((256 * 3)) "$formats/allja1.zlo"; } \
+    >"$binary_seeds/zlo-last"
+fi
+if [ -f "$formats/allja1.zlox" ]; then
+  { printf 'ZLOX\x05\x00\x00\x00'; head -c $((384 * 6)) "$formats/allja1.zlox" | tail -c +9; } \
+    >"$binary_seeds/zlox-first"
+fi
+if [ -f "$formats/allja1.lg8" ]; then
+  { printf '\x05\x00'; head -c $((16 + 5 * 170 - 2)) "$formats/allja1.lg8" | tail -c +3
+    tail -c 704 "$formats/allja1.lg8"; } >"$binary_seeds/lg8-first"
+fi
+for seed in "$binary_seeds"/*; do
+  [ -f "$seed" ] || continue
+  { printf '\x00\x00\x00\x00\x00\x00'; cat "$seed"; } >"$seeds/binary-$(basename "$seed")"
+done
+
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:symbolize=1
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 limits=(-timeout=10 -rss_limit_mb=2048 -detect_leaks=1 -max_len=8192)
@@ -51,8 +79,19 @@ if compgen -G "$root/fuzz/regressions/*" >/dev/null; then
   "$fuzzer" "${limits[@]}" "$root"/fuzz/regressions/* 2>&1 | { grep -v '^telvor: ' || true; }
 fi
 
-echo "fuzz: running for ${seconds}s"
+echo "fuzz: whole runs for ${seconds}s"
 # The runs' own diagnostics ("telvor: ..." on standard error, one for almost every input)
 # are left out; the fuzzer's and the sanitizers' lines stay.
 "$fuzzer" "${limits[@]}" -max_total_time="$seconds" -print_final_stats=1 \
   -artifact_prefix="$artifacts/" "$corpus" "$seeds" 2>&1 | { grep -v '^telvor: ' || true; }
+
+# Each binary reader alone: its own corpus beside the whole runs'. The readers write nothing,
+# so their output is the fuzzer's and the sanitizers' only.
+for reader in "${readers[@]}"; do
+  reader_corpus=$build/fuzz-corpus-$reader
+  mkdir -p "$reader_corpus"
+  echo "fuzz: $reader for ${reader_seconds}s"
+  "$build/fuzz/${reader}_fuzz" -timeout=10 -rss_limit_mb=2048 -detect_leaks=1 -max_len=16384 \
+    -max_total_time="$reader_seconds" -print_final_stats=1 -artifact_prefix="$artifacts/" \
+    "$reader_corpus" "$binary_seeds"
+done

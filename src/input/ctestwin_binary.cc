@@ -52,12 +52,13 @@ std::string_view cString(const unsigned char* record, std::size_t at, std::size_
 }
 
 std::optional<FormatError> readQso(const unsigned char* record, std::size_t number,
-                                   const ReadOptions& options, LogRecord& qso) {
+                                   const ReadOptions& options, ContestClock& clock,
+                                   LogRecord& qso) {
   const std::int64_t seconds = int64At(record + kTimeAt);
   if (seconds < 0 || seconds >= kEndSeconds)
     return FormatError{recordPlace(number), "the time " + std::to_string(seconds) +
                                                 " is no second from 1970-01-01 to 9999-12-31"};
-  const ContestTime time = fromUnixSeconds(seconds, options.utcOffsetMinutes);
+  const ContestTime time = fromUnixSeconds(seconds, options.utcOffsetMinutes, clock);
   putTime(qso.fields.time, time.hour, time.minute);
   putLeft(qso.fields.call, cString(record, kCallAt, kCallSize));
   putLeft(qso.fields.multi, std::string_view());
@@ -110,12 +111,14 @@ std::optional<FormatError> readCtestwinBinary(std::string_view file, const ReadO
                        "a record after the " + std::to_string(count) + " the header counts"};
 
   records.reserve(records.size() + count);
+  ContestClock clock;
   for (std::size_t number = 1; number <= count; ++number) {
     const unsigned char* record = bytes + kCtestwinHeaderSize + (number - 1) * kStride;
     if (number > 1 && std::memcmp(record - kSeparatorSize, kSeparator, kSeparatorSize) != 0)
       return FormatError{recordPlace(number), "not preceded by the separator 01 80"};
     LogRecord& qso = records.emplace_back();
-    if (std::optional<FormatError> error = readQso(record, number, options, qso)) return error;
+    if (std::optional<FormatError> error = readQso(record, number, options, clock, qso))
+      return error;
   }
   return std::nullopt;
 }

@@ -6,8 +6,8 @@ namespace telvor {
 
 namespace {
 
-constexpr std::string_view kIndexedBands[] = {"1.9", "3.5", "7",   "10",   "14",   "18",
-                                              "21",  "24",  "28",  "50",   "144",  "430",
+constexpr std::string_view kIndexedBands[] = {"1.9",  "3.5",  "7",    "10", "14",  "18",
+                                              "21",   "24",   "28",   "50", "144", "430",
                                               "1200", "2400", "5600", "10G"};
 
 std::string_view trimmed(std::string_view text) {
@@ -85,15 +85,15 @@ std::optional<std::string_view> bandOfMhzText(std::string_view text) {
   text = trimmed(text);
   if (gigahertz) {
     constexpr std::pair<std::string_view, std::string_view> kGigahertz[] = {
-        {"1.2", "1200"}, {"2.4", "2400"}, {"2.3", "2400"}, {"5.6", "5600"}, {"5.7", "5600"},
-        {"10", "10G"}};
+        {"1.2", "1200"}, {"2.4", "2400"}, {"2.3", "2400"},
+        {"5.6", "5600"}, {"5.7", "5600"}, {"10", "10G"}};
     for (const auto& [written, band] : kGigahertz)
       if (text == written) return band;
     return std::nullopt;
   }
   if (text == "10G" || text == "10g") return std::string_view("10G");
-  constexpr std::string_view kMegahertz[] = {"1.9", "3.5", "3.8", "7",    "10",   "14",
-                                             "18",  "21",  "24",  "28",   "50",   "144",
+  constexpr std::string_view kMegahertz[] = {"1.9", "3.5",  "3.8",  "7",   "10", "14",
+                                             "18",  "21",   "24",   "28",  "50", "144",
                                              "430", "1200", "2400", "5600"};
   for (const std::string_view band : kMegahertz)
     if (text == band) return band;
@@ -115,6 +115,19 @@ void putTime(char (&field)[5], int hour, int minute) {
 }
 
 void putPoints(char (&field)[3], int points) {
+  // Nearly every QSO is worth 0 to 99 points: put without a formatted print.
+  if (points >= 0 && points < 10) {
+    field[0] = static_cast<char>('0' + points);
+    field[1] = ' ';
+    field[2] = '\0';
+    return;
+  }
+  if (points >= 10 && points < 100) {
+    field[0] = static_cast<char>('0' + points / 10);
+    field[1] = static_cast<char>('0' + points % 10);
+    field[2] = '\0';
+    return;
+  }
   char text[16];
   const int length = std::snprintf(text, sizeof text, "%d", points);
   putLeft(field, std::string_view(text, length > 0 ? static_cast<std::size_t>(length) : 0));
@@ -127,9 +140,30 @@ ContestTime shiftCivil(int year, int month, int day, int hour, int minute, int o
 }
 
 ContestTime fromUnixSeconds(std::int64_t seconds, int offsetMinutes) {
+  ContestClock clock;
+  return fromUnixSeconds(seconds, offsetMinutes, clock);
+}
+
+ContestTime fromUnixSeconds(std::int64_t seconds, int offsetMinutes, ContestClock& clock) {
   std::int64_t minutes = seconds / 60;
   if (seconds % 60 < 0) minutes -= 1;
-  return fromMinutes(minutes + offsetMinutes);
+  minutes += offsetMinutes;
+  std::int64_t days = minutes / 1440;
+  std::int64_t inDay = minutes % 1440;
+  if (inDay < 0) {
+    inDay += 1440;
+    days -= 1;
+  }
+  if (!clock.known || days != clock.day) {
+    clock.known = true;
+    clock.day = days;
+    clock.date = civilFromDays(days);
+  }
+  ContestTime time;
+  time.date = clock.date;
+  time.hour = static_cast<int>(inDay / 60);
+  time.minute = static_cast<int>(inDay % 60);
+  return time;
 }
 
 std::string_view exchangeValue(std::string_view received, bool rstRunTogether, bool cw) {

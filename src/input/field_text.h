@@ -12,12 +12,13 @@
 
 namespace telvor {
 
-// The text left-aligned in the field, blank-padded and cut to the field's width (N - 1).
+// The text left-aligned in the field, blank-padded and cut to the field's width (N - 1). An
+// empty text may have no data at all: memcpy must not be given its null pointer.
 template <std::size_t N>
 void putLeft(char (&field)[N], std::string_view text) {
   const std::size_t width = N - 1;
   const std::size_t taken = text.size() < width ? text.size() : width;
-  std::memcpy(field, text.data(), taken);
+  if (taken > 0) std::memcpy(field, text.data(), taken);
   std::memset(field + taken, ' ', width - taken);
   field[width] = '\0';
 }
@@ -28,7 +29,7 @@ void putRight(char (&field)[N], std::string_view text) {
   const std::size_t width = N - 1;
   const std::size_t taken = text.size() < width ? text.size() : width;
   std::memset(field, ' ', width - taken);
-  std::memcpy(field + (width - taken), text.data(), taken);
+  if (taken > 0) std::memcpy(field + (width - taken), text.data(), taken);
   field[width] = '\0';
 }
 
@@ -64,6 +65,15 @@ ContestTime shiftCivil(int year, int month, int day, int hour, int minute, int o
 
 // Seconds since 1970-01-01 00:00 UTC, in contest time.
 ContestTime fromUnixSeconds(std::int64_t seconds, int offsetMinutes);
+
+// The last day fromUnixSeconds worked out the date of: a log's QSOs come in time order, so the
+// calendar is asked once a day, not once a QSO.
+struct ContestClock {
+  bool known = false;
+  std::int64_t day = 0;  // days since 1970-01-01 in contest time
+  QsoDate date;
+};
+ContestTime fromUnixSeconds(std::int64_t seconds, int offsetMinutes, ContestClock& clock);
 
 // The value a multiplier is derived from, of a received exchange: with rstRunTogether the RST
 // is taken off its front (3 characters for CW, 2 for phone), then one trailing power letter

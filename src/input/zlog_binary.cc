@@ -1,7 +1,6 @@
 #include "input/zlog_binary.h"
 
 #include <bit>
-#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <span>
@@ -77,10 +76,10 @@ double doubleAt(const unsigned char* bytes) {
 // there, and a field must hold no NUL before its end.
 std::string_view pascalText(const unsigned char* record, const PascalField& field) {
   const char* text = reinterpret_cast<const char*>(record + field.at + 1);
-  std::size_t length = record[field.at];
-  if (const void* nul = std::memchr(text, '\0', length); nul != nullptr)
-    length = static_cast<std::size_t>(static_cast<const char*>(nul) - text);
-  return {text, length};
+  const std::size_t length = record[field.at];
+  std::size_t kept = 0;
+  while (kept < length && text[kept] != '\0') ++kept;
+  return {text, kept};
 }
 
 FormatError cutShort(std::size_t record, std::size_t present, std::size_t size) {
@@ -108,12 +107,14 @@ std::optional<FormatError> zoneShift(const unsigned char* header, const ReadOpti
 // double of a whole second is often a hair below it); none for a time that is no date.
 std::optional<std::int64_t> secondsOfDateTime(double days) {
   if (!(days >= 0 && days < kEndDay)) return std::nullopt;
-  const auto milliseconds = static_cast<std::int64_t>(std::llround(days * kMillisecondsPerDay));
+  // Not negative, and far inside the range of an int64: half up is the nearest.
+  const auto milliseconds = static_cast<std::int64_t>(days * kMillisecondsPerDay + 0.5);
   return milliseconds / 1000 - kUnixEpochDay * 86400;
 }
 
 std::optional<FormatError> readQso(const unsigned char* record, std::size_t number, int shift,
-                                   std::span<const std::string_view> modes, LogRecord& qso) {
+                                   std::span<const std::string_view> modes, ContestClock& clock,
+                                   LogRecord& qso) {
   for (const PascalField& field : kStrings) {
     if (record[field.at] > field.capacity)
       return FormatError{recordPlace(number), std::string("the ") + field.name + "'s length " +
@@ -129,7 +130,7 @@ std::optional<FormatError> readQso(const unsigned char* record, std::size_t numb
     return FormatError{recordPlace(number), std::string("the time ") + text +
                                                 " is no day from 1899-12-30 to 9999-12-31"};
   }
-  const ContestTime time = fromUnixSeconds(*seconds, shift);
+  const ContestTime time = fromUnixSeconds(*seconds, shift, clock);
   putTime(qso.fields.time, time.hour, time.minute);
   putLeft(qso.fields.call, pascalText(record, kCall));
   putRight(qso.fields.multi,
@@ -147,47 +148,76 @@ std::optional<FormatError> readQso(const unsigned char* record, std::size_t numb
 // zLog zeroes the points of a QSO it marks Dupe: its own dupe verdict, by its own rule. The
 // run decides dupes by its rule (-M), so such a repeat is worth what the QSO it repeats is
 // worth: the points of the latest earlier QSO of the same call and band not marked Dupe.
-// One table for the whole file, made at the first such repeat; it holds record numbers.
+// An open-addressing table of their calls, bands and points, made at the first such repeat.
 class RepeatedQsos {
  public:
-  RepeatedQsos(const unsigned char* bytes, std::size_t recordSize, std::size_t qsos)
-      : bytes_(bytes), recordSize_(recordSize) {
-    std::size_t size = 16;
-    while (size < 2 * qsos) size *= 2;
-    slots_.assign(size, 0);
-  }
+  RepeatedQsos() : slots_(64) {}
 
   // A QSO not marked Dupe: from now on the one its repeats find.
-  void add(std::size_t number) { slots_[slotOf(number)] = number; }
+  void add(const unsigned char* record) {
+    const Key key = keyOf(record);
+    Slot& slot = slots_[indexOf(key)];
+    if (slot.used == 0) {
+      slot.used = 1;
+      slot.key = key;
+      ++used_;
+    }
+    slot.points = record[kPointsAt];
+    if (2 * used_ > slots_.size()) grow();
+  }
 
   // The points of the QSO the record repeats; none when no QSO before it has its call and band.
-  std::optional<std::uint8_t> repeatedPoints(std::size_t number) const {
-    const std::size_t found = slots_[slotOf(number)];
-    if (found == 0) return std::nullopt;
-    return record(found)[kPointsAt];
+  std::optional<std::uint8_t> repeatedPoints(const unsigned char* record) const {
+    const Slot& slot = slots_[indexOf(keyOf(record))];
+    if (slot.used == 0) return std::nullopt;
+    return slot.points;
   }
 
  private:
-  const unsigned char* record(std::size_t number) const { return bytes_ + number * recordSize_; }
+  // The call's characters, NUL-padded to the 12 of its field, then the band byte: two words.
+  struct Key {
+    std::uint64_t low = 0;
+    std::uint64_t high = 0;
+    bool operator==(const Key&) const = default;
+  };
+  struct Slot {
+    Key key;
+    std::uint8_t points = 0;
+    std::uint8_t used = 0;
+  };
 
-  bool sameQso(std::size_t a, std::size_t b) const {
-    return record(a)[kBandAt] == record(b)[kBandAt] &&
-           pascalText(record(a), kCall) == pascalText(record(b), kCall);
+  static Key keyOf(const unsigned char* record) {
+    unsigned char bytes[16] = {};
+    const std::string_view call = pascalText(record, kCall);
+    std::memcpy(bytes, call.data(), call.size());
+    bytes[12] = record[kBandAt];
+    Key key;
+    std::memcpy(&key.low, bytes, 8);
+    std::memcpy(&key.high, bytes + 8, 8);
+    return key;
   }
 
-  // The slot of the record's call and band: the one holding a QSO of both, or an empty one.
-  std::size_t slotOf(std::size_t number) const {
-    std::uint32_t hash = 2166136261u ^ record(number)[kBandAt];
-    for (const char c : pascalText(record(number), kCall))
-      hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
+  static std::size_t hashOf(const Key& key) {
+    const std::uint64_t hash = (key.low ^ key.high * 0x9E3779B97F4A7C15u) * 0xC2B2AE3D27D4EB4Fu;
+    return static_cast<std::size_t>(hash ^ hash >> 32);
+  }
+
+  // The slot of the key: the one holding it, or an empty one.
+  std::size_t indexOf(const Key& key) const {
     const std::size_t mask = slots_.size() - 1;
-    for (std::size_t slot = hash & mask;; slot = (slot + 1) & mask)
-      if (slots_[slot] == 0 || sameQso(slots_[slot], number)) return slot;
+    for (std::size_t at = hashOf(key) & mask;; at = (at + 1) & mask)
+      if (slots_[at].used == 0 || slots_[at].key == key) return at;
   }
 
-  const unsigned char* bytes_;
-  std::size_t recordSize_;
-  std::vector<std::size_t> slots_;  // record numbers, 0 where empty; never more than half full
+  void grow() {
+    std::vector<Slot> old(slots_.size() * 2);
+    old.swap(slots_);
+    for (const Slot& slot : old)
+      if (slot.used != 0) slots_[indexOf(slot.key)] = slot;
+  }
+
+  std::vector<Slot> slots_;  // a power of two of them, never more than half used
+  std::size_t used_ = 0;
 };
 
 // The QSO records 1 to qsos after the header, record 0.
@@ -197,21 +227,25 @@ std::optional<FormatError> readQsos(const unsigned char* bytes, std::size_t qsos
   int shift = 0;
   if (std::optional<FormatError> error = zoneShift(bytes, options, shift)) return error;
   records.reserve(records.size() + qsos);
+  ContestClock clock;
   std::optional<RepeatedQsos> repeated;
   for (std::size_t number = 1; number <= qsos; ++number) {
     const unsigned char* record = bytes + number * recordSize;
     LogRecord& qso = records.emplace_back();
-    if (std::optional<FormatError> error = readQso(record, number, shift, modes, qso)) return error;
+    if (std::optional<FormatError> error = readQso(record, number, shift, modes, clock, qso))
+      return error;
     if (record[kDupeAt] != 0 && record[kPointsAt] == 0) {
       if (!repeated) {
-        repeated.emplace(bytes, recordSize, qsos);
-        for (std::size_t earlier = 1; earlier < number; ++earlier)
-          if (bytes[earlier * recordSize + kDupeAt] == 0) repeated->add(earlier);
+        repeated.emplace();
+        for (std::size_t earlier = 1; earlier < number; ++earlier) {
+          const unsigned char* before = bytes + earlier * recordSize;
+          if (before[kDupeAt] == 0) repeated->add(before);
+        }
       }
-      if (const std::optional<std::uint8_t> points = repeated->repeatedPoints(number))
+      if (const std::optional<std::uint8_t> points = repeated->repeatedPoints(record))
         putPoints(qso.fields.points, *points);
     } else if (repeated && record[kDupeAt] == 0) {
-      repeated->add(number);
+      repeated->add(record);
     }
   }
   return std::nullopt;
