@@ -15,15 +15,15 @@ namespace telvor {
 // The logs telvor reads; fixedColumn is the text export with the header line of a known length.
 enum class LogFormat {
   fixedColumn,
-  zlogBinary,      // zLog .ZLO: 256-byte records, no magic
-  zlogBinaryX,     // zLog .ZLOX: "ZLOX", a record count, 384-byte records
-  zlogAll,         // zLog "ALL" text
-  ctestwinBinary,  // CTESTWIN .LG8: "CQsoData" at offset 8
-  ctestwinText,    // CTESTWIN text export: "Worked N stations"
-  cabrillo,        // Cabrillo 3.0 QSO: lines
-  adi,             // ADIF, tagged text
-  adx,             // ADIF, XML
-  jarlSheet,       // the JARL E-log log sheet
+  zlogBinary,       // zLog .ZLO: 256-byte records, no magic
+  zlogBinaryX,      // zLog .ZLOX: "ZLOX", a record count, 384-byte records
+  zlogAll,          // zLog "ALL" text
+  ctestwinBinary,   // CTESTWIN .LG8: "CQsoData" at offset 8
+  ctestwinText,     // CTESTWIN text export: "Worked N stations"
+  cabrillo,         // Cabrillo 3.0 QSO: lines
+  adi,              // ADIF, tagged text
+  adx,              // ADIF, XML
+  jarlSheet,        // the JARL E-log log sheet
 };
 
 // The QSO's date in contest time; 0 where the format does not give it (the year of CTESTWIN's
@@ -68,6 +68,6 @@ struct FormatError {
 // Every reader has this shape: it reads the whole file, given as its bytes, and appends one
 // record per QSO in file order; an error ends the reading, and the records are then not used.
 using ReadLog = std::optional<FormatError> (*)(std::string_view file, const ReadOptions& options,
-                                               std::vector<LogRecord>& records);
+                                                std::vector<LogRecord>& records);
 
 }  // namespace telvor
