@@ -57,7 +57,7 @@ void readAndCheck(std::string_view file, const telvor::ReadOptions& options) {
     return;
   }
   const auto count = static_cast<std::size_t>(static_cast<unsigned char>(file[0]) |
-                                               static_cast<unsigned char>(file[1]) << 8);
+                                              static_cast<unsigned char>(file[1]) << 8);
   expectSound(records, count, static_cast<char>('0' + options.points));
 }
 
@@ -80,7 +80,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::size_t count = (size - fixed + 2) / kStride;
     copy[0] = static_cast<char>(count & 0xFF);
     copy[1] = static_cast<char>(count >> 8);
-    std::memcpy(copy.data() + 2, "\xFF\xFF\x00\x00\x08\x00" "CQsoData", 14);
+    constexpr unsigned char kClassTag[6] = {0xFF, 0xFF, 0x00, 0x00, 0x08, 0x00};
+    std::memcpy(copy.data() + 2, kClassTag, sizeof kClassTag);
+    std::memcpy(copy.data() + 8, "CQsoData", 8);
     for (std::size_t number = 2; number <= count; ++number) {
       char* separator = copy.data() + telvor::kCtestwinHeaderSize + (number - 1) * kStride - 2;
       separator[0] = '\x01';

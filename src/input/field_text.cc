@@ -135,7 +135,7 @@ void putPoints(char (&field)[3], int points) {
 
 ContestTime shiftCivil(int year, int month, int day, int hour, int minute, int offsetMinutes) {
   const std::int64_t minutes =
-      daysFromCivil(year, month, day) * 1440 + hour * 60 + minute + offsetMinutes;
+      daysFromCivil(year, month, day) * 1440 + std::int64_t{hour} * 60 + minute + offsetMinutes;
   return fromMinutes(minutes);
 }
 

@@ -1,6 +1,7 @@
 #include "input/zlog_binary.h"
 
 #include <bit>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <span>
@@ -107,8 +108,7 @@ std::optional<FormatError> zoneShift(const unsigned char* header, const ReadOpti
 // double of a whole second is often a hair below it); none for a time that is no date.
 std::optional<std::int64_t> secondsOfDateTime(double days) {
   if (!(days >= 0 && days < kEndDay)) return std::nullopt;
-  // Not negative, and far inside the range of an int64: half up is the nearest.
-  const auto milliseconds = static_cast<std::int64_t>(days * kMillisecondsPerDay + 0.5);
+  const auto milliseconds = static_cast<std::int64_t>(std::llround(days * kMillisecondsPerDay));
   return milliseconds / 1000 - kUnixEpochDay * 86400;
 }
 

@@ -51,8 +51,9 @@ std::vector<ExportLine> readExport(const std::string& path) {
 std::int64_t unixSeconds(int year, unsigned month, unsigned day, int hour, int minute,
                          int second = 0) {
   using namespace std::chrono;
-  const sys_days date{std::chrono::year{year} / month / day};
-  return date.time_since_epoch().count() * 86400 + hour * 3600 + minute * 60 + second;
+  const sys_days date{std::chrono::year{year} / std::chrono::month{month} / std::chrono::day{day}};
+  return date.time_since_epoch().count() * 86400 + std::int64_t{hour} * 3600 +
+         std::int64_t{minute} * 60 + second;
 }
 
 // One QSO record's fields, and the bytes of such a record: the strings end at a NUL, with
@@ -275,6 +276,7 @@ TEST(CtestwinBinary, BadFilesNameThePlace) {
   Lg8Qso late;
   late.seconds = unixSeconds(9999, 12, 31, 23, 59, 59) + 1;
   const std::size_t second = kCtestwinHeaderSize + 170;  // where record 2 starts
+  const std::size_t third = second + 170;
   const Case cases[] = {
       {"empty", "", "header", "0 bytes into its 16"},
       {"cut header", three.substr(0, 12), "header", "12 bytes into its 16"},
@@ -291,8 +293,7 @@ TEST(CtestwinBinary, BadFilesNameThePlace) {
       {"a record past the count", lg8File({ok, ok, ok}, 2), "record 3", "after the 2"},
       {"no separator", changed(three, second - 2, std::string("\x00\x00", 2)), "record 2",
        "separator 01 80"},
-      {"half a separator", changed(three, 2 * 170 + kCtestwinHeaderSize - 1, "\x81"), "record 3",
-       "separator"},
+      {"half a separator", changed(three, third - 1, "\x81"), "record 3", "separator"},
       {"negative time", lg8File({ok, negative}), "record 2", "the time -1"},
       {"year 10000", lg8File({late}), "record 1", "9999-12-31"},
   };

@@ -54,7 +54,7 @@ std::vector<ExportLine> readExport(const std::string& path) {
 // TDateTime of a civil date and time: days since 1899-12-30.
 double dateTime(int year, unsigned month, unsigned day, int hour, int minute, double second = 0) {
   using namespace std::chrono;
-  const sys_days date{std::chrono::year{year} / month / day};
+  const sys_days date{std::chrono::year{year} / std::chrono::month{month} / std::chrono::day{day}};
   const sys_days epoch{std::chrono::year{1899} / 12 / 30};
   return static_cast<double>((date - epoch).count()) +
          (hour * 3600 + minute * 60 + second) / 86400.0;
