@@ -1,0 +1,22 @@
+// zLog's "ALL" text: a first line "zLog for Windows", then one QSO a line at fixed columns,
+// its times in JST as the logger kept them.
+#pragma once
+
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "input/log_record.h"
+
+namespace telvor {
+
+// True for the first line of an ALL file (without its line end).
+bool isZlogAllBanner(std::string_view line);
+
+// The QSO lines into records: the date, the time as written, call, band, mode, the Pt column as
+// the points and the Mult column as the multiplier ("-": not new, a blank multiplier). Blank
+// lines and the banner are passed over.
+std::optional<FormatError> readZlogAll(std::string_view file, const ReadOptions& options,
+                                       std::vector<LogRecord>& records);
+
+}  // namespace telvor
