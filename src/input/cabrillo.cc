@@ -34,25 +34,32 @@ constexpr Span kOwnCall = {30, 43};
 constexpr Span kCall = {55, 68};
 constexpr Span kExchange = {73, 79};
 
-// "QSO: 7000 CW 2017-06-04 0000 A 599 1 B 599 1", about the shortest QSO line there is.
-constexpr std::size_t kShortestQsoLine = 40;
+// A QSO line at the template's columns reaches past its received call.
+constexpr std::size_t kUsualQsoLine = 60;
 
 std::string_view at(std::string_view line, Span span) {
   return columns(line, span.first, span.end);
 }
 
 // Ten fields after "QSO:" are the template's without the transmitter, or the template's with
-// an empty own call and a transmitter; the blank own-call columns tell the second.
-bool isSplitAtBlanks(std::string_view line, std::size_t count) {
+// an empty own call and a transmitter: then the fifth field, the RST sent, stands past the
+// own call's columns.
+bool isSplitAtBlanks(std::string_view line, const std::string_view* fields, std::size_t count) {
   if (count == 11) return true;
   if (count != 10) return false;
-  return line.size() < kOwnCall.end || !at(line, kOwnCall).empty();
+  return static_cast<std::size_t>(fields[4].data() - line.data()) < kOwnCall.end;
 }
 
-QsoText cutQso(std::string_view line) {
+// The fields of a line split at blanks: up to the eleven of the template and one more.
+struct LineFields {
   std::string_view fields[12];
-  const std::size_t count = splitFields(line.substr(kQsoTag.size()), fields, std::size(fields));
-  if (isSplitAtBlanks(line, count))
+};
+
+QsoText cutQso(std::string_view line, LineFields& split) {
+  std::string_view* fields = split.fields;
+  const std::size_t count =
+      splitFields(line.substr(kQsoTag.size()), fields, std::size(split.fields));
+  if (isSplitAtBlanks(line, fields, count))
     return QsoText{fields[0], fields[1], fields[2], fields[3], fields[7], fields[9]};
   return QsoText{at(line, kFrequency), at(line, kMode), at(line, kDate),
                  at(line, kTime),      at(line, kCall), at(line, kExchange)};
@@ -115,29 +122,72 @@ std::optional<std::string_view> bandOfFrequency(std::string_view frequency) {
   return bandOfKilohertz(value);
 }
 
-std::optional<std::string> readQsoLine(std::string_view line, const ReadOptions& options,
+// A UTC date's midnight in contest time, and the contest date of the next UTC midnight: every
+// time of the UTC day falls on one of the two dates, whatever the offset.
+struct DayInContestTime {
+  char text[10] = {};
+  bool known = false;
+  bool valid = false;
+  ContestTime midnight;
+  QsoDate dayAfter;
+};
+
+// What stays the same from line to line.
+struct CabrilloReading {
+  int offsetMinutes = 0;
+  char points[3] = {};
+  FieldMemos memos;  // its band memo keyed by the frequency
+  DayInContestTime day;
+  LineFields split;
+};
+
+const DayInContestTime& dayOf(CabrilloReading& reading, std::string_view text) {
+  DayInContestTime& day = reading.day;
+  if (day.known && text.size() == sizeof day.text &&
+      std::memcmp(day.text, text.data(), sizeof day.text) == 0)
+    return day;
+  day.known = text.size() == sizeof day.text;
+  if (day.known) std::memcpy(day.text, text.data(), sizeof day.text);
+  QsoDate date;
+  day.valid = parseDate(text, '-', date) && isCalendarDay(date);
+  if (day.valid) {
+    day.midnight = shiftCivil(date.year, date.month, date.day, 0, 0, reading.offsetMinutes);
+    day.dayAfter = shiftCivil(date.year, date.month, date.day, 24, 0, reading.offsetMinutes).date;
+  }
+  return day;
+}
+
+std::optional<std::string> readQsoLine(std::string_view line, CabrilloReading& reading,
                                        LogRecord& record) {
-  const QsoText qso = cutQso(line);
+  const QsoText qso = cutQso(line, reading.split);
 
-  const std::optional<std::string_view> band = bandOfFrequency(qso.frequency);
-  if (!band) return fieldReason("frequency", qso.frequency, "kHz or a band designator");
-  putRight(record.fields.band, *band);
+  const auto& band =
+      memoField(reading.memos.band, qso.frequency, [](std::string_view frequency, char(&field)[5]) {
+        const std::optional<std::string_view> known = bandOfFrequency(frequency);
+        putRight(field, known ? *known : std::string_view());
+        return known.has_value();
+      });
+  if (!band.taken) return fieldReason("frequency", qso.frequency, "kHz or a band designator");
+  std::memcpy(record.fields.band, band.field, sizeof band.field);
 
-  std::optional<QsoDate> date = parseDate(qso.date, '-');
-  if (!date || !isCalendarDay(*date)) return fieldReason("date", qso.date, "yyyy-mm-dd");
+  const DayInContestTime& day = dayOf(reading, qso.date);
+  if (!day.valid) return fieldReason("date", qso.date, "yyyy-mm-dd");
   const std::string_view time = qso.time;
   const int hour = time.size() == 4 ? twoDigits(time.data()) : -1;
   const int minute = time.size() == 4 ? twoDigits(time.data() + 2) : -1;
   if (hour < 0 || hour > 23 || minute < 0 || minute > 59) return fieldReason("time", time, "hhmm");
-  const ContestTime when =
-      shiftCivil(date->year, date->month, date->day, hour, minute, options.utcOffsetMinutes);
-  record.date = when.date;
-  putTime(record.fields.time, when.hour, when.minute);
+  int minutes = day.midnight.hour * 60 + day.midnight.minute + hour * 60 + minute;
+  record.date = day.midnight.date;
+  if (minutes >= 24 * 60) {
+    minutes -= 24 * 60;
+    record.date = day.dayAfter;
+  }
+  putTime(record.fields.time, minutes / 60, minutes % 60);
 
-  putMode(record.fields.mode, qso.mode);
+  putModeOf(reading.memos, record.fields.mode, qso.mode);
   putLeft(record.fields.call, qso.call);
   putRight(record.fields.multi, std::string_view());
-  putPoints(record.fields.points, options.points);
+  std::memcpy(record.fields.points, reading.points, sizeof reading.points);
   putRight(record.exchange, exchangeValue(qso.exchange, false, isCwField(record.fields.mode)));
   return std::nullopt;
 }
@@ -155,16 +205,21 @@ bool isCabrilloTagLine(std::string_view line) {
 std::optional<FormatError> readCabrillo(std::string_view file, const ReadOptions& options,
                                         std::vector<LogRecord>& records) {
   LineCursor cursor = startLines(file);
-  records.reserve(records.size() + recordsBound(cursor.rest, kShortestQsoLine));
-  std::string_view line;
-  while (nextLine(cursor, line)) {
-    if (!line.starts_with(kQsoTag)) continue;
-    LogRecord& record = records.emplace_back();
-    record.place = cursor.lineNumber;
-    if (std::optional<std::string> reason = readQsoLine(line, options, record))
-      return FormatError{linePlace(cursor.lineNumber), std::move(*reason)};
-  }
-  return std::nullopt;
+  return readWithinMemory(cursor, [&]() -> std::optional<FormatError> {
+    records.reserve(records.size() + recordsBound(cursor.rest, kUsualQsoLine));
+    CabrilloReading reading;
+    reading.offsetMinutes = options.utcOffsetMinutes;
+    putPoints(reading.points, options.points);
+    std::string_view line;
+    while (nextLine(cursor, line)) {
+      if (!line.starts_with(kQsoTag)) continue;
+      LogRecord& record = records.emplace_back();
+      record.place = cursor.lineNumber;
+      if (std::optional<std::string> reason = readQsoLine(line, reading, record))
+        return FormatError{linePlace(cursor.lineNumber), std::move(*reason)};
+    }
+    return std::nullopt;
+  });
 }
 
 }  // namespace telvor

@@ -18,12 +18,33 @@ constexpr std::size_t kReceivedColumn = 54;
 constexpr std::size_t kReceivedEnd = 67;
 
 // Up to the first character of the received exchange.
-constexpr std::size_t kShortestQsoLine = kReceivedColumn + 1;
+constexpr std::size_t kUsualQsoLine = kReceivedColumn + 1;
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
-// "M/ D HHMM", the month and day blank-padded to two columns each.
-bool readWhen(std::string_view when, LogRecord& record) {
+// A number of one or two digits right-aligned in two columns (" 6", "12"), or -1.
+int paddedTwoDigits(const char* text) {
+  if (text[0] == ' ' && isDigit(text[1])) return text[1] - '0';
+  return twoDigits(text);
+}
+
+// "M/ D HHMM", the month and day blank-padded to two columns each: at their columns first,
+// else wherever the blanks put them.
+bool readWhen(std::string_view line, std::string_view when, LogRecord& record) {
+  constexpr std::size_t kSlash = kWhenColumn + 2;
+  constexpr std::size_t kTime = kWhenColumn + 6;
+  if (line.size() > kTime + 4 && line[kSlash] == '/' && line[kTime - 1] == ' ' &&
+      isBlankByte(line[kTime + 4])) {
+    const int month = paddedTwoDigits(line.data() + kWhenColumn);
+    const int day = paddedTwoDigits(line.data() + kSlash + 1);
+    if (month >= 0 && day >= 0 && twoDigits(line.data() + kTime) >= 0 &&
+        twoDigits(line.data() + kTime + 2) >= 0) {
+      record.date = QsoDate{0, month, day};
+      std::memcpy(record.fields.time, line.data() + kTime, 4);
+      record.fields.time[4] = '\0';
+      return true;
+    }
+  }
   const std::size_t slash = when.find('/');
   if (slash == std::string_view::npos) return false;
   const std::optional<int> month = digitsValue(trimBlanks(when.substr(0, slash)));
@@ -40,16 +61,33 @@ bool readWhen(std::string_view when, LogRecord& record) {
   return true;
 }
 
-std::optional<std::string> readQsoLine(std::string_view line, const ReadOptions& options,
+// The bytes of columns first to end - 1 as they stand, blanks kept; as much as the line holds.
+std::string_view raw(std::string_view line, std::size_t first, std::size_t end) {
+  if (first >= line.size()) return {};
+  return line.substr(first, end - first);
+}
+
+// What stays the same from line to line.
+struct ExportReading {
+  char points[3];
+  FieldMemos memos;
+};
+
+std::optional<std::string> readQsoLine(std::string_view line, ExportReading& reading,
                                        LogRecord& record) {
-  const std::string_view when = columns(line, kWhenColumn, kCallColumn);
-  if (!readWhen(when, record)) return fieldReason("date and time", when, "M/D HHMM");
-  putLeft(record.fields.call, columns(line, kCallColumn, kBandColumn));
-  const std::optional<std::string_view> band =
-      bandOfMhzText(columns(line, kBandColumn, kModeColumn));
-  putRight(record.fields.band, band ? *band : std::string_view());
-  putMode(record.fields.mode, columns(line, kModeColumn, kSentColumn));
-  putPoints(record.fields.points, options.points);
+  if (!readWhen(line, columns(line, kWhenColumn, kCallColumn), record))
+    return fieldReason("date and time", columns(line, kWhenColumn, kCallColumn), "M/D HHMM");
+  // A call written from its first column is taken as the fixed-column reader takes its own:
+  // its first ten columns as they stand.
+  if (line.size() >= kCallColumn + 10 && !isBlankByte(line[kCallColumn])) {
+    std::memcpy(record.fields.call, line.data() + kCallColumn, 10);
+    record.fields.call[10] = '\0';
+  } else {
+    putLeft(record.fields.call, columns(line, kCallColumn, kBandColumn));
+  }
+  putMhzBand(reading.memos, record.fields.band, raw(line, kBandColumn, kModeColumn));
+  putModeOf(reading.memos, record.fields.mode, raw(line, kModeColumn, kSentColumn));
+  std::memcpy(record.fields.points, reading.points, sizeof reading.points);
   putRight(record.fields.multi, std::string_view());
   putRight(record.exchange, exchangeValue(columns(line, kReceivedColumn, kReceivedEnd), true,
                                           isCwField(record.fields.mode)));
@@ -70,16 +108,20 @@ bool isCtestwinTextBanner(std::string_view line) {
 std::optional<FormatError> readCtestwinText(std::string_view file, const ReadOptions& options,
                                             std::vector<LogRecord>& records) {
   LineCursor cursor = startLines(file);
-  records.reserve(records.size() + recordsBound(cursor.rest, kShortestQsoLine));
-  std::string_view line;
-  while (nextLine(cursor, line)) {
-    if (isBlankLine(line) || (cursor.lineNumber == 1 && isCtestwinTextBanner(line))) continue;
-    LogRecord& record = records.emplace_back();
-    record.place = cursor.lineNumber;
-    if (std::optional<std::string> reason = readQsoLine(line, options, record))
-      return FormatError{linePlace(cursor.lineNumber), std::move(*reason)};
-  }
-  return std::nullopt;
+  return readWithinMemory(cursor, [&]() -> std::optional<FormatError> {
+    records.reserve(records.size() + recordsBound(cursor.rest, kUsualQsoLine));
+    ExportReading reading;
+    putPoints(reading.points, options.points);
+    std::string_view line;
+    while (nextLine(cursor, line)) {
+      if (isBlankLine(line) || (cursor.lineNumber == 1 && isCtestwinTextBanner(line))) continue;
+      LogRecord& record = records.emplace_back();
+      record.place = cursor.lineNumber;
+      if (std::optional<std::string> reason = readQsoLine(line, reading, record))
+        return FormatError{linePlace(cursor.lineNumber), std::move(*reason)};
+    }
+    return std::nullopt;
+  });
 }
 
 }  // namespace telvor

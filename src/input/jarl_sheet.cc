@@ -19,8 +19,8 @@ constexpr std::size_t kFixedFields = 9;
 constexpr std::size_t kMostFields = 16;
 constexpr std::size_t kNone = kMostFields;
 
-// "2017-06-04 09:00 7 CW JA1A 599 1 599 1", about the shortest QSO line there is.
-constexpr std::size_t kShortestQsoLine = 36;
+// The sheet's columns put the received number past column 50.
+constexpr std::size_t kUsualQsoLine = 50;
 
 // Where the header puts the optional columns, as field numbers of a QSO line.
 struct SheetColumns {
@@ -57,32 +57,40 @@ SheetColumns columnsOfHeader(std::string_view header) {
   return found;
 }
 
-std::optional<std::string> readQsoLine(std::string_view line, const SheetColumns& sheet,
-                                       const ReadOptions& options, LogRecord& record) {
-  std::string_view fields[kMostFields];
+// What stays the same from line to line.
+struct SheetReading {
+  SheetColumns columns;
+  char points[3];  // the points of a sheet without Pts
+  FieldMemos memos;
+  std::string_view fields[kMostFields];  // of the line being read, kept here to be set up once
+};
+
+std::optional<std::string> readQsoLine(std::string_view line, SheetReading& sheet,
+                                       LogRecord& record) {
+  std::string_view* fields = sheet.fields;
   const std::size_t count = splitFields(line, fields, kMostFields);
   if (count < kFixedFields)
     return "a QSO line has " + std::to_string(count) +
            " fields, fewer than date, time, band, mode, call and the two RSTs and numbers";
 
-  const std::optional<QsoDate> date = parseDate(fields[kDateField], '-');
-  if (!date) return fieldReason("date", fields[kDateField], "yyyy-mm-dd");
-  record.date = *date;
+  if (!parseDate(fields[kDateField], '-', record.date))
+    return fieldReason("date", fields[kDateField], "yyyy-mm-dd");
 
   const std::string_view time = fields[kTimeField];
   if (time.size() != 5 || time[2] != ':' || twoDigits(time.data()) < 0 ||
       twoDigits(time.data() + 3) < 0)
     return fieldReason("time", time, "hh:mm");
   const char hhmm[] = {time[0], time[1], time[3], time[4]};
-  putLeft(record.fields.time, std::string_view(hhmm, 4));
+  std::memcpy(record.fields.time, hhmm, 4);
+  record.fields.time[4] = '\0';
 
-  const std::optional<std::string_view> band = bandOfMhzText(fields[kBandField]);
-  putRight(record.fields.band, band ? *band : std::string_view());
-  putMode(record.fields.mode, fields[kModeField]);
+  putMhzBand(sheet.memos, record.fields.band, fields[kBandField]);
+  putModeOf(sheet.memos, record.fields.mode, fields[kModeField]);
   putLeft(record.fields.call, fields[kCallField]);
 
-  if (sheet.multi != kNone) {
-    const std::string_view multi = sheet.multi < count ? fields[sheet.multi] : std::string_view();
+  if (sheet.columns.multi != kNone) {
+    const std::size_t column = sheet.columns.multi;
+    const std::string_view multi = column < count ? fields[column] : std::string_view();
     if (multi.empty()) return fieldReason("Mlt", multi, "a multiplier or -");
     putRight(record.fields.multi, multi == "-" ? std::string_view() : multi);
   } else {
@@ -91,14 +99,13 @@ std::optional<std::string> readQsoLine(std::string_view line, const SheetColumns
              exchangeValue(fields[kReceivedField], false, isCwField(record.fields.mode)));
   }
 
-  if (sheet.points != kNone) {
-    const std::string_view points =
-        sheet.points < count ? fields[sheet.points] : std::string_view();
-    const std::optional<int> value = digitsValue(points);
-    if (!value) return fieldReason("points", points, "a number");
-    putPoints(record.fields.points, *value);
+  if (sheet.columns.points != kNone) {
+    const std::size_t column = sheet.columns.points;
+    const std::string_view points = column < count ? fields[column] : std::string_view();
+    if (points.empty() || !putPointsOf(sheet.memos, record.fields.points, points))
+      return fieldReason("points", points, "a number");
   } else {
-    putPoints(record.fields.points, options.points);
+    std::memcpy(record.fields.points, sheet.points, sizeof sheet.points);
   }
   return std::nullopt;
 }
@@ -113,32 +120,36 @@ bool isJarlSheetHeader(std::string_view line) {
 std::optional<FormatError> readJarlSheet(std::string_view file, const ReadOptions& options,
                                          std::vector<LogRecord>& records) {
   LineCursor cursor = startLines(file);
-  std::string_view line;
-  // Up to the header: the lines of the summary sheet and the <LOGSHEET> line are passed over.
-  bool inSummary = false;
-  std::optional<SheetColumns> sheet;
-  while (!sheet && nextLine(cursor, line)) {
-    const std::string_view text = trimBlanks(line);
-    if (text.starts_with("<SUMMARYSHEET")) inSummary = true;
-    if (text.starts_with("</SUMMARYSHEET")) inSummary = false;
-    if (!inSummary && isJarlSheetHeader(text)) sheet = columnsOfHeader(text);
-  }
-  if (!sheet)
-    return FormatError{linePlace(1),
-                       "no log sheet header line \"DATE (JST) TIME BAND MODE ...\" was found"};
+  return readWithinMemory(cursor, [&]() -> std::optional<FormatError> {
+    std::string_view line;
+    // Up to the header: the lines of the summary sheet and the <LOGSHEET> line are passed over.
+    bool inSummary = false;
+    std::optional<SheetColumns> columns;
+    while (!columns && nextLine(cursor, line)) {
+      const std::string_view text = trimBlanks(line);
+      if (text.starts_with("<SUMMARYSHEET")) inSummary = true;
+      if (text.starts_with("</SUMMARYSHEET")) inSummary = false;
+      if (!inSummary && isJarlSheetHeader(text)) columns = columnsOfHeader(text);
+    }
+    if (!columns)
+      return FormatError{linePlace(1),
+                         "no log sheet header line \"DATE (JST) TIME BAND MODE ...\" was found"};
 
-  records.reserve(records.size() + recordsBound(cursor.rest, kShortestQsoLine));
-  while (nextLine(cursor, line)) {
-    if (isBlankLine(line)) continue;
-    const char first = trimBlanks(line).front();
-    if (first == '<' && trimBlanks(line).starts_with("</LOGSHEET")) break;
-    if (first == 'D' && isJarlSheetHeader(line)) continue;
-    LogRecord& record = records.emplace_back();
-    record.place = cursor.lineNumber;
-    if (std::optional<std::string> reason = readQsoLine(line, *sheet, options, record))
-      return FormatError{linePlace(cursor.lineNumber), std::move(*reason)};
-  }
-  return std::nullopt;
+    SheetReading sheet{*columns, {}, {}, {}};
+    putPoints(sheet.points, options.points);
+    records.reserve(records.size() + recordsBound(cursor.rest, kUsualQsoLine));
+    while (nextLine(cursor, line)) {
+      if (isBlankLine(line)) continue;
+      const char first = trimBlanks(line).front();
+      if (first == '<' && trimBlanks(line).starts_with("</LOGSHEET")) break;
+      if (first == 'D' && isJarlSheetHeader(line)) continue;
+      LogRecord& record = records.emplace_back();
+      record.place = cursor.lineNumber;
+      if (std::optional<std::string> reason = readQsoLine(line, sheet, record))
+        return FormatError{linePlace(cursor.lineNumber), std::move(*reason)};
+    }
+    return std::nullopt;
+  });
 }
 
 }  // namespace telvor

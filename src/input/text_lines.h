@@ -2,9 +2,11 @@
 // without their line ends, and fields cut at columns or split at blanks, all in place.
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <new>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -44,9 +46,10 @@ inline bool nextLine(LineCursor& cursor, std::string_view& line) {
   return true;
 }
 
-// Room for the records a text of this size may hold, given the fewest bytes a QSO line of the
-// format takes: bounded by the file, so that a file of blank lines reserves little.
-std::size_t recordsBound(std::string_view text, std::size_t shortestQsoLine);
+// Room for the records of a text of this size whose QSO lines take at least usualQsoLine bytes:
+// bounded by the file, so that a file of blank lines reserves little, and reserved at once, so
+// that the records are not copied as they grow (a log of shorter lines grows them past it).
+std::size_t recordsBound(std::string_view text, std::size_t usualQsoLine);
 
 inline bool isBlankByte(char c) { return c == ' ' || c == '\t'; }
 
@@ -80,14 +83,123 @@ inline int twoDigits(const char* text) {
   return static_cast<int>(tens * 10 + units);
 }
 
-// A date written yyyy<separator>mm<separator>dd, its parts as written (no range is checked).
-std::optional<QsoDate> parseDate(std::string_view text, char separator);
+// A date written yyyy<separator>mm<separator>dd into date, its parts as written (no range is
+// checked); false for any other text.
+inline bool parseDate(std::string_view text, char separator, QsoDate& date) {
+  if (text.size() != 10 || text[4] != separator || text[7] != separator) return false;
+  const int century = twoDigits(text.data());
+  const int yearInCentury = twoDigits(text.data() + 2);
+  const int month = twoDigits(text.data() + 5);
+  const int day = twoDigits(text.data() + 8);
+  if ((century | yearInCentury | month | day) < 0) return false;
+  date = QsoDate{century * 100 + yearInCentury, month, day};
+  return true;
+}
 
 // True when the month and day name a day of the year's calendar.
 bool isCalendarDay(const QsoDate& date);
 
+// Up to eight bytes of text in one number, the first byte lowest.
+inline std::uint64_t packedBytes(std::string_view text) {
+  const std::size_t size = text.size();
+  const auto load4 = [](const char* at) {
+    std::uint32_t word;
+    std::memcpy(&word, at, 4);
+    if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap32(word);
+    return static_cast<std::uint64_t>(word);
+  };
+  // Two loads of four that overlap where the text is shorter than eight.
+  if (size >= 4) return load4(text.data()) | (load4(text.data() + size - 4) << (8 * (size - 4)));
+  std::uint64_t packed = 0;
+  for (std::size_t i = 0; i < size; ++i)
+    packed |= static_cast<std::uint64_t>(static_cast<unsigned char>(text[i])) << (8 * i);
+  return packed;
+}
+
+// The fields that short texts gave, for the texts that come again on line after line (a log's
+// bands and modes): the last ones met are kept, keyed by their bytes, so that each is worked
+// out once and not on every line.
+template <std::size_t N>
+struct FieldMemo {
+  static constexpr std::uint8_t kUnused = 0xFF;
+  struct Entry {
+    std::uint64_t key = 0;
+    std::uint8_t size = kUnused;
+    bool taken = false;  // what compute gave: false for a text that is no value of the field
+    char field[N] = {};
+  };
+  Entry entries[32];
+  Entry scratch;  // for a text too long to be kept
+};
+
+// The entry of the text, compute(text, field) filling it the first time the text is met (and
+// telling whether the text was taken).
+template <std::size_t N, typename Compute>
+const typename FieldMemo<N>::Entry& memoField(FieldMemo<N>& memo, std::string_view text,
+                                              Compute compute) {
+  using Entry = typename FieldMemo<N>::Entry;
+  if (text.size() > sizeof(std::uint64_t)) {
+    memo.scratch.taken = compute(text, memo.scratch.field);
+    return memo.scratch;
+  }
+  const std::uint64_t key = packedBytes(text);
+  Entry& entry = memo.entries[((key + text.size()) * 0x9E3779B97F4A7C15u) >> 59];
+  if (entry.key != key || entry.size != text.size()) {
+    entry.taken = compute(text, entry.field);
+    entry.key = key;
+    entry.size = static_cast<std::uint8_t>(text.size());
+  }
+  return entry;
+}
+
+// The band and mode fields of a reading, and its points, each text worked out once.
+struct FieldMemos {
+  FieldMemo<5> band;
+  FieldMemo<4> mode;
+  FieldMemo<3> points;
+};
+
+// The band field of a band written in MHz (bandOfMhzText), blank for no band of the program.
+void putBandOfMhz(char (&field)[5], std::string_view text);
+inline void putMhzBand(FieldMemos& memos, char (&field)[5], std::string_view text) {
+  const auto& entry = memoField(memos.band, text, [](std::string_view mhz, char(&band)[5]) {
+    putBandOfMhz(band, mhz);
+    return true;
+  });
+  std::memcpy(field, entry.field, sizeof field);
+}
+
+// The mode field of a mode's name (putMode).
+void putModeOfName(char (&field)[4], std::string_view text);
+inline void putModeOf(FieldMemos& memos, char (&field)[4], std::string_view text) {
+  const auto& entry = memoField(memos.mode, text, [](std::string_view name, char(&mode)[4]) {
+    putModeOfName(mode, name);
+    return true;
+  });
+  std::memcpy(field, entry.field, sizeof field);
+}
+
+// The points field of a number written in the log; false for text that is no number.
+bool putPointsOfText(std::string_view text, char (&field)[3]);
+inline bool putPointsOf(FieldMemos& memos, char (&field)[3], std::string_view text) {
+  const auto& entry = memoField(memos.points, text, putPointsOfText);
+  std::memcpy(field, entry.field, sizeof field);
+  return entry.taken;
+}
+
 // "line 12"
 std::string linePlace(Count lineNumber);
+
+// Runs read(), the reading of a text log; a record vector that cannot grow ends the reading at
+// the line being read, as bad input would, so that no exception leaves the reader.
+template <typename Read>
+std::optional<FormatError> readWithinMemory(const LineCursor& cursor, Read read) {
+  try {
+    return read();
+  } catch (const std::bad_alloc&) {
+    return FormatError{linePlace(cursor.lineNumber), "not enough memory for the QSOs"};
+  }
+}
 
 // The reason a field could not be taken: `time "09x00" is not hh:mm`, or `no time where hh:mm
 // must be` for a blank one. The text is cut to 20 bytes and a byte that is not printable ASCII

@@ -21,39 +21,52 @@ constexpr Span kMode = {71, 76};
 constexpr Span kPoints = {76, 79};
 
 // The shortest line with a QSO: up to its points.
-constexpr std::size_t kShortestQsoLine = kPoints.first + 1;
+constexpr std::size_t kUsualQsoLine = kPoints.first + 1;
 
-std::string_view at(std::string_view line, Span span) {
-  return columns(line, span.first, span.end);
+// The bytes of the columns as they stand, blanks kept; as much of them as the line holds.
+std::string_view raw(std::string_view line, Span span) {
+  if (span.first >= line.size()) return {};
+  return line.substr(span.first, span.end - span.first);
 }
 
-std::optional<std::string> readQsoLine(std::string_view line, LogRecord& record) {
-  const std::string_view date = at(line, kDate);
-  const std::optional<QsoDate> parsedDate = parseDate(date, '/');
-  if (!parsedDate) return fieldReason("date", date, "yyyy/mm/dd");
-  record.date = *parsedDate;
+std::string_view at(std::string_view line, Span span) { return trimBlanks(raw(line, span)); }
 
-  const std::string_view time = at(line, kTime);
+std::optional<std::string> readQsoLine(std::string_view line, FieldMemos& memos,
+                                       LogRecord& record) {
+  const std::string_view date = raw(line, kDate);
+  if (!parseDate(date, '/', record.date))
+    return fieldReason("date", trimBlanks(date), "yyyy/mm/dd");
+
+  const std::string_view time = raw(line, kTime);
   if (time.size() != 5 || time[2] != ':' || twoDigits(time.data()) < 0 ||
       twoDigits(time.data() + 3) < 0)
-    return fieldReason("time", time, "hh:mm");
+    return fieldReason("time", trimBlanks(time), "hh:mm");
   const char hhmm[] = {time[0], time[1], time[3], time[4]};
-  putLeft(record.fields.time, std::string_view(hhmm, 4));
+  std::memcpy(record.fields.time, hhmm, 4);
+  record.fields.time[4] = '\0';
 
-  putLeft(record.fields.call, at(line, kCall));
+  // A call written from its first column is taken as the fixed-column reader takes its own:
+  // its first ten columns as they stand.
+  if (line.size() >= kCall.first + 10 && !isBlankByte(line[kCall.first])) {
+    std::memcpy(record.fields.call, line.data() + kCall.first, 10);
+    record.fields.call[10] = '\0';
+  } else {
+    putLeft(record.fields.call, at(line, kCall));
+  }
 
-  const std::string_view multi = at(line, kMulti);
-  putRight(record.fields.multi, multi == "-" ? std::string_view() : multi);
+  // "-" is the usual Mult: no new multiplier.
+  const std::string_view multi = raw(line, kMulti);
+  if (multi.size() >= 2 && multi[0] == '-' && multi[1] == ' ')
+    putRight(record.fields.multi, std::string_view());
+  else
+    putRight(record.fields.multi,
+             trimBlanks(multi) == "-" ? std::string_view() : trimBlanks(multi));
 
-  const std::optional<std::string_view> band = bandOfMhzText(at(line, kBand));
-  putRight(record.fields.band, band ? *band : std::string_view());
-
-  putMode(record.fields.mode, at(line, kMode));
-
-  const std::string_view points = at(line, kPoints);
-  const std::optional<int> pointsValue = digitsValue(points);
-  if (!pointsValue) return fieldReason("points", points, "a number");
-  putPoints(record.fields.points, *pointsValue);
+  putMhzBand(memos, record.fields.band, raw(line, kBand));
+  putModeOf(memos, record.fields.mode, raw(line, kMode));
+  const std::string_view points = raw(line, kPoints);
+  if (!putPointsOf(memos, record.fields.points, points))
+    return fieldReason("points", trimBlanks(points), "a number");
   return std::nullopt;
 }
 
@@ -64,16 +77,19 @@ bool isZlogAllBanner(std::string_view line) { return line.starts_with("zLog for 
 std::optional<FormatError> readZlogAll(std::string_view file, const ReadOptions&,
                                        std::vector<LogRecord>& records) {
   LineCursor cursor = startLines(file);
-  records.reserve(records.size() + recordsBound(cursor.rest, kShortestQsoLine));
-  std::string_view line;
-  while (nextLine(cursor, line)) {
-    if (isBlankLine(line) || isZlogAllBanner(line)) continue;
-    LogRecord& record = records.emplace_back();
-    record.place = cursor.lineNumber;
-    if (std::optional<std::string> reason = readQsoLine(line, record))
-      return FormatError{linePlace(cursor.lineNumber), std::move(*reason)};
-  }
-  return std::nullopt;
+  return readWithinMemory(cursor, [&]() -> std::optional<FormatError> {
+    records.reserve(records.size() + recordsBound(cursor.rest, kUsualQsoLine));
+    FieldMemos memos;
+    std::string_view line;
+    while (nextLine(cursor, line)) {
+      if (isBlankLine(line) || isZlogAllBanner(line)) continue;
+      LogRecord& record = records.emplace_back();
+      record.place = cursor.lineNumber;
+      if (std::optional<std::string> reason = readQsoLine(line, memos, record))
+        return FormatError{linePlace(cursor.lineNumber), std::move(*reason)};
+    }
+    return std::nullopt;
+  });
 }
 
 }  // namespace telvor
