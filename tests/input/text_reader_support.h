@@ -5,23 +5,23 @@
 #include <gtest/gtest.h>
 
 #include <cstddef>
-#include <fstream>
-#include <iterator>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "console/text_reader.h"
+#include "files/text_reader.h"
 #include "input/log_record.h"
 #include "log/record_reader.h"
+#include "support/files.h"
 
 namespace telvor {
 
 inline std::string dataFile(const std::string& relative) {
-  std::ifstream in(std::string(TELVOR_DATA_DIR) + "/" + relative, std::ios::binary);
-  EXPECT_TRUE(in.good()) << relative;
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  const std::optional<std::string> bytes =
+      support::readFile(std::string(TELVOR_DATA_DIR) + "/" + relative);
+  EXPECT_TRUE(bytes) << relative;
+  return bytes.value_or(std::string());
 }
 
 inline std::string corpusFile(const std::string& name) {
