@@ -1,16 +1,16 @@
 #include "input/format_detect.h"
 
 #include "input/cabrillo.h"
+#include "input/ctestwin_binary.h"
 #include "input/ctestwin_text.h"
 #include "input/jarl_sheet.h"
 #include "input/text_lines.h"
 #include "input/zlog_all.h"
+#include "input/zlog_binary.h"
 
 namespace telvor {
 
 namespace {
-
-constexpr std::size_t kZloRecordSize = 256;
 
 struct NamedFormat {
   std::string_view name;
@@ -115,22 +115,13 @@ bool isJarlSheet(std::string_view text) {
   return false;
 }
 
-bool isZloName(std::string_view name, std::uint64_t size) {
-  constexpr std::string_view kExtension = ".ZLO";
-  if (name.size() < kExtension.size() || size == 0 || size % kZloRecordSize != 0) return false;
-  const std::string_view end = name.substr(name.size() - kExtension.size());
-  for (std::size_t i = 0; i < kExtension.size(); ++i)
-    if (upper(end[i]) != kExtension[i]) return false;
-  return true;
-}
-
 }  // namespace
 
 LogFormat recognizeFormat(std::string_view head, std::string_view fileName,
                           std::uint64_t fileSize) {
   if (head.size() > kRecognitionHeadSize) head = head.substr(0, kRecognitionHeadSize);
-  if (head.starts_with("ZLOX")) return LogFormat::zlogBinaryX;
-  if (head.size() >= 16 && head.substr(8, 8) == "CQsoData") return LogFormat::ctestwinBinary;
+  if (looksLikeZlogBinaryX(head)) return LogFormat::zlogBinaryX;
+  if (looksLikeCtestwinBinary(head)) return LogFormat::ctestwinBinary;
 
   const std::string_view text = fileText(head);
   std::string_view firstLine;
@@ -142,7 +133,7 @@ LogFormat recognizeFormat(std::string_view head, std::string_view fileName,
   if (isZlogAllBanner(firstLine)) return LogFormat::zlogAll;
   if (isJarlSheet(text)) return LogFormat::jarlSheet;
   if (isCtestwinTextBanner(firstLine)) return LogFormat::ctestwinText;
-  if (isZloName(fileName, fileSize)) return LogFormat::zlogBinary;
+  if (looksLikeZlogBinary(fileName, fileSize)) return LogFormat::zlogBinary;
   return LogFormat::fixedColumn;
 }
 
@@ -165,10 +156,10 @@ ReadLog readerFor(LogFormat format) {
     case LogFormat::jarlSheet: return readJarlSheet;
     case LogFormat::ctestwinText: return readCtestwinText;
     case LogFormat::cabrillo: return readCabrillo;
-    // TODO: the binary and ADIF readers, once their headers are on main.
-    case LogFormat::zlogBinary: return nullptr;
-    case LogFormat::zlogBinaryX: return nullptr;
-    case LogFormat::ctestwinBinary: return nullptr;
+    case LogFormat::zlogBinary: return readZlogBinary;
+    case LogFormat::zlogBinaryX: return readZlogBinaryX;
+    case LogFormat::ctestwinBinary: return readCtestwinBinary;
+    // TODO: the ADIF readers, once their headers are on main.
     case LogFormat::adi: return nullptr;
     case LogFormat::adx: return nullptr;
   }

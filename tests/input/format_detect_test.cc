@@ -19,24 +19,32 @@ TEST(FormatDetect, EveryCorpusFileAndEveryFixedColumnLog) {
   struct Case {
     std::string file;
     LogFormat format;
+    std::size_t qsos;  // read by the format's reader, where it has one
   };
   const Case cases[] = {
-      {"formats/allja1/allja1-zlog-text.txt", LogFormat::fixedColumn},
-      {"formats/allja1/allja1.zlo", LogFormat::zlogBinary},
-      {"formats/allja1/allja1.zlox", LogFormat::zlogBinaryX},
-      {"formats/allja1/allja1.all", LogFormat::zlogAll},
-      {"formats/allja1/allja1-jarl.txt", LogFormat::jarlSheet},
-      {"formats/allja1/allja1-ctestwin.txt", LogFormat::ctestwinText},
-      {"formats/allja1/allja1.lg8", LogFormat::ctestwinBinary},
-      {"formats/allja1/allja1.cbr", LogFormat::cabrillo},
-      {"formats/allja1/allja1.adi", LogFormat::adi},
-      {"formats/allja1/allja1.adx", LogFormat::adx},
-      {"real-logs/allja1.txt", LogFormat::fixedColumn},
-      {"real-logs/zlox-export.txt", LogFormat::fixedColumn},
-      {"../../examples/contest.txt", LogFormat::fixedColumn},
-      {"../../examples/contest-wide.txt", LogFormat::fixedColumn},
+      {"formats/allja1/allja1-zlog-text.txt", LogFormat::fixedColumn, 0},
+      {"formats/allja1/allja1.zlo", LogFormat::zlogBinary, 1000},
+      {"formats/allja1/allja1.zlox", LogFormat::zlogBinaryX, 1000},
+      {"formats/allja1/allja1.all", LogFormat::zlogAll, 776},
+      {"formats/allja1/allja1-jarl.txt", LogFormat::jarlSheet, 1000},
+      {"formats/allja1/allja1-ctestwin.txt", LogFormat::ctestwinText, 1000},
+      {"formats/allja1/allja1.lg8", LogFormat::ctestwinBinary, 1000},
+      {"formats/allja1/allja1.cbr", LogFormat::cabrillo, 1000},
+      {"formats/allja1/allja1.adi", LogFormat::adi, 1000},
+      {"formats/allja1/allja1.adx", LogFormat::adx, 1000},
+      {"real-logs/allja1.txt", LogFormat::fixedColumn, 0},
+      {"real-logs/zlox-export.txt", LogFormat::fixedColumn, 0},
+      {"../../examples/contest.txt", LogFormat::fixedColumn, 0},
+      {"../../examples/contest-wide.txt", LogFormat::fixedColumn, 0},
   };
-  for (const Case& c : cases) EXPECT_EQ(recognizeFile(c.file), c.format) << c.file;
+  for (const Case& c : cases) {
+    EXPECT_EQ(recognizeFile(c.file), c.format) << c.file;
+    const ReadLog reader = readerFor(c.format);
+    if (reader == nullptr) continue;
+    const Reading reading = readWith(reader, dataFile(c.file));
+    EXPECT_FALSE(reading.error) << c.file << ": " << reading.error->reason;
+    EXPECT_EQ(reading.records.size(), c.qsos) << c.file;
+  }
 }
 
 TEST(FormatDetect, SmallHeads) {
