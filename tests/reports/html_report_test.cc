@@ -169,7 +169,10 @@ TEST(HtmlReport, SummaryFiguresAreThoseOfTheRun) {
     const auto card = [&](const std::string& label) {
       const auto found = allMatches(
           page, "<span class=\"n\">([0-9 /]+)</span><span class=\"l\">" + label + "</span>");
-      return found.size() == 1 ? found.front() : "<" + std::to_string(found.size()) + " cards>";
+      if (found.size() == 1) return found.front();
+      std::string count = "<";
+      count += std::to_string(found.size());
+      return count += " cards>";
     };
     EXPECT_EQ(card("data read"), "37");
     EXPECT_EQ(card("QSO lines checked"), "36");

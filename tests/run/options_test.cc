@@ -91,13 +91,16 @@ TEST(ParseArguments, EveryOptionSetsItsOwnFieldOnly) {
     std::string lower = c.option;
     for (char& ch : lower) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
     // Both lead characters, and the option in all upper or all lower case.
-    for (const std::string& argument :
-         {"-" + std::string(c.option), "/" + std::string(c.option), "-" + lower, "/" + lower}) {
-      bool nameGiven = true;
-      EXPECT_EQ(settingsText(parsed({argument.c_str()}, &nameGiven)), settingsText(expected))
-          << "argument " << argument;
-      EXPECT_FALSE(nameGiven) << "argument " << argument;
-      EXPECT_EQ(noteFor(argument), "") << "argument " << argument;
+    for (const std::string& spelling : {std::string(c.option), lower}) {
+      for (const char lead : {'-', '/'}) {
+        std::string argument(1, lead);
+        argument += spelling;
+        bool nameGiven = true;
+        EXPECT_EQ(settingsText(parsed({argument.c_str()}, &nameGiven)), settingsText(expected))
+            << "argument " << argument;
+        EXPECT_FALSE(nameGiven) << "argument " << argument;
+        EXPECT_EQ(noteFor(argument), "") << "argument " << argument;
+      }
     }
   }
 }
