@@ -111,7 +111,7 @@ int runOnce(int argc, const char* const* argv, FileSeam* seam) {
   std::vector<ArgumentNote> notes;
   const bool nameGiven = parseArguments(settings, argc, argv, &notes);
   // The running counter is for a person watching; a pipe or a file would only fill up.
-  if (!consoleIsTerminal()) settings.showCounter = 0;
+  if (!consoleIsTerminal()) settings.showCounter = false;
   setConsoleUtf8(settings.consoleTexts == kTextsUtf8 ||
                  (settings.consoleTexts == kTextsFromLocale && localeIsUtf8()));
   if (settings.versionRequested == 1) {

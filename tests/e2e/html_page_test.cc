@@ -71,7 +71,7 @@ telvor::support::ProcessResult RunTelvor(const TempFolder& work,
   spec.folder = work.path().string();
   spec.input = input;
   spec.timeout = kRunTimeout;
-  const telvor::support::ProcessResult run = telvor::support::runProcess(spec);
+  telvor::support::ProcessResult run = telvor::support::runProcess(spec);
   if (run.timedOut) ADD_FAILURE() << "telvor did not end within " << kRunTimeout.count() << " s";
   return run;
 }

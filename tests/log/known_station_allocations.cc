@@ -28,7 +28,7 @@ namespace {
 
 TEST(KnownStation, QsoAllocatesNothing) {
   RunSettings settings;
-  settings.cwPhoneSeparate = 1;
+  settings.cwPhoneSeparate = true;
   RunRecords records;
   const RunCounters& counters = records.counters;
   const char* calls[] = {"JA1ABC", "JH2XYZ/1", "7K1AAA", "JR0QQQ", "8J3ZZZ/P"};

@@ -126,7 +126,7 @@ TEST_F(QsoCheck, SecondQsoOnABandIsADupeWhateverTheMode) {
 }
 
 TEST_F(QsoCheck, CountedDupeAddsQsosButNeverPointsOrMultipliers) {
-  settings.countDupes = 1;
+  settings.countDupes = true;
   check("JA1ABC", "14", "CW", "3", "13");
   EXPECT_EQ(check("JA1ABC", "14", "CW", "3", "13"), CheckResult::accepted);
   EXPECT_EQ(printed.rfind("DUPE!!", 0), 0u);
@@ -145,7 +145,7 @@ TEST_F(QsoCheck, CountedDupeAddsQsosButNeverPointsOrMultipliers) {
 }
 
 TEST_F(QsoCheck, SeparatedCwAndPhoneOnOneBand) {
-  settings.cwPhoneSeparate = 1;
+  settings.cwPhoneSeparate = true;
   check("JA1ABC", "14", "CW");
   check("JA1ABC", "14", "SSB");
   EXPECT_EQ(printed, "");
@@ -175,7 +175,7 @@ TEST_F(QsoCheck, ListFlagsFollowTheirOwnMinimums) {
   settings.checkListMinQsos = 3;
   settings.dataListMinBands = 3;
   settings.dataListMinQsos = 1;
-  settings.cwPhoneSeparate = 1;
+  settings.cwPhoneSeparate = true;
   const StationRecord* s = nullptr;
   const struct {
     const char* band;
@@ -227,12 +227,12 @@ TEST_F(QsoCheck, RefusedRecordPrintsOnlyItsFirstBadFieldAndLeavesNoTrace) {
 
 TEST_F(QsoCheck, ZeroPointsAreShownAndDroppedOnlyOnRequest) {
   const QsoFields zero = recordFields("2105", "JA1ABC", "13", "14", "CW", "00");
-  settings.dropZeroPoint = 1;
+  settings.dropZeroPoint = true;
   EXPECT_EQ(check(zero), CheckResult::rejected);
   EXPECT_EQ(printed, messageLine("0pts  ", zero));
   EXPECT_TRUE(nothingCounted());
 
-  settings.dropZeroPoint = 0;
+  settings.dropZeroPoint = false;
   EXPECT_EQ(check(zero), CheckResult::accepted);
   EXPECT_EQ(printed, messageLine("0pts  ", zero));
   EXPECT_EQ(bandStats[k14MHz].qsos, 1);

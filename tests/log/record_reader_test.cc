@@ -121,7 +121,7 @@ struct ReadRun {
 
 RunSettings quietSettings() {
   RunSettings settings;
-  settings.showCounter = 0;
+  settings.showCounter = false;
   return settings;
 }
 
@@ -165,7 +165,7 @@ TEST(ReadRecords, RefusedRecordsAreCheckedLinesAllTheSame) {
   const std::string log = header(76) + "\n" + recordLine(kNarrowLayout, "JA1ABC", "  15") + "\n" +
                           recordLine(kNarrowLayout, "JA1ABC", "  14", "      ", " CW", "00") + "\n";
   RunSettings settings = quietSettings();
-  settings.dropZeroPoint = 1;
+  settings.dropZeroPoint = true;
   const auto run = readLog(log, settings);
   EXPECT_TRUE(run->finished);
   EXPECT_EQ(run->counters.linesRead, 2);

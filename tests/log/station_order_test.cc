@@ -52,7 +52,7 @@ TEST(OrderKey, PrefixRankAndCallArea) {
   };
   RunSettings plain;
   RunSettings ahr;
-  ahr.ahrOrder = 1;
+  ahr.ahrOrder = true;
   for (const Case& c : cases) {
     EXPECT_EQ(computeOrderKey(c.call, plain), c.key) << c.call;
     EXPECT_EQ(computeOrderKey(c.call, ahr), c.keyWithAhr) << c.call << " with ahrOrder";

@@ -164,11 +164,11 @@ TEST(TimeChartReport, ExtraBandRowsOnlyWithExtraBands) {
   chart.add(12, 0, 0, 1);  // 10 GHz
   chart.add(16, 0, 1, 2);  // 24 MHz
   RunSettings settings;
-  settings.extraBands = 1;
+  settings.extraBands = true;
   const std::string withExtra = chart.report(settings);
   EXPECT_NE(withExtra.find("\r\n  10G 1     \r\n   24  2    \r\n"), std::string::npos) << withExtra;
   EXPECT_NE(withExtra.find("\r\n Sum  12    \r\n"), std::string::npos) << withExtra;
-  settings.extraBands = 0;
+  settings.extraBands = false;
   const std::string without = chart.report(settings);
   EXPECT_NE(without.find("\r\n  10G 1     \r\n------"), std::string::npos) << without;
 }

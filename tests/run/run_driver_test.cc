@@ -99,8 +99,8 @@ TEST(CountListHits, ReportSwitchedOffByAnOptionStaysOff) {
   RunCounters counters;
   counters.stations = 1;
   RunSettings settings;
-  settings.makeCheckList = 0;
-  settings.makeTimeChart = 0;
+  settings.makeCheckList = false;
+  settings.makeTimeChart = false;
   countListHits(stations, counters);
   EXPECT_EQ(counters.checkListHits, 1);  // counted all the same
   EXPECT_EQ(plannedReports(settings, counters), ".mbl.ifo");

@@ -14,8 +14,6 @@
 #include <cstring>
 #include <string_view>
 
-extern char** environ;
-
 namespace telvor::support {
 
 namespace {
@@ -226,7 +224,7 @@ std::string findOnPath(const std::string& name) {
   std::string_view folders = path != nullptr ? path : "";
   while (!folders.empty()) {
     const std::size_t end = std::min(folders.find(':'), folders.size());
-    const std::string candidate = std::string(folders.substr(0, end)) + "/" + name;
+    std::string candidate = std::string(folders.substr(0, end)) + "/" + name;
     if (end > 0 && access(candidate.c_str(), X_OK) == 0) return candidate;
     folders.remove_prefix(std::min(end + 1, folders.size()));
   }
