@@ -143,13 +143,19 @@ const typename FieldMemo<N>::Entry& memoField(FieldMemo<N>& memo, std::string_vi
     return memo.scratch;
   }
   const std::uint64_t key = packedBytes(text);
-  Entry& entry = memo.entries[((key + text.size()) * 0x9E3779B97F4A7C15u) >> 59];
-  if (entry.key != key || entry.size != text.size()) {
-    entry.taken = compute(text, entry.field);
-    entry.key = key;
-    entry.size = static_cast<std::uint8_t>(text.size());
-  }
-  return entry;
+  // Two places a text may stand in: a log's few bands do not push each other out as they
+  // would with one place each. A new text takes the first, the one there moves to the second.
+  Entry* pair = memo.entries + ((((key + text.size()) * 0x9E3779B97F4A7C15u) >> 59) & ~1u);
+  const auto holds = [&](const Entry& entry) {
+    return entry.key == key && entry.size == text.size();
+  };
+  if (holds(pair[0])) return pair[0];
+  if (holds(pair[1])) return pair[1];
+  pair[1] = pair[0];
+  pair[0].taken = compute(text, pair[0].field);
+  pair[0].key = key;
+  pair[0].size = static_cast<std::uint8_t>(text.size());
+  return pair[0];
 }
 
 // The band and mode fields of a reading, and its points, each text worked out once.
