@@ -12,7 +12,7 @@
 namespace telvor {
 
 // As much of a file's start as recognition looks at.
-inline constexpr std::size_t kRecognitionHeadSize = 64 * 1024;
+inline constexpr std::size_t kRecognitionHeadSize = std::size_t{64} * 1024;
 
 // The format of a file whose first bytes (up to kRecognitionHeadSize) are head, tested in this
 // order: "ZLOX" at offset 0; "CQsoData" at offset 8; Cabrillo's START-OF-LOG: first or its

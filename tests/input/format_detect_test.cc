@@ -74,7 +74,7 @@ TEST(FormatDetect, SmallHeads) {
       {fixedHeader + "\nDATE (JST) further down is no log sheet\n", LogFormat::fixedColumn},
       {"Worked 1 station\r\n\r\n   1  6/ 4 0900 QP3GES", LogFormat::ctestwinText},
       {"Worked many stations\n", LogFormat::fixedColumn},
-      {"ZLOX\x01\x00\x00\x00", LogFormat::zlogBinaryX},
+      {std::string("ZLOX\x01\x00\x00\x00", 8), LogFormat::zlogBinaryX},
       {std::string("\x01\x00\xFF\xFF\x00\x00\x08\x00"
                    "CQsoData",
                    16),
