@@ -1,5 +1,6 @@
-// Decoders that turn the text fields of a record line into values. They keep no state,
-// print nothing and leave the field alone; a value that cannot be had is kInvalid.
+// Decoders that turn the text fields of a record line, as cut from their columns (the field's
+// characters and a NUL), into values. They keep no state, print nothing and leave the field
+// alone; a value that cannot be had is kInvalid.
 #pragma once
 
 #include <cstdint>
@@ -20,11 +21,7 @@ inline std::uint8_t decodeDigit(char c) {
   return c >= '0' && c <= '9' ? static_cast<std::uint8_t>(c - '0') : kInvalid;
 }
 
-// Copies the text without its blanks (spaces only) into destination, which holds at least
-// as many characters as the text, and a NUL.
-void removeBlanks(const char* text, char* destination);
-
-inline QsoTime decodeTime(const char* time, std::uint8_t startHour) {
+inline QsoTime decodeTime(const char (&time)[5], std::uint8_t startHour) {
   QsoTime result;
   const std::uint8_t tens = decodeDigit(time[0]);
   if (tens == kInvalid) return result;
@@ -38,25 +35,22 @@ inline QsoTime decodeTime(const char* time, std::uint8_t startHour) {
   return result;
 }
 
-// 1 when any of the six characters of the multiplier field is not a blank. The field holds
-// six characters, as cut from the line.
-inline std::uint8_t decodeMultiMark(const char* multi) {
+// True when any of the six characters of the multiplier field is not a blank.
+inline bool decodeMultiMark(const char (&multi)[7]) {
   // All six characters count, a NUL byte from the log included.
   for (int i = 0; i < 6; ++i)
-    if (multi[i] != ' ') return 1;
-  return 0;
+    if (multi[i] != ' ') return true;
+  return false;
 }
 
-BandIndex decodeBand(const char* band, std::uint8_t extraBands);
+// The band of a band field: a band text of kBands with blanks (spaces only) anywhere around or
+// inside it; a NUL ends the text. The extra bands count only when they are switched on.
+BandIndex decodeBand(const char (&band)[5], bool extraBands);
 
-std::uint8_t decodeMode(const char* mode);
+// The mode bit of a mode field: "CW", "SSB", "FM" or "AM", blanks anywhere; a NUL ends it.
+std::uint8_t decodeMode(const char (&mode)[4]);
 
-// decodeBand and decodeMode of a field as cut from its line (its characters and a NUL), the
-// usual spellings recognised at once.
-BandIndex decodeBandField(const char (&band)[5], std::uint8_t extraBands);
-std::uint8_t decodeModeField(const char (&mode)[4]);
-
-inline std::uint8_t decodePoints(const char* points) {
+inline std::uint8_t decodePoints(const char (&points)[3]) {
   const std::uint8_t tens = decodeDigit(points[0]);
   if (tens == kInvalid) return kInvalid;
   const std::uint8_t units = decodeDigit(points[1]);
@@ -64,20 +58,9 @@ inline std::uint8_t decodePoints(const char* points) {
   return static_cast<std::uint8_t>(tens * 10 + units);
 }
 
-// Removes the trailing "/" characters of a call in place.
-void stripTrailingSlashes(char* call);
-
-// The longest of the parts between "/" characters (the first among equals), in place.
-void longestCallPart(char* call);
-
-// The station's identity: the call field without blanks and portable designators.
-// destination holds at least 11 characters.
-void reduceCall(const char* call, char* destination);
-
-// The same reduced call as the station table's key, its hash computed, in one pass.
-CallKey reduceCallKey(const char* call);
-
-// reduceCallKey of a call field as cut from its line: ten characters and a NUL.
-CallKey reduceCallField(const char (&call)[11]);
+// The station's identity, as the station table keys it: the call field without its blanks
+// (spaces only), and of the parts between "/" characters (portable designators) the longest,
+// the first among equals. A NUL ends the call.
+CallKey reduceCall(const char (&call)[11]);
 
 }  // namespace telvor

@@ -3,12 +3,14 @@
 #include <cstddef>
 #include <cstring>
 #include <new>
+#include <utility>
 
 #include "console/console_output.h"
 #include "console/line_text.h"
 #include "log/field_decoders.h"
 #include "log/station_order.h"
 #include "tally/band_stats.h"
+#include "tally/list_hits.h"
 #include "tally/time_chart.h"
 
 namespace telvor {
@@ -21,22 +23,21 @@ constexpr const char* kCheckCallLabel = "check call";
 // A record prints at most three lines: "0pts  ", the check-call line, "DUPE!!".
 constexpr std::size_t kMostLinesPerRecord = 3;
 
-// Keeps a printed line of the record, when the run keeps them; room was made beforehand.
-void flag(RunRecords& records, const RunSettings& settings, const QsoFields& fields,
+// Keeps a printed line of the QSO, when the run keeps them; room was made beforehand.
+void flag(CheckedLog& checked, const RunSettings& settings, const QsoRecord& qso,
           const char* label) {
-  if (settings.keepFlaggedQsos != 1) return;
-  FlaggedQso& flagged = records.flagged.emplace_back();
-  // Line 1 is the header; this record is the line after the ones read so far.
-  flagged.lineNumber = records.counters.linesRead + 2;
+  if (!settings.keepFlaggedQsos) return;
+  FlaggedQso& flagged = checked.flagged.emplace_back();
+  flagged.lineNumber = qso.place;
   std::strncpy(flagged.label, label, sizeof flagged.label - 1);
-  flagged.fields = fields;
+  flagged.fields = qso.fields;
 }
 
-// Room in the flagged list for every line this record may print, so that keeping them cannot
-// fail halfway through the record.
-bool makeRoomForFlags(RunRecords& records, const RunSettings& settings) {
-  if (settings.keepFlaggedQsos != 1) return true;
-  std::vector<FlaggedQso>& flagged = records.flagged;
+// Room in the flagged list for every line this QSO may print, so that keeping them cannot
+// fail halfway through the QSO.
+bool makeRoomForFlags(CheckedLog& checked, const RunSettings& settings) {
+  if (!settings.keepFlaggedQsos) return true;
+  std::vector<FlaggedQso>& flagged = checked.flagged;
   if (flagged.capacity() - flagged.size() >= kMostLinesPerRecord) return true;
   try {
     flagged.reserve(flagged.size() * 2 + 64);
@@ -79,53 +80,40 @@ bool fieldsAreFull(const QsoFields& fields) {
   return zeroBytes == 0;
 }
 
-// Copies the text at out and moves out past it.
-template <std::size_t kSize>
-void put(char*& out, const char* text) {
-  std::memcpy(out, text, kSize);
-  out += kSize;
+// Puts the field as "%*s" prints it in its width, its characters up to a NUL right-aligned,
+// and a comma after it; full: the field has no NUL.
+template <std::size_t kWidth>
+char* putField(char* out, const char (&field)[kWidth + 1], bool full, char after) {
+  if (full) {
+    std::memcpy(out, field, kWidth);
+  } else {
+    const std::size_t length = strnlen(field, kWidth);
+    std::memset(out, ' ', kWidth - length);
+    std::memcpy(out + (kWidth - length), field, length);
+  }
+  out[kWidth] = after;
+  return out + kWidth + 1;
 }
 
 }  // namespace
 
 void printQsoMessage(const QsoFields& fields, const char* label) {
-  if (std::strlen(label) == 6 && fieldsAreFull(fields)) {
-    // The usual line, every piece of its full width: 48 characters put in place.
-    char text[48];
-    char* out = text;
-    put<6>(out, label);
-    put<7>(out, " ====> ");
-    put<4>(out, fields.time);
-    *out++ = ',';
-    put<10>(out, fields.call);
-    *out++ = ',';
-    put<6>(out, fields.multi);
-    *out++ = ',';
-    put<4>(out, fields.band);
-    *out++ = ',';
-    put<3>(out, fields.mode);
-    *out++ = ',';
-    put<2>(out, fields.points);
-    *out++ = '\n';
-    consoleWrite({text, static_cast<std::size_t>(out - text)});
-    return;
-  }
-  LineText line;
-  appendText(line, label);
-  appendText(line, " ====> ");
-  appendField<4>(line, fields.time);
-  appendChar(line, ',');
-  appendField<10>(line, fields.call);
-  appendChar(line, ',');
-  appendField<6>(line, fields.multi);
-  appendChar(line, ',');
-  appendField<4>(line, fields.band);
-  appendChar(line, ',');
-  appendField<3>(line, fields.mode);
-  appendChar(line, ',');
-  appendField<2>(line, fields.points);
-  appendChar(line, '\n');
-  consoleWrite(line.view());
+  constexpr char kArrow[] = " ====> ";
+  constexpr std::size_t kLongestLabel = sizeof FlaggedQso::label - 1;
+  char text[kLongestLabel + sizeof kArrow - 1 + sizeof(QsoFields)];
+  const std::size_t labelLength = strnlen(label, kLongestLabel);
+  std::memcpy(text, label, labelLength);
+  char* out = text + labelLength;
+  std::memcpy(out, kArrow, sizeof kArrow - 1);
+  out += sizeof kArrow - 1;
+  const bool full = fieldsAreFull(fields);
+  out = putField<4>(out, fields.time, full, ',');
+  out = putField<10>(out, fields.call, full, ',');
+  out = putField<6>(out, fields.multi, full, ',');
+  out = putField<4>(out, fields.band, full, ',');
+  out = putField<3>(out, fields.mode, full, ',');
+  out = putField<2>(out, fields.points, full, '\n');
+  consoleWrite({text, static_cast<std::size_t>(out - text)});
 }
 
 void printCheckCall(const char* call, BandIndex band, const char* loggedCall) {
@@ -147,9 +135,9 @@ void addStationQso(StationRecord& station, BandIndex band, std::uint8_t modeBit)
   station.qsoCount += 1;
 }
 
-bool isDupe(std::uint8_t bandModes, std::uint8_t modeBit, std::uint8_t cwPhoneSeparate) {
+bool isDupe(std::uint8_t bandModes, std::uint8_t modeBit, bool cwPhoneSeparate) {
   if (bandModes == 0) return false;
-  if (cwPhoneSeparate == 1) {
+  if (cwPhoneSeparate) {
     // CW and phone are separate contacts: each is new while the band lacks the other class.
     if (modeBit == kModeCw && (bandModes & kPhoneModes) != 0) return false;
     if (modeBit != kModeCw && (bandModes & kModeCw) != 0) return false;
@@ -170,78 +158,84 @@ QsoDecoding decodeQso(const QsoFields& fields, const RunSettings& settings) {
   qso.hourIndex = time.hourIndex;
   qso.slot = time.slot;
   qso.multiMark = decodeMultiMark(fields.multi);
-  qso.band = decodeBandField(fields.band, settings.extraBands);
+  qso.band = decodeBand(fields.band, settings.extraBands);
   if (qso.band == kInvalid) return refuse("band??");
-  qso.mode = decodeModeField(fields.mode);
+  qso.mode = decodeMode(fields.mode);
   if (qso.mode == kInvalid) return refuse("mode??");
   qso.points = decodePoints(fields.points);
   if (qso.points == kInvalid) return refuse("pts ??");
   if (qso.points == 0) {
     decoding.label = "0pts  ";
-    decoding.rejected = settings.dropZeroPoint == 1;
+    decoding.rejected = settings.dropZeroPoint;
   }
   return decoding;
 }
 
-CheckResult countQso(const QsoFields& fields, const DecodedQso& qso, RunRecords& records,
-                     const RunSettings& settings) {
-  return countQso(fields, reduceCallField(fields.call), qso, records, settings);
-}
+void expectQsos(CheckedLog& checked, std::size_t qsos) { reserveStations(checked.stations, qsos); }
 
-CheckResult countQso(const QsoFields& fields, const CallKey& key, const DecodedQso& qso,
-                     RunRecords& records, const RunSettings& settings) {
-  StationTable& table = records.stations;
+CheckResult countQso(const QsoRecord& qso, const DecodedQso& decoded, CheckedLog& checked,
+                     const RunSettings& settings) {
+  const QsoFields& fields = qso.fields;
+  StationTable& table = checked.stations;
   StationLookup lookup;
-  StationRecord* station = findStation(table, key, lookup);
+  StationRecord* station = findStation(table, qso.station, lookup);
   if (station == nullptr) {
-    station = addStation(table, lookup, fields.call, key.text, computeOrderKey(key.text, settings));
+    station = addStation(table, lookup, fields.call, qso.station,
+                         computeOrderKey(qso.station.text, settings));
     if (station == nullptr) return CheckResult::outOfMemory;
-    records.counters.stations += 1;
   }
 
   if (!sameCall(station->loggedCall, fields.call)) {
-    printCheckCall(fields.call, qso.band, station->loggedCall);
-    flag(records, settings, fields, kCheckCallLabel);
+    printCheckCall(fields.call, decoded.band, station->loggedCall);
+    flag(checked, settings, qso, kCheckCallLabel);
   }
 
-  BandStats& stats = records.bandStats[qso.band];
-  if (!isDupe(station->bandModes[qso.band], qso.mode, settings.cwPhoneSeparate)) {
-    addStationQso(*station, qso.band, qso.mode);
-    addToBandStats(stats, qso.mode, qso.multiMark, qso.points);
-    addToTimeChart(records.chart, qso.band, qso.hourIndex, qso.slot);
+  BandStats& stats = checked.bandStats[decoded.band];
+  if (!isDupe(station->bandModes[decoded.band], decoded.mode, settings.cwPhoneSeparate)) {
+    addStationQso(*station, decoded.band, decoded.mode);
+    addToBandStats(stats, decoded.mode, decoded.multiMark, decoded.points);
+    addToTimeChart(checked.chart, decoded.band, decoded.hourIndex, decoded.slot);
   } else {
     printQsoMessage(fields, "DUPE!!");
-    flag(records, settings, fields, "DUPE!!");
-    if (settings.countDupes == 1) {
+    flag(checked, settings, qso, "DUPE!!");
+    if (settings.countDupes) {
       station->qsoCount += 1;
-      addToBandStats(stats, qso.mode, 0, 0);
-      addToTimeChart(records.chart, qso.band, qso.hourIndex, qso.slot);
+      addToBandStats(stats, decoded.mode, false, 0);
+      addToTimeChart(checked.chart, decoded.band, decoded.hourIndex, decoded.slot);
     }
   }
 
   if (station->bandCount >= settings.checkListMinBands &&
       station->qsoCount >= settings.checkListMinQsos)
-    station->onCheckList = 1;
+    station->onCheckList = true;
   if (station->bandCount >= settings.dataListMinBands &&
       station->qsoCount >= settings.dataListMinQsos)
-    station->onDataList = 1;
+    station->onDataList = true;
   return CheckResult::accepted;
 }
 
-CheckResult checkQso(const QsoFields& fields, RunRecords& records, const RunSettings& settings) {
-  return checkQso(fields, reduceCallField(fields.call), records, settings);
-}
-
-CheckResult checkQso(const QsoFields& fields, const CallKey& station, RunRecords& records,
-                     const RunSettings& settings) {
-  if (!makeRoomForFlags(records, settings)) return CheckResult::outOfMemory;
-  const QsoDecoding decoding = decodeQso(fields, settings);
+CheckResult checkQso(const QsoRecord& qso, CheckedLog& checked, const RunSettings& settings) {
+  if (!makeRoomForFlags(checked, settings)) return CheckResult::outOfMemory;
+  const QsoDecoding decoding = decodeQso(qso.fields, settings);
   if (decoding.label != nullptr) {
-    printQsoMessage(fields, decoding.label);
-    flag(records, settings, fields, decoding.label);
+    printQsoMessage(qso.fields, decoding.label);
+    flag(checked, settings, qso, decoding.label);
   }
   if (decoding.rejected) return CheckResult::rejected;
-  return countQso(fields, station, decoding.qso, records, settings);
+  return countQso(qso, decoding.qso, checked, settings);
+}
+
+RunRecords finishCheckedLog(CheckedLog checked, const LineCounts& lines, bool rankByQsos) {
+  RunRecords records;
+  records.stations = orderStations(std::move(checked.stations), rankByQsos);
+  const ListHits hits = countListHits(records.stations);
+  records.counters = {lines.lines, lines.records, static_cast<Count>(records.stations.size()),
+                      hits.checkList, hits.dataList};
+  records.bandStats = checked.bandStats;
+  completeBandStats(records.bandStats);
+  records.chart = checked.chart;
+  records.flagged = std::move(checked.flagged);
+  return records;
 }
 
 }  // namespace telvor

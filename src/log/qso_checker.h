@@ -1,22 +1,69 @@
-// Checking one QSO: decoding its fields, then counting it for its station and the tallies.
+// Checking QSOs: decoding the fields of each, then counting it for its station and the
+// tallies. Whatever reads a log hands its QSOs over here one by one, in log order.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <vector>
 
+#include "log/field_decoders.h"
 #include "model/band_table.h"
 #include "model/records.h"
 #include "model/run_records.h"
 #include "model/run_settings.h"
+#include "model/station_table.h"
 
 namespace telvor {
 
 enum class CheckResult { accepted, rejected, outOfMemory };
 
+// What the checked QSOs of a log build, in log order.
+struct CheckedLog {
+  StationTable stations;
+  BandStatsTable bandStats{};
+  TimeChart chart;
+  std::vector<FlaggedQso> flagged;  // filled only with keepFlaggedQsos
+};
+
+// One QSO for the checker: its six fields, its place in the log (the line number of a text log,
+// its header being line 1; the record number of a binary one), and its reduced call as the
+// station table keys it.
+struct QsoRecord {
+  QsoFields fields;
+  Count place = 0;
+  CallKey station;
+};
+
+// The QSO of these fields, its call reduced once for the look-ups to come.
+inline QsoRecord makeQsoRecord(const QsoFields& fields, Count place) {
+  return {fields, place, reduceCall(fields.call)};
+}
+// The same for a QSO whose fields were cut into it in place.
+inline void keyQsoRecord(QsoRecord& qso, Count place) {
+  qso.place = place;
+  qso.station = reduceCall(qso.fields.call);
+}
+
+// Room for the stations of a log of up to this many QSOs, made at once. Only a hint.
+void expectQsos(CheckedLog& checked, std::size_t qsos);
+
+// Hints for a reader that keeps a few QSOs in hand, so that their look-ups overlap: as a QSO
+// is read, lookAhead asks the memory for the index place of its station; right before the QSO
+// ahead of it is checked, lookAheadStation asks for the station that place names. Only hints:
+// nothing changes. Always inline, as the table's prefetches are.
+[[gnu::always_inline]] inline void lookAhead(const CheckedLog& checked, const QsoRecord& qso) {
+  prefetchIndexPlace(checked.stations, qso.station);
+}
+[[gnu::always_inline]] inline void lookAheadStation(const CheckedLog& checked,
+                                                    const QsoRecord& qso) {
+  prefetchStation(checked.stations, qso.station);
+}
+
 // The values of a record whose fields passed the decoders.
 struct DecodedQso {
   std::uint8_t hourIndex = 0;
   std::uint8_t slot = 0;
-  std::uint8_t multiMark = 0;
+  bool multiMark = false;
   BandIndex band = 0;
   std::uint8_t mode = 0;
   std::uint8_t points = 0;
@@ -38,18 +85,16 @@ QsoDecoding decodeQso(const QsoFields& fields, const RunSettings& settings);
 // Counts a decoded QSO: finds or adds its station, tells a new QSO from a dupe, feeds the band
 // statistics and the time chart, and sets the list flags. Prints the check-call and "DUPE!!"
 // lines. outOfMemory when a new station could not be had; nothing has changed then.
-CheckResult countQso(const QsoFields& fields, const DecodedQso& qso, RunRecords& records,
+CheckResult countQso(const QsoRecord& qso, const DecodedQso& decoded, CheckedLog& checked,
                      const RunSettings& settings);
-// The same, given the reduced call of fields.call as reduceCallKey makes it.
-CheckResult countQso(const QsoFields& fields, const CallKey& key, const DecodedQso& qso,
-                     RunRecords& records, const RunSettings& settings);
 
-// Both steps for one record line, with its message lines; with keepFlaggedQsos every line
-// printed is kept in records.flagged as well.
-CheckResult checkQso(const QsoFields& fields, RunRecords& records, const RunSettings& settings);
-// The same, given the reduced call of fields.call as reduceCallKey makes it.
-CheckResult checkQso(const QsoFields& fields, const CallKey& station, RunRecords& records,
-                     const RunSettings& settings);
+// Both steps for one QSO, with its message lines; with keepFlaggedQsos every line printed is
+// kept in checked.flagged as well, under the QSO's place.
+CheckResult checkQso(const QsoRecord& qso, CheckedLog& checked, const RunSettings& settings);
+
+// The records of the run once the last QSO of its log is checked: the stations in report
+// order, the band statistics completed, and every count of the run.
+RunRecords finishCheckedLog(CheckedLog checked, const LineCounts& lines, bool rankByQsos);
 
 // One message line: the six-character label and the raw fields.
 void printQsoMessage(const QsoFields& fields, const char* label);
@@ -61,6 +106,6 @@ void printCheckCall(const char* call, BandIndex band, const char* loggedCall);
 void addStationQso(StationRecord& station, BandIndex band, std::uint8_t modeBit);
 
 // True when a QSO in this mode is a dupe of the station's QSOs on its band so far.
-bool isDupe(std::uint8_t bandModes, std::uint8_t modeBit, std::uint8_t cwPhoneSeparate);
+bool isDupe(std::uint8_t bandModes, std::uint8_t modeBit, bool cwPhoneSeparate);
 
 }  // namespace telvor

@@ -1,12 +1,10 @@
 #include "log/record_reader.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 #include "console/console_output.h"
-#include "log/field_decoders.h"
-#include "log/qso_checker.h"
-#include "model/station_table.h"
 
 namespace telvor {
 
@@ -15,17 +13,6 @@ namespace {
 bool isSkippedLine(const TextLine& line) {
   return line.length > 0 && (line.text[0] == 'm' || line.text[0] == ';');
 }
-
-// Copies one field from its columns; the part of it past the line's end is blank.
-void cutField(const TextLine& line, std::size_t column, std::size_t width, char* field) {
-  std::size_t present = 0;
-  if (line.length > column) present = line.length - column < width ? line.length - column : width;
-  std::memcpy(field, line.text + column, present);
-  std::memset(field + present, ' ', width - present);
-  field[width] = '\0';
-}
-
-std::size_t at(int column) { return static_cast<std::size_t>(column); }
 
 }  // namespace
 
@@ -43,9 +30,33 @@ std::optional<RecordLayout> detectLayout(TextReader& log, HeaderFound* found) {
   return std::nullopt;
 }
 
+std::string describeHeader(const HeaderFound& found) {
+  // "of 71 or 76 characters (narrow layout) or of 113, 118 or 132 characters (wide layout)"
+  std::string accepted = "a log begins with a header line";
+  const std::size_t rows = std::size(kHeaderLayouts);
+  for (std::size_t row = 0; row < rows; ++row) {
+    const HeaderLayout& entry = kHeaderLayouts[row];
+    const bool firstOfLayout = row == 0 || !(kHeaderLayouts[row - 1].layout == entry.layout);
+    const bool lastOfLayout = row + 1 == rows || !(kHeaderLayouts[row + 1].layout == entry.layout);
+    if (firstOfLayout) accepted += row == 0 ? " of " : " or of ";
+    else accepted += lastOfLayout ? " or " : ", ";
+    accepted += std::to_string(entry.headerLength);
+    if (lastOfLayout) accepted += std::string(" characters (") + entry.layout.name + " layout)";
+  }
+  if (!found.present) return "the log is empty; " + accepted;
+  if (found.tooLong)
+    return "the header line is longer than " + std::to_string(kLongestHeader) + " characters; " +
+           accepted;
+  return "the header line has " + std::to_string(found.length) + " characters; " + accepted;
+}
+
 namespace {
 
-// Copies a field of a line known to reach past it: a fixed number of bytes.
+// The widest layout's points end at column 112; its lines are cut from the reader's buffer.
+constexpr std::size_t kLongestCut = 112;
+static_assert(TextReader::kLineStartSize >= kLongestCut);
+
+// Copies a field from its columns of a line that reaches past them.
 template <std::size_t kWidth>
 void copyField(const unsigned char* text, int column, char (&field)[kWidth + 1]) {
   std::memcpy(field, text + column, kWidth);
@@ -55,39 +66,33 @@ void copyField(const unsigned char* text, int column, char (&field)[kWidth + 1])
 }  // namespace
 
 void cutRecordLine(const TextLine& line, const RecordLayout& layout, QsoFields& fields) {
-  // The points end the line's fields in every layout; a line that reaches past them, as
-  // almost every one does, is cut without looking at its length again.
-  if (line.length >= at(layout.pointsColumn) + 2) {
-    copyField<4>(line.text, kTimeColumn, fields.time);
-    copyField<10>(line.text, kCallColumn, fields.call);
-    copyField<6>(line.text, layout.multiColumn, fields.multi);
-    copyField<4>(line.text, layout.bandColumn, fields.band);
-    copyField<3>(line.text, layout.modeColumn, fields.mode);
-    copyField<2>(line.text, layout.pointsColumn, fields.points);
-    return;
+  // The points end the line's fields in every layout. A line that ends before them, as hardly
+  // any does, is cut from a copy padded with blanks.
+  const auto cutLength = static_cast<std::size_t>(layout.pointsColumn) + 2;
+  const unsigned char* text = line.text;
+  unsigned char padded[kLongestCut];
+  if (line.length < cutLength) {
+    if (line.length > 0) std::memcpy(padded, line.text, line.length);
+    std::memset(padded + line.length, ' ', cutLength - line.length);
+    text = padded;
   }
-  cutField(line, at(kTimeColumn), 4, fields.time);
-  cutField(line, at(kCallColumn), 10, fields.call);
-  cutField(line, at(layout.multiColumn), 6, fields.multi);
-  cutField(line, at(layout.bandColumn), 4, fields.band);
-  cutField(line, at(layout.modeColumn), 3, fields.mode);
-  cutField(line, at(layout.pointsColumn), 2, fields.points);
+  copyField<4>(text, kTimeColumn, fields.time);
+  copyField<10>(text, kCallColumn, fields.call);
+  copyField<6>(text, layout.multiColumn, fields.multi);
+  copyField<4>(text, layout.bandColumn, fields.band);
+  copyField<3>(text, layout.modeColumn, fields.mode);
+  copyField<2>(text, layout.pointsColumn, fields.points);
 }
 
 namespace {
 
-// A line read ahead of its turn.
-struct PendingLine {
-  bool isRecord = false;
-  CallKey station;  // the reduced call, the station table's key
-  QsoFields fields;
-};
-
-// Lines are read and cut a few ahead of the one being checked, so that the memory of their
-// stations is on its way when their turn comes: with many stations the table is far larger
-// than the caches, and every look-up would wait for memory twice, for its index place and its
-// station. The lines are still checked and counted one after the other, in log order.
+// Lines are read and cut a few ahead of the one being checked, and the checker is told of their
+// QSOs early: with many stations the table is far larger than the caches, and every look-up
+// would wait for memory twice, for its index place and its station. The lines are still
+// checked and counted one after the other, in log order.
 constexpr std::size_t kLinesAhead = 3;
+constexpr std::size_t kRingSize = 4;  // room for them, a power of two for cheap indexes
+static_assert(kLinesAhead <= kRingSize && std::has_single_bit(kRingSize));
 
 // A record line of the narrow layout has about 70 characters; a log of many short lines (or
 // a log still growing) only makes the station vector grow later, as it would without this.
@@ -96,68 +101,60 @@ constexpr std::size_t kShortestUsualLine = 64;
 // station is written into it, but a log that large should not ask for all of it at once.
 constexpr std::size_t kMostStationsReserved = std::size_t{1} << 22;
 
-// Reads the next line into pending; with onlyBuffered only a line that is in the buffer
-// already, so that a log still being written is never waited for while lines are pending.
-bool readAhead(TextReader& log, const RecordLayout& layout, const StationTable& table,
-               PendingLine& pending, bool onlyBuffered) {
-  TextLine line;
-  if (onlyBuffered) {
-    if (!readBufferedLine(log, line)) return false;
-  } else if (readTextLine(log, line) != LineStatus::line) {
-    return false;
-  }
-  pending.isRecord = !isSkippedLine(line);
-  if (pending.isRecord) {
-    cutRecordLine(line, layout, pending.fields);
-    pending.station = reduceCallField(pending.fields.call);
-    prefetchIndexPlace(table, pending.station.hash);
-  }
-  return true;
-}
+// A line read ahead of its turn.
+struct PendingLine {
+  bool isRecord = false;
+  QsoRecord qso;
+};
 
 }  // namespace
 
-ReadResult readRecords(TextReader& log, const RecordLayout& layout, RunRecords& records,
-                       const RunSettings& settings) {
-  static_assert(TextReader::kLineStartSize >= 112, "the widest layout's points end at 112");
-  RunCounters& counters = records.counters;
-  // Room for a station on every line the log may hold, so the stations are not copied as the
-  // vector grows; the memory a station takes is only touched when it is met.
-  reserveStations(records.stations,
-                  std::min(textFileSize(log) / kShortestUsualLine, kMostStationsReserved));
-  PendingLine pending[kLinesAhead];
+ReadOutcome readRecords(TextReader& log, const RecordLayout& layout, CheckedLog& checked,
+                        const RunSettings& settings) {
+  ReadOutcome outcome;
+  LineCounts& counts = outcome.counts;
+  expectQsos(checked, std::min(textFileSize(log) / kShortestUsualLine, kMostStationsReserved));
+  PendingLine pending[kRingSize];
   std::size_t first = 0;  // the line whose turn it is
   std::size_t waiting = 0;
-  bool moreLines = true;
+  Count lineNumber = 2;  // of the next line read: the header is line 1
   for (;;) {
-    while (moreLines && waiting < kLinesAhead) {
-      PendingLine& next = pending[(first + waiting) % kLinesAhead];
-      if (waiting > 0) {
-        if (!readAhead(log, layout, records.stations, next, true)) break;
-      } else {
-        moreLines = readAhead(log, layout, records.stations, next, false);
-        if (!moreLines) break;
+    // The line whose turn it is may wait for the file; the ones after it are taken only from
+    // the buffer, so that a log still being written is never waited for while lines wait.
+    while (waiting < kLinesAhead) {
+      TextLine line;
+      if (waiting == 0 ? readTextLine(log, line) != LineStatus::line : !readBufferedLine(log, line))
+        break;
+      PendingLine& next = pending[(first + waiting) % kRingSize];
+      next.isRecord = !isSkippedLine(line);
+      if (next.isRecord) {
+        cutRecordLine(line, layout, next.qso.fields);
+        keyQsoRecord(next.qso, lineNumber);
+        lookAhead(checked, next.qso);
       }
+      ++lineNumber;
       ++waiting;
     }
     if (waiting == 0) break;
-    const PendingLine& next = pending[(first + 1) % kLinesAhead];
-    if (waiting > 1 && next.isRecord) prefetchStation(records.stations, next.station.hash);
+    const PendingLine& next = pending[(first + 1) % kRingSize];
+    if (waiting > 1 && next.isRecord) lookAheadStation(checked, next.qso);
     const PendingLine& line = pending[first];
     if (line.isRecord) {
-      const CheckResult result = checkQso(line.fields, line.station, records, settings);
-      counters.recordsChecked += 1;
+      const CheckResult result = checkQso(line.qso, checked, settings);
+      counts.records += 1;
       if (result == CheckResult::outOfMemory) {
         closeTextReader(log);
-        return ReadResult::outOfMemory;
+        outcome.result = ReadResult::outOfMemory;
+        return outcome;
       }
     }
-    counters.linesRead += 1;
-    if (settings.showCounter == 1) showProgress(counters.linesRead);
-    first = (first + 1) % kLinesAhead;
+    counts.lines += 1;
+    if (settings.showCounter) showProgress(counts.lines);
+    first = (first + 1) % kRingSize;
     --waiting;
   }
-  return log.error != 0 ? ReadResult::readError : ReadResult::finished;
+  if (log.error != 0) outcome.result = ReadResult::readError;
+  return outcome;
 }
 
 }  // namespace telvor

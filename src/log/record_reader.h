@@ -3,10 +3,11 @@
 
 #include <cstddef>
 #include <optional>
+#include <string>
 
 #include "files/text_reader.h"
+#include "log/qso_checker.h"
 #include "model/records.h"
-#include "model/run_records.h"
 #include "model/run_settings.h"
 
 namespace telvor {
@@ -17,19 +18,21 @@ struct RecordLayout {
   int bandColumn;    // first of four
   int modeColumn;    // first of three
   int pointsColumn;  // first of two
+  const char* name;  // in the diagnostic of a refused header
 };
 
 inline constexpr int kTimeColumn = 8;
 inline constexpr int kCallColumn = 13;
-inline constexpr RecordLayout kNarrowLayout = {50, 58, 64, 68};
-inline constexpr RecordLayout kWideLayout = {92, 100, 106, 110};
+inline constexpr RecordLayout kNarrowLayout = {50, 58, 64, 68, "narrow"};
+inline constexpr RecordLayout kWideLayout = {92, 100, 106, 110, "wide"};
 
 inline bool operator==(const RecordLayout& a, const RecordLayout& b) {
   return a.multiColumn == b.multiColumn && a.bandColumn == b.bandColumn &&
          a.modeColumn == b.modeColumn && a.pointsColumn == b.pointsColumn;
 }
 
-// The header lengths a log may have, and the layout each one stands for.
+// The header lengths a log may have, and the layout each one stands for; the rows of one layout
+// stand together.
 struct HeaderLayout {
   std::size_t headerLength;
   RecordLayout layout;
@@ -53,16 +56,25 @@ struct HeaderFound {
 // length, an empty file, or a failed read (the reader's error then tells).
 std::optional<RecordLayout> detectLayout(TextReader& log, HeaderFound* found = nullptr);
 
+// Why a header was refused, and the header lengths of kHeaderLayouts: "the header line has 72
+// characters; a log begins with a header line of 71 or 76 characters (narrow layout) or ...".
+std::string describeHeader(const HeaderFound& found);
+
 enum class ReadResult {
   finished,     // the end of the log was reached
   outOfMemory,  // a new station could not be had; the log is closed
   readError,    // the log could not be read on; the reader's error says why
 };
 
+struct ReadOutcome {
+  ReadResult result = ReadResult::finished;
+  LineCounts counts;  // the line that ran out of memory is not counted
+};
+
 // Reads every line after the header: skipped lines ("m" or ";" first) are counted, record
-// lines are cut into their fields and checked.
-ReadResult readRecords(TextReader& log, const RecordLayout& layout, RunRecords& records,
-                       const RunSettings& settings);
+// lines are cut into their fields and handed to the checker, under their line numbers.
+ReadOutcome readRecords(TextReader& log, const RecordLayout& layout, CheckedLog& checked,
+                        const RunSettings& settings);
 
 // Cuts one line (without its line end) into the fields of the layout. A line that ends before
 // its points columns reads as if padded with blanks.

@@ -1,11 +1,11 @@
 #include "log/station_order.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstring>
 #include <limits>
 #include <new>
-#include <optional>
 #include <vector>
 
 namespace telvor {
@@ -26,8 +26,8 @@ std::int16_t computeOrderKey(const char* call, const RunSettings& settings) {
   const int areaRank = 256 * area;
   if (first == 'J') {
     if (second == 'A') return static_cast<std::int16_t>((length < 6 ? 0 : 1) + areaRank);
-    if (second == 'H' && settings.ahrOrder == 1) return static_cast<std::int16_t>(2 + areaRank);
-    if (second == 'R' && settings.ahrOrder == 1) return static_cast<std::int16_t>(3 + areaRank);
+    if (second == 'H' && settings.ahrOrder) return static_cast<std::int16_t>(2 + areaRank);
+    if (second == 'R' && settings.ahrOrder) return static_cast<std::int16_t>(3 + areaRank);
     // JB is 4, JE 7, JH 10, JR 20, JS 21.
     if (second >= 'B' && second <= 'S') return static_cast<std::int16_t>(second - 62 + areaRank);
   }
@@ -40,29 +40,70 @@ std::int16_t computeOrderKey(const char* call, const RunSettings& settings) {
   return kUnrankedKey;
 }
 
-bool standsBefore(const StationRecord& a, const StationRecord& b, std::uint8_t rankByQsos) {
-  const Count aPrimary = primaryCount(a, rankByQsos);
-  const Count bPrimary = primaryCount(b, rankByQsos);
-  if (aPrimary != bPrimary) return aPrimary > bPrimary;
-  const Count aSecondary = secondaryCount(a, rankByQsos);
-  const Count bSecondary = secondaryCount(b, rankByQsos);
-  if (aSecondary != bSecondary) return aSecondary > bSecondary;
-  if (a.orderKey != b.orderKey) return a.orderKey < b.orderKey;
-  // strcmp compares as unsigned characters, and a call that begins the other comes first.
-  return std::strcmp(a.call, b.call) < 0;
-}
-
 namespace {
 
-// A station's place in the report order, packed into two numbers that compare as standsBefore
-// compares the stations: the counts (the larger first) and the order key in the first, the
-// first eight characters of the call in the second; only stations equal in both are compared
-// by their calls.
+// A station's place in the report order, packed into numbers that compare as the stations are
+// ordered: the counts and the order key as one number of up to 96 bits (countsHigh above
+// counts), the first eight characters of the call, and only for stations equal in both, the
+// whole calls.
 struct OrderEntry {
-  std::uint64_t counts;
-  std::uint64_t callStart;
-  std::uint32_t position;  // of the station in the table
+  std::uint64_t counts = 0;
+  std::uint64_t callStart = 0;
+  std::uint32_t position = 0;  // of the station in the vector
+  std::uint32_t countsHigh = 0;
 };
+
+// The spans of the counts and order keys of all stations: each value is packed as its
+// distance from the first one in order (the largest count, the lowest key), in as many bits
+// as the widest distance takes.
+struct OrderRanges {
+  bool rankByQsos = false;
+  Count largestPrimary = 0;
+  Count largestSecondary = 0;
+  std::int16_t lowestKey = 0;
+  int secondaryShift = 0;  // the bits of the order key below the secondary count
+  int primaryShift = 0;    // the bits of the secondary count and the key below the primary
+  int bits = 0;            // all of them
+};
+
+int bitWidth(std::uint64_t value) { return static_cast<int>(std::bit_width(value)); }
+
+// The distance of a value below the largest, or above the lowest: as unsigned numbers, exact
+// for any two counts.
+std::uint64_t distance(Count from, Count to) {
+  return static_cast<std::uint64_t>(from) - static_cast<std::uint64_t>(to);
+}
+
+OrderRanges orderRanges(const std::vector<StationRecord>& stations, bool rankByQsos) {
+  OrderRanges ranges;
+  ranges.rankByQsos = rankByQsos;
+  if (stations.empty()) return ranges;
+  Count lowestPrimary = std::numeric_limits<Count>::max();
+  Count lowestSecondary = std::numeric_limits<Count>::max();
+  ranges.largestPrimary = std::numeric_limits<Count>::min();
+  ranges.largestSecondary = std::numeric_limits<Count>::min();
+  std::int16_t highestKey = std::numeric_limits<std::int16_t>::min();
+  ranges.lowestKey = std::numeric_limits<std::int16_t>::max();
+  for (const StationRecord& station : stations) {
+    const Count primary = primaryCount(station, rankByQsos);
+    const Count secondary = secondaryCount(station, rankByQsos);
+    lowestPrimary = std::min(lowestPrimary, primary);
+    ranges.largestPrimary = std::max(ranges.largestPrimary, primary);
+    lowestSecondary = std::min(lowestSecondary, secondary);
+    ranges.largestSecondary = std::max(ranges.largestSecondary, secondary);
+    ranges.lowestKey = std::min(ranges.lowestKey, station.orderKey);
+    highestKey = std::max(highestKey, station.orderKey);
+  }
+  const int keyBits = bitWidth(distance(highestKey, ranges.lowestKey));
+  const int secondaryBits = bitWidth(distance(ranges.largestSecondary, lowestSecondary));
+  const int primaryBits = bitWidth(distance(ranges.largestPrimary, lowestPrimary));
+  ranges.secondaryShift = keyBits;
+  ranges.primaryShift = keyBits + secondaryBits;
+  // At most 5 + 64 + 16 bits, as a station works at most kBandCount bands; so the shifts stay
+  // below 128 bits whatever the counts.
+  ranges.bits = ranges.primaryShift + primaryBits;
+  return ranges;
+}
 
 // The first eight characters of the call, the first in the highest byte, the ones after its
 // end 0: as strcmp compares calls, as unsigned characters, a shorter call first.
@@ -76,8 +117,57 @@ std::uint64_t packCallStart(const char* call) {
   return packed;
 }
 
-int bitWidth(Count largest) {
-  return static_cast<int>(std::bit_width(static_cast<std::uint64_t>(largest)));
+// Up to 96 bits of packed counts and order key: a number of 128 bits, which g++ and clang
+// offer as an extension.
+__extension__ using PackedCounts = unsigned __int128;
+
+OrderEntry orderEntry(const StationRecord& station, const OrderRanges& ranges,
+                      std::uint32_t position) {
+  const PackedCounts counts =
+      PackedCounts{distance(ranges.largestPrimary, primaryCount(station, ranges.rankByQsos))}
+          << ranges.primaryShift |
+      PackedCounts{distance(ranges.largestSecondary, secondaryCount(station, ranges.rankByQsos))}
+          << ranges.secondaryShift |
+      distance(station.orderKey, ranges.lowestKey);
+  return {static_cast<std::uint64_t>(counts), packCallStart(station.call), position,
+          static_cast<std::uint32_t>(counts >> 64)};
+}
+
+// True when the station of a (its call aCall) stands before the station of b.
+bool before(const OrderEntry& a, const char* aCall, const OrderEntry& b, const char* bCall) {
+  if (a.countsHigh != b.countsHigh) return a.countsHigh < b.countsHigh;
+  if (a.counts != b.counts) return a.counts < b.counts;
+  if (a.callStart != b.callStart) return a.callStart < b.callStart;
+  return std::strcmp(aCall, bCall) < 0;
+}
+
+constexpr int kDigitBits = 11;
+constexpr int kMostPasses = 3;  // counts of up to 33 bits are sorted in counting passes
+
+// Sorts the entries by their counts alone, stably, in counting passes of 11 bits each, with
+// spare as the room to move them into.
+void sortByCounts(std::vector<OrderEntry>& entries, std::vector<OrderEntry>& spare, int bits) {
+  constexpr std::size_t kDigits = std::size_t{1} << kDigitBits;
+  constexpr std::uint64_t kDigitMask = kDigits - 1;
+  const int passes = (bits + kDigitBits - 1) / kDigitBits;
+  std::array<std::uint32_t, kDigits> starts;
+  std::vector<OrderEntry>* from = &entries;
+  std::vector<OrderEntry>* to = &spare;
+  for (int pass = 0; pass < passes; ++pass) {
+    const int shift = pass * kDigitBits;
+    starts.fill(0);
+    for (const OrderEntry& entry : *from) ++starts[(entry.counts >> shift) & kDigitMask];
+    std::uint32_t start = 0;
+    for (std::uint32_t& digitStart : starts) {
+      const std::uint32_t count = digitStart;
+      digitStart = start;
+      start += count;
+    }
+    for (const OrderEntry& entry : *from)
+      (*to)[starts[(entry.counts >> shift) & kDigitMask]++] = entry;
+    std::swap(from, to);
+  }
+  if (from != &entries) entries.swap(spare);
 }
 
 // The stations in the order of their entries, each moved once along the cycles of the
@@ -100,129 +190,46 @@ void applyOrder(std::vector<StationRecord>& stations, std::vector<OrderEntry>& e
   }
 }
 
-// Packs the order of every station into entries; the number of bits the count words use, or
-// none when they do not fit in one word (never with a log of this world), and then the
-// stations are sorted with standsBefore itself.
-std::optional<int> packOrder(const std::vector<StationRecord>& stations, std::uint8_t rankByQsos,
-                             std::vector<OrderEntry>& entries) {
-  Count largestPrimary = 0;
-  Count largestSecondary = 0;
-  std::int16_t lowestKey = std::numeric_limits<std::int16_t>::max();
-  std::int16_t highestKey = std::numeric_limits<std::int16_t>::min();
-  for (const StationRecord& station : stations) {
-    const Count primary = primaryCount(station, rankByQsos);
-    const Count secondary = secondaryCount(station, rankByQsos);
-    if (primary < 0 || secondary < 0) return std::nullopt;
-    largestPrimary = std::max(largestPrimary, primary);
-    largestSecondary = std::max(largestSecondary, secondary);
-    lowestKey = std::min(lowestKey, station.orderKey);
-    highestKey = std::max(highestKey, station.orderKey);
-  }
-  const int orderKeyBits = stations.empty() ? 0 : bitWidth(highestKey - lowestKey);
-  const int secondaryBits = bitWidth(largestSecondary);
-  const int bits = bitWidth(largestPrimary) + secondaryBits + orderKeyBits;
-  if (bits > 64) return std::nullopt;
-  const auto unsignedLargestPrimary = static_cast<std::uint64_t>(largestPrimary);
-  const auto unsignedLargestSecondary = static_cast<std::uint64_t>(largestSecondary);
-  // With no primary count but 0 the shift could be 64 bits: the primary part is 0 anyway.
-  const int primaryShift = secondaryBits + orderKeyBits;
-  entries.resize(stations.size());
-  for (std::size_t i = 0; i < stations.size(); ++i) {
-    const StationRecord& station = stations[i];
-    // The larger count first: its distance below the largest, in ascending order.
-    const std::uint64_t primary =
-        unsignedLargestPrimary - static_cast<std::uint64_t>(primaryCount(station, rankByQsos));
-    const std::uint64_t secondary =
-        unsignedLargestSecondary - static_cast<std::uint64_t>(secondaryCount(station, rankByQsos));
-    const auto orderKey = static_cast<std::uint64_t>(station.orderKey - lowestKey);
-    const std::uint64_t primaryPart = primaryShift < 64 ? primary << primaryShift : 0;
-    const std::uint64_t secondaryPart = orderKeyBits < 64 ? secondary << orderKeyBits : 0;
-    entries[i] = {primaryPart | secondaryPart | orderKey, packCallStart(station.call),
-                  static_cast<std::uint32_t>(i)};
-  }
-  return bits;
-}
-
-// Sorts the entries by their count words alone, stably, in counting passes of 11 bits each;
-// false, with the entries as they were, when the words have more bits than three passes take.
-bool sortByCounts(std::vector<OrderEntry>& entries, int bits) {
-  constexpr int kDigitBits = 11;
-  constexpr int kMostPasses = 3;
-  constexpr std::size_t kDigits = std::size_t{1} << kDigitBits;
-  constexpr std::uint64_t kDigitMask = kDigits - 1;
-  const int passes = (bits + kDigitBits - 1) / kDigitBits;
-  if (passes > kMostPasses) return false;
-  if (passes == 0) return true;
-  std::vector<OrderEntry> other(entries.size());
-  std::vector<std::uint32_t> starts(kDigits);
-  std::vector<OrderEntry>* from = &entries;
-  std::vector<OrderEntry>* to = &other;
-  for (int pass = 0; pass < passes; ++pass) {
-    const int shift = pass * kDigitBits;
-    std::fill(starts.begin(), starts.end(), 0);
-    for (const OrderEntry& entry : *from) ++starts[(entry.counts >> shift) & kDigitMask];
-    std::uint32_t start = 0;
-    for (std::uint32_t& digitStart : starts) {
-      const std::uint32_t count = digitStart;
-      digitStart = start;
-      start += count;
-    }
-    for (const OrderEntry& entry : *from)
-      (*to)[starts[(entry.counts >> shift) & kDigitMask]++] = entry;
-    std::swap(from, to);
-  }
-  if (from != &entries) entries.swap(other);
-  return true;
-}
-
 }  // namespace
 
-void orderStations(StationTable& table) {
-  const std::uint8_t rankByQsos = table.rankByQsos;
-  std::vector<StationRecord>& stations = table.stations;
-  // Nothing is looked up any more: the index goes, and its memory with it, before the sort
-  // takes its own.
+std::vector<StationRecord> orderStations(StationTable table, bool rankByQsos) {
+  std::vector<StationRecord> stations = std::move(table.stations);
   std::vector<StationSlot>().swap(table.slots);
-  table.ordered = true;
+  const OrderRanges ranges = orderRanges(stations, rankByQsos);
+  const bool counted = ranges.bits <= kMostPasses * kDigitBits;
   std::vector<OrderEntry> entries;
-  std::optional<int> bits;
+  std::vector<OrderEntry> spare;
   try {
-    bits = packOrder(stations, rankByQsos, entries);
+    if (!stationMemoryGranted()) throw std::bad_alloc();
+    entries.resize(stations.size());
+    if (counted) spare.resize(stations.size());
   } catch (const std::bad_alloc&) {
-    bits = std::nullopt;
-  }
-  if (!bits) {
+    // No room for the entries: the stations are sorted in place, by the same entries.
     std::sort(stations.begin(), stations.end(),
-              [rankByQsos](const StationRecord& a, const StationRecord& b) {
-                return standsBefore(a, b, rankByQsos);
+              [&ranges](const StationRecord& a, const StationRecord& b) {
+                return before(orderEntry(a, ranges, 0), a.call, orderEntry(b, ranges, 0), b.call);
               });
-    return;
+    return stations;
   }
-  const auto byCall = [&stations](const OrderEntry& a, const OrderEntry& b) {
-    if (a.callStart != b.callStart) return a.callStart < b.callStart;
-    return std::strcmp(stations[a.position].call, stations[b.position].call) < 0;
+  for (std::size_t i = 0; i < stations.size(); ++i)
+    entries[i] = orderEntry(stations[i], ranges, static_cast<std::uint32_t>(i));
+  const auto entryBefore = [&stations](const OrderEntry& a, const OrderEntry& b) {
+    return before(a, stations[a.position].call, b, stations[b.position].call);
   };
-  bool sortedByCounts = false;
-  try {
-    sortedByCounts = sortByCounts(entries, *bits);
-  } catch (const std::bad_alloc&) {
-    sortedByCounts = false;
-  }
-  if (sortedByCounts) {
+  if (counted) {
+    sortByCounts(entries, spare, ranges.bits);
     // Stations of equal counts and order key stand together now, a few at a time.
     for (auto run = entries.begin(); run != entries.end();) {
       auto end = run + 1;
       while (end != entries.end() && end->counts == run->counts) ++end;
-      if (end - run > 1) std::sort(run, end, byCall);
+      if (end - run > 1) std::sort(run, end, entryBefore);
       run = end;
     }
   } else {
-    std::sort(entries.begin(), entries.end(), [&byCall](const OrderEntry& a, const OrderEntry& b) {
-      if (a.counts != b.counts) return a.counts < b.counts;
-      return byCall(a, b);
-    });
+    std::sort(entries.begin(), entries.end(), entryBefore);
   }
   applyOrder(stations, entries);
+  return stations;
 }
 
 }  // namespace telvor

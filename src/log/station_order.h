@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "model/records.h"
 #include "model/run_settings.h"
@@ -18,11 +19,10 @@ std::uint8_t areaIndex(char c);
 // Ranks a reduced call by call area and prefix; calls that cannot be ranked get 3072.
 std::int16_t computeOrderKey(const char* call, const RunSettings& settings);
 
-// True when a stands before b in the reports.
-bool standsBefore(const StationRecord& a, const StationRecord& b, std::uint8_t rankByQsos);
-
-// Sorts the stations once, after the last QSO, into report order: the order every report
-// walks them in (stationSpan). No station is found or added after it.
-void orderStations(StationTable& table);
+// The stations of the table in report order, once the last QSO is checked: more bands (or
+// QSOs, rankByQsos) first, then more of the other count, then the lower order key, then the
+// call (as strcmp compares them, unsigned characters, a call that begins another first). The
+// table's index goes first, so that its memory is free for the sort.
+std::vector<StationRecord> orderStations(StationTable table, bool rankByQsos);
 
 }  // namespace telvor

@@ -34,9 +34,11 @@ enum ModeBit : std::uint8_t {
   kModeAm = 8,
 };
 inline constexpr std::uint8_t kPhoneModes = kModeSsb | kModeFm | kModeAm;
-inline constexpr int kModeCount = 4;
 
-// Position of a single mode bit: CW 0, SSB 1, FM 2, AM 3.
+// The modes counted per band, in the order of their bits: CW 0, SSB 1, FM 2, AM 3.
+inline constexpr int kModePositions = 4;
+
+// Position of a single mode bit.
 inline int modePosition(std::uint8_t modeBit) {
   switch (modeBit) {
     case kModeSsb: return 1;

@@ -13,10 +13,17 @@ namespace telvor {
 using Count = long;
 static_assert(sizeof(Count) == 8, "counts are printed with %ld and must hold any log");
 
+// The lines of a log and the QSO records among them, as its reader counted them.
+struct LineCounts {
+  Count lines = 0;    // lines after the header line, skipped lines included
+  Count records = 0;  // record lines handed to the QSO check
+};
+
+// The counts of a whole run, made at once when its last QSO has been checked.
 struct RunCounters {
   Count linesRead = 0;       // lines after the header line, skipped lines included
   Count recordsChecked = 0;  // record lines handed to the QSO check
-  Count stations = 0;        // station records created
+  Count stations = 0;        // stations worked
   Count checkListHits = 0;   // stations flagged for the .mbc report
   Count dataListHits = 0;    // stations flagged for the .mbl report
 };
@@ -30,22 +37,20 @@ struct alignas(64) StationRecord {
   std::uint8_t bandModes[kBandCount] = {};  // ModeBits of the new QSOs per band
   Count bandCount = 0;
   Count qsoCount = 0;
-  std::uint8_t onCheckList = 0;
-  std::uint8_t onDataList = 0;
+  bool onCheckList = false;
+  bool onDataList = false;
   std::int16_t orderKey = 0;
 };
 static_assert(sizeof(StationRecord) == 64, "a station fills its cache line, no more");
 
 // The count the stations are ranked and grouped by: bands worked, or QSOs with -ST; the
 // other one ranks within a group.
-inline Count primaryCount(const StationRecord& station, std::uint8_t rankByQsos) {
-  return rankByQsos != 0 ? station.qsoCount : station.bandCount;
+inline Count primaryCount(const StationRecord& station, bool rankByQsos) {
+  return rankByQsos ? station.qsoCount : station.bandCount;
 }
-inline Count secondaryCount(const StationRecord& station, std::uint8_t rankByQsos) {
-  return rankByQsos != 0 ? station.bandCount : station.qsoCount;
+inline Count secondaryCount(const StationRecord& station, bool rankByQsos) {
+  return rankByQsos ? station.bandCount : station.qsoCount;
 }
-
-inline constexpr int kModePositions = 4;
 
 struct BandStats {
   Count points = 0;

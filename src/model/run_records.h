@@ -1,17 +1,16 @@
-// Everything one run learns from its log, kept together from the first QSO to the last report.
+// Everything one run learns from its log, as the reports read it.
 #pragma once
 
 #include <vector>
 
 #include "model/records.h"
-#include "model/station_table.h"
 
 namespace telvor {
 
 struct RunRecords {
   RunCounters counters;
-  StationTable stations;
-  BandStatsTable bandStats{};
+  std::vector<StationRecord> stations;  // in report order
+  BandStatsTable bandStats{};           // completed: totals, ratios and shares
   TimeChart chart;
   std::vector<FlaggedQso> flagged;  // in log order; filled only with keepFlaggedQsos
 };

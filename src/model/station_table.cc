@@ -40,14 +40,7 @@ void copyCall(char (&call)[kCallSize], const char* text) {
 
 void setStationAllocationHook(StationAllocationHook hook) { allocationHook = hook; }
 
-CallKey makeCallKey(const char* reducedCall) {
-  CallKey key;
-  // A call longer than a station's call can hold keeps a character past it, so that it
-  // never matches a station.
-  std::strncpy(key.text, reducedCall, CallKey::kSize - 1);
-  key.hash = callKeyHash(key.text);
-  return key;
-}
+bool stationMemoryGranted() { return allocationHook == nullptr || allocationHook(); }
 
 void reserveStations(StationTable& table, std::size_t stations) {
   if (stations <= table.stations.capacity() || stations > table.stations.max_size()) return;
@@ -58,19 +51,9 @@ void reserveStations(StationTable& table, std::size_t stations) {
   }
 }
 
-StationTable makeStationTable(std::uint8_t rankByQsos) {
-  StationTable table;
-  table.rankByQsos = rankByQsos;
-  return table;
-}
-
-StationRecord* findStation(StationTable& table, const char* reducedCall, StationLookup& lookup) {
-  return findStation(table, makeCallKey(reducedCall), lookup);
-}
-
 StationRecord* addStation(StationTable& table, const StationLookup& lookup, const char* loggedCall,
-                          const char* reducedCall, std::int16_t orderKey) {
-  if (allocationHook != nullptr && !allocationHook()) return nullptr;
+                          const CallKey& key, std::int16_t orderKey) {
+  if (!stationMemoryGranted()) return nullptr;
   std::size_t slot = lookup.slot;
   // Every allocation comes first, so that a failure leaves the table as it was.
   try {
@@ -90,7 +73,7 @@ StationRecord* addStation(StationTable& table, const StationLookup& lookup, cons
   }
   StationRecord& station = table.stations.emplace_back();
   copyCall(station.loggedCall, loggedCall);
-  copyCall(station.call, reducedCall);
+  copyCall(station.call, key.text);
   station.orderKey = orderKey;
   table.slots[slot] = {lookup.hash, static_cast<std::uint32_t>(table.stations.size())};
   return &station;

@@ -1,12 +1,13 @@
-// The worked stations: one record per reduced call, kept side by side in one vector and found
-// through an open-addressing index keyed by the reduced call.
+// The worked stations while the log is read: one record per reduced call, kept side by side in
+// one vector and found through an open-addressing index keyed by the reduced call. Once the
+// last QSO is checked, the order (log/station_order.h) takes the table and gives back its
+// stations in report order.
 #pragma once
 
 #include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <span>
 #include <vector>
 
 #include "model/records.h"
@@ -21,17 +22,14 @@ struct StationSlot {
 };
 
 // A reduced call as the table keys it: its characters, NUL-filled to 16 bytes so that two keys
-// compare as two pairs of words, and its hash.
+// compare as two pairs of words, and its hash (callKeyHash of the characters).
 struct CallKey {
   static constexpr std::size_t kSize = 16;
   char text[kSize] = {};
   std::uint32_t hash = 0;
 };
 
-// The key of a reduced call of at most 10 characters.
-CallKey makeCallKey(const char* reducedCall);
-
-// The hash of the key's characters, as the table keys it (CallKey::hash).
+// The hash of the key's characters, as the table keys it.
 inline std::uint32_t callKeyHash(const char (&text)[CallKey::kSize]) {
   // The two words of the key, mixed by multiplication: cheap, and the calls differ in a few
   // characters only, which the multiplications carry into the high bits the index uses.
@@ -47,15 +45,9 @@ inline std::uint32_t callKeyHash(const char (&text)[CallKey::kSize]) {
 }
 
 struct StationTable {
-  // In the order the stations were first met while the log is read; in report order once
-  // orderStations (log/station_order.h) has run.
-  std::vector<StationRecord> stations;
+  std::vector<StationRecord> stations;  // in the order they were first met
   std::vector<StationSlot> slots;  // the index: a power of two places, at most half of them used
-  std::uint8_t rankByQsos = 0;     // the report order: by bands (0) or by QSOs; fixed at making
-  bool ordered = false;            // in report order; the index is gone, nothing is found
 };
-
-StationTable makeStationTable(std::uint8_t rankByQsos);
 
 // Where a reduced call stands in the index, or would stand: from findStation for addStation.
 struct StationLookup {
@@ -72,8 +64,6 @@ inline std::size_t stationFirstSlot(std::uint32_t hash, std::size_t slotCount) {
 }
 
 // The station of this reduced call, or none; lookup tells addStation where a new one goes.
-// Only while the log is read, before the table is ordered.
-StationRecord* findStation(StationTable& table, const char* reducedCall, StationLookup& lookup);
 inline StationRecord* findStation(StationTable& table, const CallKey& key, StationLookup& lookup) {
   static_assert(CallKey::kSize >= kCallSize);
   lookup.hash = key.hash;
@@ -96,45 +86,47 @@ inline StationRecord* findStation(StationTable& table, const CallKey& key, Stati
   return nullptr;
 }
 
-// A new station, right after findStation gave none for its reduced call. None when memory is
+// A new station, right after findStation gave none for its key: the logged call (the call
+// field, at most 10 characters are kept) and the reduced call of the key. None when memory is
 // exhausted, and then the table is as it was. Stations move when the vector grows.
 StationRecord* addStation(StationTable& table, const StationLookup& lookup, const char* loggedCall,
-                          const char* reducedCall, std::int16_t orderKey);
+                          const CallKey& key, std::int16_t orderKey);
 
 // Room for this many stations at once, so that the vector need not grow (and copy itself)
 // while the log is read. Only a hint: when the memory cannot be had, nothing changes.
 void reserveStations(StationTable& table, std::size_t stations);
 
-// Asks the memory ahead of a look-up for what it will touch: the index place of the hash, and
-// once that has come in, the station it names. Only a hint: nothing changes, nothing is read
-// that the look-up needs.
-inline void prefetchMemory(const void* address) {
+// Asks the memory ahead of a look-up for what it will touch, in two steps: the index place of
+// the key a few QSOs before its look-up, and once that place has come in, the station it names.
+// With many stations the table is far larger than the caches. Only hints: nothing changes.
+// Always inline, down to the caller's loop: g++ counts a function that only prefetches as one
+// without effects, and drops every call of it that it has not inlined early.
+[[gnu::always_inline]] inline void prefetchMemory(const void* address) {
 #if defined(__GNUC__)
   __builtin_prefetch(address);
 #else
   (void)address;
 #endif
 }
-inline void prefetchIndexPlace(const StationTable& table, std::uint32_t hash) {
+[[gnu::always_inline]] inline void prefetchIndexPlace(const StationTable& table,
+                                                      const CallKey& key) {
   if (!table.slots.empty())
-    prefetchMemory(&table.slots[stationFirstSlot(hash, table.slots.size())]);
+    prefetchMemory(&table.slots[stationFirstSlot(key.hash, table.slots.size())]);
 }
-inline void prefetchStation(const StationTable& table, std::uint32_t hash) {
+[[gnu::always_inline]] inline void prefetchStation(const StationTable& table, const CallKey& key) {
   if (table.slots.empty()) return;
-  const StationSlot& place = table.slots[stationFirstSlot(hash, table.slots.size())];
-  if (place.position != 0 && place.hash == hash && place.position <= table.stations.size())
+  const StationSlot& place = table.slots[stationFirstSlot(key.hash, table.slots.size())];
+  if (place.position != 0 && place.hash == key.hash && place.position <= table.stations.size())
     prefetchMemory(&table.stations[place.position - 1]);
 }
 
-// The stations, for the reports: in report order once orderStations has run, else none.
-inline std::span<const StationRecord> stationSpan(const StationTable& table) {
-  if (!table.ordered) return {};
-  return table.stations;
-}
-
-// A way for tests to make a new station fail for want of memory: while the hook returns false,
-// no station can be added. It is asked once per new station.
+// A way for tests to make the stations' memory fail: while the hook returns false, no station
+// can be added and the order of the stations takes no memory of its own. It is asked once per
+// new station and once per ordering.
 using StationAllocationHook = bool (*)();
 void setStationAllocationHook(StationAllocationHook hook);
+
+// False while the test hook refuses the stations' memory.
+bool stationMemoryGranted();
 
 }  // namespace telvor

@@ -21,11 +21,11 @@ bool hasDataListHits(const RunCounters& counters) { return counters.dataListHits
 bool hasStations(const RunCounters& counters) { return counters.stations != 0; }
 
 void writeCheckListOf(ReportFile& report, const RunRecords& records, const RunSettings& settings) {
-  writeCheckList(report, stationSpan(records.stations), settings.rankByQsos);
+  writeCheckList(report, records.stations, settings.rankByQsos);
 }
 
 void writeDataListOf(ReportFile& report, const RunRecords& records, const RunSettings& settings) {
-  writeDataList(report, stationSpan(records.stations), settings);
+  writeDataList(report, records.stations, settings);
 }
 
 void writeBandInfoOf(ReportFile& report, const RunRecords& records, const RunSettings& settings) {
@@ -39,9 +39,8 @@ void writeTimeChartOf(ReportFile& report, const RunRecords& records, const RunSe
 
 void writeHtmlPageOf(ReportFile& report, const RunRecords& records, const RunSettings& settings) {
   const std::string logName = logFileName(settings.logName);
-  writeHtmlReport(report,
-                  HtmlPageInput{logName, settings, records.counters, stationSpan(records.stations),
-                                records.bandStats, records.chart, records.flagged});
+  writeHtmlReport(report, HtmlPageInput{logName, settings, records.counters, records.stations,
+                                        records.bandStats, records.chart, records.flagged});
 }
 
 constexpr ReportRow kReportRows[] = {

@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "console/console_encoding.h"
@@ -12,15 +13,13 @@
 #include "console/console_output.h"
 #include "console/diagnostics.h"
 #include "console/messages.h"
-#include "log/record_reader.h"
-#include "log/station_order.h"
 #include "files/signals.h"
+#include "log/qso_checker.h"
+#include "log/record_reader.h"
 #include "reports/report_sequence.h"
-#include "run/report_dialogue.h"
 #include "run/help_text.h"
 #include "run/options.h"
-#include "tally/band_stats.h"
-#include "tally/time_chart.h"
+#include "run/report_dialogue.h"
 #include "telvor/version.h"
 
 namespace telvor {
@@ -68,26 +67,8 @@ void printSummary(const RunCounters& counters) {
   consolePrintf(" %4ld station(s) confirm\n", counters.stations);
 }
 
-void countListHits(std::span<const StationRecord> stations, RunCounters& counters) {
-  for (const StationRecord& station : stations) {
-    if (station.onCheckList == 1) counters.checkListHits += 1;
-    if (station.onDataList == 1) counters.dataListHits += 1;
-  }
-}
-
 void printReadError(const std::string& fileName, int error) {
   printDiagnostic(fileName, std::string(systemReason(error)) + "; no report was written");
-}
-
-std::string describeHeader(const HeaderFound& found) {
-  const std::string accepted =
-      "a log begins with a header line of 71 or 76 characters (narrow layout) or of 113, "
-      "118 or 132 characters (wide layout)";
-  if (!found.present) return "the log is empty; " + accepted;
-  if (found.tooLong)
-    return "the header line is longer than " + std::to_string(kLongestHeader) + " characters; " +
-           accepted;
-  return "the header line has " + std::to_string(found.length) + " characters; " + accepted;
 }
 
 void printHitCounts(const RunCounters& counters) {
@@ -143,20 +124,20 @@ int runOnce(int argc, const char* const* argv, FileSeam* seam) {
     printDiagnostic(logFileName(settings.logName), describeHeader(header));
     return failRun(msg(Msg::kBadLayout));
   }
-  auto records = std::make_unique<RunRecords>();
-  records->stations = makeStationTable(settings.rankByQsos);
-  switch (readRecords(*log, *layout, *records, settings)) {
+  auto checked = std::make_unique<CheckedLog>();
+  const ReadOutcome read = readRecords(*log, *layout, *checked, settings);
+  switch (read.result) {
     case ReadResult::finished: break;
     case ReadResult::outOfMemory: return failRun(msg(Msg::kOutOfMemory));
     case ReadResult::readError: return failRead(settings, log->error);
   }
   closeTextReader(*log);
-  orderStations(records->stations);
+  const auto records = std::make_unique<RunRecords>(
+      finishCheckedLog(std::move(*checked), read.counts, settings.rankByQsos));
+  checked.reset();
 
-  RunCounters& counters = records->counters;
-  completeBandStats(records->bandStats);
+  const RunCounters& counters = records->counters;
   printSummary(counters);
-  countListHits(stationSpan(records->stations), counters);
   printHitCounts(counters);
   const ReportsOutcome reports =
       writeReports(planReports(settings, counters), *records, settings, logFile, seam);

@@ -1,7 +1,6 @@
 // One whole run: banner, settings, log, reading and checking, summary, reports.
 #pragma once
 
-#include <span>
 #include <string>
 
 #include "files/file_seam.h"
@@ -26,9 +25,6 @@ void promptForLogName(RunSettings& settings);
 IoStatus openLog(TextReader& log, const RunSettings& settings, FileSeam* seam);
 
 void printSummary(const RunCounters& counters);
-
-// Counts the stations flagged for the check list and for the data list.
-void countListHits(std::span<const StationRecord> stations, RunCounters& counters);
 
 // The standard-error line of a log that could not be read: "telvor: FILE: reason; no report
 // was written", the reason from the error number.

@@ -4,7 +4,7 @@
 
 namespace telvor {
 
-void clearBandStats(BandStats& stats) { stats = BandStats{}; }
+namespace {
 
 float singleQuotient(Count dividend, Count divisor) {
   // The double quotient of two counts of a log, rounded to single precision once.
@@ -29,6 +29,8 @@ void computeBandShares(BandStatsTable& table) {
     if (total.qsos != 0) table[band].bandShare = singleQuotient(table[band].qsos, total.qsos);
   total.bandShare = 1.0f;
 }
+
+}  // namespace
 
 void completeBandStats(BandStatsTable& table) {
   BandStats& total = table[kTotalEntry];

@@ -1,7 +1,5 @@
 #include "tally/rate_windows.h"
 
-#include "tally/time_chart.h"
-
 namespace telvor {
 
 RateWindow bestWindow(const Count (&slots)[kHours][kSlotsPerHour], int width) {
@@ -33,10 +31,6 @@ RateTable computeRateTable(const TimeChart& chart) {
     table.bands[band] = bestRates(chart.slotCounts[band]);
   table.allBands = bestRates(chart.slotSums);
   return table;
-}
-
-int windowClockHour(const RateWindow& window, std::uint8_t startHour) {
-  return clockHour(window.hourIndex, startHour);
 }
 
 }  // namespace telvor

@@ -41,8 +41,4 @@ BestRates bestRates(const Count (&slots)[kHours][kSlotsPerHour]);
 // Every band of the chart and the sum over all bands.
 RateTable computeRateTable(const TimeChart& chart);
 
-// The clock time of a window's first slot: hour (0 to 23) and minutes (0, 10, ... 50).
-int windowClockHour(const RateWindow& window, std::uint8_t startHour);
-inline int windowClockMinute(const RateWindow& window) { return window.slot * 10; }
-
 }  // namespace telvor

@@ -8,8 +8,6 @@
 
 namespace telvor {
 
-void clearTimeChart(TimeChart& chart);
-
 // Counts one QSO; the indexes come validated from the time and band decoders.
 inline void addToTimeChart(TimeChart& chart, BandIndex band, std::uint8_t hourIndex,
                            std::uint8_t slot) {
@@ -29,16 +27,6 @@ struct ChartHours {
   int first = 0;
   int last = 0;
 };
-inline std::optional<ChartHours> chartHours(const TimeChart& chart, bool startHourGiven) {
-  int first = -1;
-  int last = -1;
-  for (int hour = 0; hour < kHours; ++hour) {
-    if (chart.hourTotals[hour] == 0) continue;
-    if (first < 0) first = hour;
-    last = hour;
-  }
-  if (last < 0) return std::nullopt;
-  return ChartHours{startHourGiven ? 0 : first, last};
-}
+std::optional<ChartHours> chartHours(const TimeChart& chart, bool startHourGiven);
 
 }  // namespace telvor

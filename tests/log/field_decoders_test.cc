@@ -2,33 +2,35 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <random>
+#include <string>
 
 #include "model/records.h"
 
 namespace telvor {
 namespace {
 
-TEST(DecodeDigit, OnlyTheTenDigitsHaveAValue) {
-  for (int c = 0; c < 256; ++c) {
-    const std::uint8_t expected =
-        c >= '0' && c <= '9' ? static_cast<std::uint8_t>(c - '0') : kInvalid;
-    EXPECT_EQ(decodeDigit(static_cast<char>(c)), expected) << "byte " << c;
-  }
+// A field as cut from its line, shown with its NUL bytes.
+template <std::size_t kSize>
+std::string shown(const char (&field)[kSize]) {
+  std::string text = "'";
+  for (std::size_t i = 0; i + 1 < kSize; ++i)
+    text += field[i] == '\0' ? std::string("\\0") : std::string(1, field[i]);
+  return text + "'";
 }
 
-TEST(RemoveBlanks, DropsSpacesOnlyAndEndsTheCopy) {
-  char destination[16];
-  std::memset(destination, 'x', sizeof destination);
-  removeBlanks(" J A\t1 ", destination);
-  EXPECT_STREQ(destination, "JA\t1");
-  removeBlanks("    ", destination);
-  EXPECT_STREQ(destination, "");
+// A field of random characters from the given ones.
+template <std::size_t kSize>
+void randomField(std::mt19937& random, const std::string& characters, char (&field)[kSize]) {
+  for (std::size_t i = 0; i + 1 < kSize; ++i) field[i] = characters[random() % characters.size()];
+  field[kSize - 1] = '\0';
 }
 
 TEST(DecodeTime, HourIndexFromTheStartHourAndSlotFromTheTensOfMinutes) {
   struct Case {
-    const char* field;
+    char field[5];
     std::uint8_t startHour;
     std::uint8_t hourIndex;
     std::uint8_t slot;
@@ -60,141 +62,225 @@ TEST(DecodeTime, HourIndexFromTheStartHourAndSlotFromTheTensOfMinutes) {
   };
   for (const Case& c : cases) {
     const QsoTime time = decodeTime(c.field, c.startHour);
-    EXPECT_EQ(time.hourIndex, c.hourIndex) << "'" << c.field << "' start " << int(c.startHour);
-    EXPECT_EQ(time.slot, c.slot) << "'" << c.field << "' start " << int(c.startHour);
+    EXPECT_EQ(time.hourIndex, c.hourIndex) << shown(c.field) << " start " << int(c.startHour);
+    EXPECT_EQ(time.slot, c.slot) << shown(c.field) << " start " << int(c.startHour);
   }
 }
 
 TEST(DecodeMultiMark, AnyNonBlankOfTheSixCharactersMarks) {
-  EXPECT_EQ(decodeMultiMark("      "), 0);
-  EXPECT_EQ(decodeMultiMark("0     "), 1);
-  EXPECT_EQ(decodeMultiMark("     X"), 1);
-  EXPECT_EQ(decodeMultiMark("  12  "), 1);
-  EXPECT_EQ(decodeMultiMark("\t     "), 1);  // only the space is a blank
+  EXPECT_FALSE(decodeMultiMark("      "));
+  EXPECT_TRUE(decodeMultiMark("0     "));
+  EXPECT_TRUE(decodeMultiMark("     X"));
+  EXPECT_TRUE(decodeMultiMark("  12  "));
+  EXPECT_TRUE(decodeMultiMark("\t     "));  // only the space is a blank
+  const char nulFirst[7] = {'\0', ' ', ' ', ' ', ' ', ' ', '\0'};
+  EXPECT_TRUE(decodeMultiMark(nulFirst));  // a NUL of the log is no blank either
 }
 
 TEST(DecodeBand, EveryBandTextOfTheTable) {
-  const char* const fields[kBandCount] = {" 1.9", " 3.5", "   7", "  14", "  21", "  28",
-                                          "  50", " 144", " 430", "1200", "2400", "5600",
-                                          " 10G", " 3.8", "  10", "  18", "  24"};
+  const char fields[kBandCount][5] = {" 1.9", " 3.5", "   7", "  14", "  21", "  28",
+                                      "  50", " 144", " 430", "1200", "2400", "5600",
+                                      " 10G", " 3.8", "  10", "  18", "  24"};
   for (int band = 0; band < kBandCount; ++band) {
     const BandIndex withExtras = static_cast<BandIndex>(band);
     const BandIndex withoutExtras = band < kMainBandCount ? withExtras : kInvalid;
-    EXPECT_EQ(decodeBand(fields[band], 0), withoutExtras) << "'" << fields[band] << "'";
-    EXPECT_EQ(decodeBand(fields[band], 1), withExtras) << "'" << fields[band] << "'";
+    EXPECT_EQ(decodeBand(fields[band], false), withoutExtras) << shown(fields[band]);
+    EXPECT_EQ(decodeBand(fields[band], true), withExtras) << shown(fields[band]);
   }
 }
 
 TEST(DecodeBand, BlanksAnywhereAreIgnoredOtherSpellingsAreInvalid) {
   struct Case {
-    const char* field;
+    char field[5];
     BandIndex band;
   };
   const Case cases[] = {
-      {"14  ", 3},        {" 1 4", 3},        {"1 .9", 0},         {"10G ", 12},
-      {"10 G", 12},       {"10g ", kInvalid}, {"  07", kInvalid},  {" 7.0", kInvalid},
-      {"    ", kInvalid}, {"  1G", kInvalid}, {"14\t ", kInvalid}, {"1440", kInvalid},
+      {"14  ", 3},
+      {" 1 4", 3},
+      {"1 .9", 0},
+      {"10G ", 12},
+      {"10 G", 12},
+      {"10g ", kInvalid},
+      {"  07", kInvalid},
+      {" 7.0", kInvalid},
+      {"    ", kInvalid},
+      {"  1G", kInvalid},
+      {"14\t ", kInvalid},
+      {"1440", kInvalid},
+      {{' ', '2', '1', '\0', '\0'}, 4},  // a NUL ends the text
+      {{'2', '\0', '1', ' ', '\0'}, kInvalid},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(decodeBand(c.field, 0), c.band) << "'" << c.field << "'";
-    EXPECT_EQ(decodeBand(c.field, 1), c.band) << "'" << c.field << "'";
+    EXPECT_EQ(decodeBand(c.field, false), c.band) << shown(c.field);
+    EXPECT_EQ(decodeBand(c.field, true), c.band) << shown(c.field);
   }
   // 10 MHz needs the extra bands; 10 GHz never does.
-  EXPECT_EQ(decodeBand("  10", 0), kInvalid);
-  EXPECT_EQ(decodeBand("  10", 1), 14);
+  EXPECT_EQ(decodeBand("  10", false), kInvalid);
+  EXPECT_EQ(decodeBand("  10", true), 14);
 }
 
 TEST(DecodeMode, FourModesBlanksIgnoredCaseCounts) {
   struct Case {
-    const char* field;
+    char field[4];
     std::uint8_t mode;
   };
   const Case cases[] = {
-      {"CW ", kModeCw},  {" CW", kModeCw},   {"C W", kModeCw},  {"SSB", kModeSsb},
-      {"FM ", kModeFm},  {" AM", kModeAm},   {"cw ", kInvalid}, {"USB", kInvalid},
-      {"RTT", kInvalid}, {"   ", kInvalid},  {"C  ", kInvalid}, {"CWW", kInvalid},
-      {"SS ", kInvalid}, {"AM\t", kInvalid},
+      {"CW ", kModeCw},
+      {" CW", kModeCw},
+      {"C W", kModeCw},
+      {"SSB", kModeSsb},
+      {"FM ", kModeFm},
+      {" AM", kModeAm},
+      {"cw ", kInvalid},
+      {"USB", kInvalid},
+      {"RTT", kInvalid},
+      {"   ", kInvalid},
+      {"C  ", kInvalid},
+      {"CWW", kInvalid},
+      {"SS ", kInvalid},
+      {"AM\t", kInvalid},
+      {"S B", kInvalid},
+      {"F M", kModeFm},
+      {{'C', 'W', '\0', '\0'}, kModeCw},
+      {{'F', '\0', 'M', '\0'}, kInvalid},
   };
-  for (const Case& c : cases) EXPECT_EQ(decodeMode(c.field), c.mode) << "'" << c.field << "'";
+  for (const Case& c : cases) EXPECT_EQ(decodeMode(c.field), c.mode) << shown(c.field);
+}
+
+// The band and mode texts as a reader of the log would take them: the characters before any
+// NUL, without their blanks, looked up in the table.
+std::string withoutBlanks(const char* field, std::size_t width) {
+  std::string text;
+  for (std::size_t i = 0; i < width && field[i] != '\0'; ++i)
+    if (field[i] != ' ') text += field[i];
+  return text;
+}
+
+TEST(DecodeBand, RandomFieldsDecodeAsTheirTextsWithoutBlanks) {
+  std::mt19937 random(4711);
+  const char characters[] = {' ', ' ', ' ', '0', '1', '2', '3', '4', '5',
+                             '6', '7', '8', '9', '.', 'G', 'g', '\0'};
+  for (int trial = 0; trial < 200000; ++trial) {
+    char field[5];
+    randomField(random, std::string(characters, sizeof characters), field);
+    if (trial % 2 == 0) {
+      // A band text of the table, its characters in order among blanks anywhere.
+      std::string text = kBands[random() % kBandCount].logText;
+      while (text.size() < 4) text.insert(random() % (text.size() + 1), 1, ' ');
+      std::memcpy(field, text.data(), 4);
+    }
+    const std::string text = withoutBlanks(field, 4);
+    for (const bool extraBands : {false, true}) {
+      BandIndex expected = kInvalid;
+      for (int band = 0; band < (extraBands ? kBandCount : kMainBandCount); ++band)
+        if (text == kBands[band].logText) expected = static_cast<BandIndex>(band);
+      ASSERT_EQ(decodeBand(field, extraBands), expected) << shown(field) << " " << extraBands;
+    }
+  }
+}
+
+TEST(DecodeMode, RandomFieldsDecodeAsTheirTextsWithoutBlanks) {
+  std::mt19937 random(815);
+  const char characters[] = {' ', ' ', 'C', 'W', 'S', 'B', 'F', 'M', 'A', '\0', 'c'};
+  for (int trial = 0; trial < 100000; ++trial) {
+    char field[4];
+    randomField(random, std::string(characters, sizeof characters), field);
+    const std::string text = withoutBlanks(field, 3);
+    std::uint8_t expected = kInvalid;
+    if (text == "CW") expected = kModeCw;
+    if (text == "SSB") expected = kModeSsb;
+    if (text == "FM") expected = kModeFm;
+    if (text == "AM") expected = kModeAm;
+    ASSERT_EQ(decodeMode(field), expected) << shown(field);
+  }
 }
 
 TEST(DecodePoints, LeadingDigitRequiredSecondOnlyWhenADigit) {
   struct Case {
-    const char* field;
+    char field[3];
     std::uint8_t points;
   };
   const Case cases[] = {
       {"10", 10}, {"05", 5}, {"5 ", 5},        {" 5", kInvalid}, {"00", 0},
       {"99", 99}, {"1X", 1}, {"  ", kInvalid}, {"X1", kInvalid}, {"0 ", 0},
   };
-  for (const Case& c : cases) EXPECT_EQ(decodePoints(c.field), c.points) << "'" << c.field << "'";
+  for (const Case& c : cases) EXPECT_EQ(decodePoints(c.field), c.points) << shown(c.field);
 }
 
-TEST(CallParts, TrailingSlashesAndLongestPartInPlace) {
-  struct Case {
-    const char* text;
-    const char* stripped;
-    const char* longest;  // of the stripped text
-  };
-  const Case cases[] = {
-      {"JA1ABC", "JA1ABC", "JA1ABC"},
-      {"JA1ABC/", "JA1ABC", "JA1ABC"},
-      {"JA1ABC///", "JA1ABC", "JA1ABC"},
-      {"JA1ABC/1", "JA1ABC/1", "JA1ABC"},
-      {"KH0/JA1ABC", "KH0/JA1ABC", "JA1ABC"},
-      {"JA1AB/JA1ABC", "JA1AB/JA1ABC", "JA1ABC"},
-      {"/P", "/P", "P"},
-      {"AB/CD", "AB/CD", "AB"},
-      {"A//BC", "A//BC", "BC"},
-      {"//AB//CDE/F", "//AB//CDE/F", "CDE"},
-      {"/", "", ""},
-      {"////", "", ""},
-      {"", "", ""},
-  };
-  for (const Case& c : cases) {
-    char text[16];
-    std::strcpy(text, c.text);
-    stripTrailingSlashes(text);
-    EXPECT_STREQ(text, c.stripped) << c.text;
-    longestCallPart(text);
-    EXPECT_STREQ(text, c.longest) << c.text;
+// The station's identity worked out plainly, step by step: the characters up to a NUL, the
+// blanks dropped, the trailing "/" characters stripped, then the longest of the parts between
+// "/" characters, the first among equals.
+std::string referenceReducedCall(const char (&field)[kCallSize]) {
+  std::string text = withoutBlanks(field, kCallSize - 1);
+  while (!text.empty() && text.back() == '/') text.pop_back();
+  std::string longest;
+  std::size_t start = 0;
+  for (;;) {
+    const std::size_t end = std::min(text.find('/', start), text.size());
+    if (end - start > longest.size()) longest = text.substr(start, end - start);
+    if (end == text.size()) break;
+    start = end + 1;
   }
-  // A leading part that is not stripped is still judged on its own.
-  char text[16] = "/AB/";
-  longestCallPart(text);
-  EXPECT_STREQ(text, "AB");
+  return longest;
+}
+
+// The key of a reduced call, as the station table's index must get it.
+CallKey keyOf(const std::string& reduced) {
+  CallKey key;
+  std::memcpy(key.text, reduced.data(), reduced.size());
+  key.hash = callKeyHash(key.text);
+  return key;
+}
+
+void expectReducedAs(const char (&field)[kCallSize], const std::string& reduced) {
+  const CallKey key = reduceCall(field);
+  EXPECT_EQ(std::string(key.text), reduced) << shown(field);
+  // NUL-filled after the call, so that the index compares keys as words.
+  EXPECT_EQ(std::memcmp(key.text, keyOf(reduced).text, CallKey::kSize), 0) << shown(field);
+  EXPECT_EQ(key.hash, keyOf(reduced).hash) << shown(field);
 }
 
 TEST(ReduceCall, BlanksThenPortableDesignators) {
   struct Case {
-    const char* field;  // ten characters, as cut from the line
+    char field[kCallSize];  // ten characters, as cut from the line
     const char* reduced;
   };
   const Case cases[] = {
-      {"JA1ABC    ", "JA1ABC"},     {"JA1ABC/1  ", "JA1ABC"}, {"JA1ABC/P  ", "JA1ABC"},
-      {"KH0/JA1ABC", "JA1ABC"},     {"JA1ABC/   ", "JA1ABC"}, {"    JA1ABC", "JA1ABC"},
-      {"JA1 ABC   ", "JA1ABC"},     {"JA1ABC / 1", "JA1ABC"}, {"/P        ", "P"},
-      {"AB/CD     ", "AB"},         {"A//BC     ", "BC"},     {"/         ", ""},
-      {"//////////", ""},           {"          ", ""},       {"ja1abc    ", "ja1abc"},
+      {"JA1ABC    ", "JA1ABC"},
+      {"JA1ABC/1  ", "JA1ABC"},
+      {"JA1ABC/P  ", "JA1ABC"},
+      {"KH0/JA1ABC", "JA1ABC"},
+      {"JA1ABC/   ", "JA1ABC"},
+      {"    JA1ABC", "JA1ABC"},
+      {"JA1 ABC   ", "JA1ABC"},
+      {"JA1ABC / 1", "JA1ABC"},
+      {"/P        ", "P"},
+      {"AB/CD     ", "AB"},
+      {"A//BC     ", "BC"},
+      {"/         ", ""},
+      {"//////////", ""},
+      {"          ", ""},
+      {"ja1abc    ", "ja1abc"},
       {"JA1ABCDEFG", "JA1ABCDEFG"},
+      {"JA1AB/JA1A", "JA1AB"},
+      {"//AB//CDE/", "CDE"},
+      // Characters after the blanks of a call belong to it: not another station's call.
+      {"JA1ABC  12", "JA1ABC12"},
+      {"JA1ABC   X", "JA1ABCX"},
+      {"JA1ABCDE 1", "JA1ABCDE1"},
+      {"JA1ABCDEF1", "JA1ABCDEF1"},
+      {"JA1 A    B", "JA1AB"},
+      {"JA1ABCD  /", "JA1ABCD"},
   };
   for (const Case& c : cases) {
     ASSERT_EQ(std::strlen(c.field), 10u);
-    char destination[kCallSize];
-    std::memset(destination, 'x', sizeof destination);
-    reduceCall(c.field, destination);
-    EXPECT_STREQ(destination, c.reduced) << "'" << c.field << "'";
-    // The field as cut from its line gives the same call as the table's key.
-    char field[kCallSize];
-    std::memcpy(field, c.field, sizeof field);
-    const CallKey key = reduceCallField(field);
-    EXPECT_STREQ(key.text, c.reduced) << "'" << c.field << "'";
-    EXPECT_EQ(key.hash, makeCallKey(c.reduced).hash) << "'" << c.field << "'";
+    expectReducedAs(c.field, c.reduced);
+    EXPECT_EQ(referenceReducedCall(c.field), c.reduced) << shown(c.field);
   }
 }
 
 // Fields as cut from a line of a log with NUL bytes: the call ends at the first of them.
-TEST(ReduceCallField, ANulInTheFieldEndsTheCall) {
+TEST(ReduceCall, ANulInTheFieldEndsTheCall) {
   struct Case {
     char field[kCallSize];
     const char* reduced;
@@ -205,35 +291,24 @@ TEST(ReduceCallField, ANulInTheFieldEndsTheCall) {
       {{'J', 'A', '1', 'A', 'B', 'C', 'D', 'E', 'F', '\0', '\0'}, "JA1ABCDEF"},
       {{'J', 'A', '/', '1', 'A', 'B', 'C', '\0', '/', 'X', '\0'}, "1ABC"},
   };
-  for (const Case& c : cases) {
-    EXPECT_STREQ(reduceCallField(c.field).text, c.reduced) << c.reduced;
-    char destination[kCallSize];
-    reduceCall(c.field, destination);
-    EXPECT_STREQ(destination, c.reduced);
-  }
+  for (const Case& c : cases) expectReducedAs(c.field, c.reduced);
 }
 
-// The quick band and mode decoding of a cut field against the general one, for the usual
-// spellings and for the others it hands on: the same value for every field.
-TEST(DecodeFields, QuickSpellingsDecodeAsTheGeneralDecoders) {
-  const char* const bands[] = {" 1.9", " 3.5", "   7", "  14", "  21", "  28", "  50",
-                               " 144", " 430", "1200", "2400", "5600", " 10G", " 3.8",
-                               "  10", "  18", "  24", "7   ", " 7  ", "1.9 ", "10G ",
-                               "    ", " 1 9", "  70", "1.90", "  10"};
-  for (const char* text : bands) {
-    char field[5];
-    std::memcpy(field, text, sizeof field);
-    for (const std::uint8_t extra : {std::uint8_t{0}, std::uint8_t{1}})
-      EXPECT_EQ(decodeBandField(field, extra), decodeBand(text, extra)) << "'" << text << "'";
-  }
-  char nulBand[5] = {' ', '2', '1', '\0', '\0'};
-  EXPECT_EQ(decodeBandField(nulBand, 0), 4);
-  const char* const modes[] = {"CW ", "SSB", "FM ", "AM ", " CW", "S B",
-                               "cw ", "CWW", "   ", "SS ", "F M"};
-  for (const char* text : modes) {
-    char field[4];
-    std::memcpy(field, text, sizeof field);
-    EXPECT_EQ(decodeModeField(field), decodeMode(text)) << "'" << text << "'";
+TEST(ReduceCall, RandomFieldsReduceAsThePlainSteps) {
+  std::mt19937 random(1997);
+  // Blanks and slashes anywhere, now and then a NUL byte or a byte above 127.
+  const char characters[] = {' ', ' ', ' ', '/', '/', 'J', 'A', '1', 'B', '0', 'P', '\0', '\xC0'};
+  for (int trial = 0; trial < 300000; ++trial) {
+    char field[kCallSize];
+    randomField(random, std::string(characters, sizeof characters), field);
+    if (trial % 3 == 0) {
+      // The usual shape: a call, then blanks, now and then a few characters after them.
+      const std::size_t length = 1 + random() % 10;
+      std::fill(field + length, field + 10, ' ');
+      if (random() % 2 == 0) field[random() % 10] = characters[random() % sizeof characters];
+    }
+    expectReducedAs(field, referenceReducedCall(field));
+    if (testing::Test::HasFailure()) break;
   }
 }
 

@@ -29,29 +29,31 @@ namespace {
 TEST(KnownStation, QsoAllocatesNothing) {
   RunSettings settings;
   settings.cwPhoneSeparate = true;
-  RunRecords records;
-  const RunCounters& counters = records.counters;
+  CheckedLog checked;
   const char* calls[] = {"JA1ABC", "JH2XYZ/1", "7K1AAA", "JR0QQQ", "8J3ZZZ/P"};
   const char* bands[] = {"7", "14", "21", "144", "10G"};
   const char* modes[] = {"CW", "SSB", "FM"};
   // The stations first, so that the checks below meet only known stations.
   for (const char* call : calls)
-    ASSERT_EQ(checkQso(recordFields("2100", call, "", "3.5", "CW", "1"), records, settings),
+    ASSERT_EQ(checkQso(makeQsoRecord(recordFields("2100", call, "", "3.5", "CW", "1"), 2), checked,
+                       settings),
               CheckResult::accepted);
   testing::internal::CaptureStdout();
   long allocations = 0;
   for (int round = 0; round < 40; ++round) {
-    const QsoFields fields = recordFields("2210", calls[round % 5], round % 3 == 0 ? "12" : "",
-                                          bands[(round / 5) % 5], modes[round % 3], "2");
+    const QsoRecord qso =
+        makeQsoRecord(recordFields("2210", calls[round % 5], round % 3 == 0 ? "12" : "",
+                                   bands[(round / 5) % 5], modes[round % 3], "2"),
+                      3 + round);
     counting = true;
-    checkQso(fields, records, settings);
+    checkQso(qso, checked, settings);
     counting = false;
     allocations += countedAllocations;
     countedAllocations = 0;
   }
   testing::internal::GetCapturedStdout();
   EXPECT_EQ(allocations, 0);
-  EXPECT_EQ(counters.stations, 5);
+  EXPECT_EQ(checked.stations.stations.size(), 5u);
 }
 
 }  // namespace

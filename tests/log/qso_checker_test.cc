@@ -5,8 +5,10 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "log/field_decoders.h"
 #include "log/station_order.h"
 #include "model/run_settings.h"
 #include "model/station_table.h"
@@ -33,10 +35,11 @@ bool sameCounts(const BandStats& a, const BandStats& b) {
 
 class QsoCheck : public testing::Test {
  protected:
-  // Checks one record; the console lines it printed are left in `printed`.
+  // Checks one record, as the next line of the log; the console lines it printed are left in
+  // `printed`.
   CheckResult check(const QsoFields& fields) {
     testing::internal::CaptureStdout();
-    const CheckResult result = checkQso(fields, records, settings);
+    const CheckResult result = checkQso(makeQsoRecord(fields, ++line), checked, settings);
     std::fflush(stdout);
     printed = testing::internal::GetCapturedStdout();
     return result;
@@ -49,31 +52,31 @@ class QsoCheck : public testing::Test {
 
   const StationRecord* stationOf(const char* reducedCall) {
     StationLookup lookup;
-    return findStation(records.stations, reducedCall, lookup);
+    return findStation(checked.stations, reduceCall(callField(reducedCall).text), lookup);
   }
 
   // The calls in report order, as the reports will have them.
   std::vector<std::string> listedCalls() const {
-    StationTable ordered = records.stations;
-    orderStations(ordered);
     std::vector<std::string> calls;
-    for (const StationRecord& s : stationSpan(ordered)) calls.emplace_back(s.call);
+    for (const StationRecord& s : orderStations(checked.stations, settings.rankByQsos))
+      calls.emplace_back(s.call);
     return calls;
   }
+
+  std::size_t stations() const { return checked.stations.stations.size(); }
 
   bool nothingCounted() const {
     for (const BandStats& stats : bandStats)
       if (!sameCounts(stats, BandStats{})) return false;
     const TimeChart clear;
-    return records.stations.stations.empty() && counters.stations == 0 &&
-           std::memcmp(&chart, &clear, sizeof chart) == 0;
+    return stations() == 0 && std::memcmp(&chart, &clear, sizeof chart) == 0;
   }
 
-  RunRecords records;
-  RunCounters& counters = records.counters;
-  BandStatsTable& bandStats = records.bandStats;
-  TimeChart& chart = records.chart;
+  CheckedLog checked;
+  BandStatsTable& bandStats = checked.bandStats;
+  TimeChart& chart = checked.chart;
   RunSettings settings;
+  Count line = 1;
   std::string printed;
 };
 
@@ -102,8 +105,8 @@ TEST(DupeRule, CwAndPhoneClassesWithAndWithoutSeparation) {
       {kModeCw | kModeFm, kModeAm, true, false},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(isDupe(c.entry, c.mode, 0), c.dupe) << int(c.entry) << " then " << int(c.mode);
-    EXPECT_EQ(isDupe(c.entry, c.mode, 1), c.dupeSeparated)
+    EXPECT_EQ(isDupe(c.entry, c.mode, false), c.dupe) << int(c.entry) << " then " << int(c.mode);
+    EXPECT_EQ(isDupe(c.entry, c.mode, true), c.dupeSeparated)
         << int(c.entry) << " then " << int(c.mode);
   }
 }
@@ -122,7 +125,7 @@ TEST_F(QsoCheck, SecondQsoOnABandIsADupeWhateverTheMode) {
   EXPECT_EQ(bandStats[k14MHz].qsos, 1);
   EXPECT_EQ(bandStats[k14MHz].modeQsos[1], 0);
   EXPECT_EQ(chart.bandTotals[k14MHz], 1);
-  EXPECT_EQ(counters.stations, 1);
+  EXPECT_EQ(stations(), 1);
 }
 
 TEST_F(QsoCheck, CountedDupeAddsQsosButNeverPointsOrMultipliers) {
@@ -260,7 +263,7 @@ TEST_F(QsoCheck, OtherSpellingOfAStationIsOneStationWithACheckCallLine) {
   EXPECT_EQ(printed, "check call-> JA1ABC/1   BAND:  21MHz         ORG:JA1ABC    \n");
   const StationRecord* s = stationOf("JA1ABC");
   ASSERT_NE(s, nullptr);
-  EXPECT_EQ(counters.stations, 1);
+  EXPECT_EQ(stations(), 1);
   EXPECT_EQ(s->bandCount, 2);
   EXPECT_EQ(s->qsoCount, 2);
   EXPECT_STREQ(s->loggedCall, "JA1ABC    ");
@@ -268,7 +271,7 @@ TEST_F(QsoCheck, OtherSpellingOfAStationIsOneStationWithACheckCallLine) {
   // The same call one column further right is another text of the same station.
   check(" JA1ABC", "7", "CW");
   EXPECT_EQ(printed, "check call->  JA1ABC    BAND:   7MHz         ORG:JA1ABC    \n");
-  EXPECT_EQ(counters.stations, 1);
+  EXPECT_EQ(stations(), 1);
 
   check("JA1ABC", "10G", "FM");
   EXPECT_EQ(printed, "");
@@ -282,7 +285,7 @@ TEST_F(QsoCheck, CaseMakesAnotherStationAndBlankCallsShareOne) {
   check("JA1ABC", "14", "CW");
   check("ja1abc", "14", "CW");
   EXPECT_EQ(printed, "");
-  EXPECT_EQ(counters.stations, 2);
+  EXPECT_EQ(stations(), 2);
 
   check("", "14", "CW");
   check("", "21", "CW");
@@ -291,7 +294,7 @@ TEST_F(QsoCheck, CaseMakesAnotherStationAndBlankCallsShareOne) {
   EXPECT_EQ(printed, "check call-> /          BAND:   7MHz         ORG:          \n");
   const StationRecord* blank = stationOf("");
   ASSERT_NE(blank, nullptr);
-  EXPECT_EQ(counters.stations, 3);
+  EXPECT_EQ(stations(), 3);
   EXPECT_EQ(blank->bandCount, 3);
   EXPECT_STREQ(blank->loggedCall, "          ");
   EXPECT_EQ(blank->orderKey, 3072);
@@ -330,7 +333,7 @@ TEST_F(QsoCheckOutOfMemory, KnownStationNeedsNoAllocation) {
   const TimeChart chartBefore = chart;
 
   EXPECT_EQ(check("7K1AAA", "7", "CW"), CheckResult::outOfMemory);
-  EXPECT_EQ(counters.stations, 2);
+  EXPECT_EQ(stations(), 2);
   EXPECT_EQ(listedCalls(), (std::vector<std::string>{"JA2XYZ", "JA1ABC"}));
   for (std::size_t entry = 0; entry <= kTotalEntry; ++entry)
     EXPECT_TRUE(sameCounts(bandStats[entry], statsBefore[entry])) << "entry " << entry;
@@ -389,41 +392,40 @@ TEST(DecodeQso, FirstBadFieldOrTheValues) {
   }
 }
 
-// The flagged lines of a run over these records, as "line label call" texts.
-std::vector<std::string> flaggedLines(const std::vector<QsoFields>& lines, std::uint8_t keep) {
-  RunRecords records;
+// The flagged lines of a run over these records at their places, as "place label call" texts.
+std::vector<std::string> flaggedLines(const std::vector<std::pair<Count, QsoFields>>& qsos,
+                                      bool keep) {
+  CheckedLog checked;
   RunSettings settings;
   settings.keepFlaggedQsos = keep;
   testing::internal::CaptureStdout();
-  for (const QsoFields& fields : lines) {
-    checkQso(fields, records, settings);
-    records.counters.linesRead += 1;  // as the reader counts them
-  }
+  for (const auto& [place, fields] : qsos)
+    checkQso(makeQsoRecord(fields, place), checked, settings);
   std::fflush(stdout);
   testing::internal::GetCapturedStdout();
   std::vector<std::string> texts;
-  for (const FlaggedQso& flagged : records.flagged)
+  for (const FlaggedQso& flagged : checked.flagged)
     texts.push_back(std::to_string(flagged.lineNumber) + " " + flagged.label + " " +
                     flagged.fields.call);
   return texts;
 }
 
-TEST(FlaggedQsos, OneEntryPerPrintedLineInLogOrderOnlyWhenKept) {
-  const std::vector<QsoFields> lines = {
-      recordFields("2105", "JA1ABC", "", "14", "CW", "2"),
-      recordFields("2405", "JA2XYZ", "", "14", "CW", "2"),
-      recordFields("2105", "JA1ABC/1", "", "14", "CW", "00"),  // three lines
-      recordFields("2105", "JA3QQQ", "", "21", "CW", "1"),
-      recordFields("2105", "JA3QQQ", "", "21", "FM", "1"),
+TEST(FlaggedQsos, OneEntryPerPrintedLineInLogOrderUnderItsPlaceOnlyWhenKept) {
+  const std::vector<std::pair<Count, QsoFields>> qsos = {
+      {2, recordFields("2105", "JA1ABC", "", "14", "CW", "2")},
+      {3, recordFields("2405", "JA2XYZ", "", "14", "CW", "2")},
+      {5, recordFields("2105", "JA1ABC/1", "", "14", "CW", "00")},  // three lines
+      {6, recordFields("2105", "JA3QQQ", "", "21", "CW", "1")},
+      {9, recordFields("2105", "JA3QQQ", "", "21", "FM", "1")},
   };
-  EXPECT_EQ(flaggedLines(lines, 1), (std::vector<std::string>{
-                                        "3 time?? JA2XYZ    ",
-                                        "4 0pts   JA1ABC/1  ",
-                                        "4 check call JA1ABC/1  ",
-                                        "4 DUPE!! JA1ABC/1  ",
-                                        "6 DUPE!! JA3QQQ    ",
-                                    }));
-  EXPECT_EQ(flaggedLines(lines, 0), std::vector<std::string>{});
+  EXPECT_EQ(flaggedLines(qsos, true), (std::vector<std::string>{
+                                          "3 time?? JA2XYZ    ",
+                                          "5 0pts   JA1ABC/1  ",
+                                          "5 check call JA1ABC/1  ",
+                                          "5 DUPE!! JA1ABC/1  ",
+                                          "9 DUPE!! JA3QQQ    ",
+                                      }));
+  EXPECT_EQ(flaggedLines(qsos, false), std::vector<std::string>{});
 }
 
 }  // namespace

@@ -17,6 +17,16 @@ inline void fillField(char* field, int width, const std::string& text) {
   field[width] = '\0';
 }
 
+// A call field of ten columns, padded with blanks, as cut from its line.
+struct CallField {
+  char text[kCallSize];
+};
+inline CallField callField(const std::string& call) {
+  CallField field;
+  fillField(field.text, kCallSize - 1, call);
+  return field;
+}
+
 inline QsoFields recordFields(const std::string& time, const std::string& call,
                               const std::string& multi, const std::string& band,
                               const std::string& mode, const std::string& points) {

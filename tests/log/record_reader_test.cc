@@ -3,17 +3,19 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <optional>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "../console/test_support.h"
+#include "log/field_decoders.h"
 #include "model/station_table.h"
-#include "tally/band_stats.h"
-#include "tally/time_chart.h"
+#include "record_fields.h"
 
 namespace telvor {
 namespace {
@@ -108,15 +110,17 @@ struct ReadRun {
   bool finished = false;
   std::string printed;
   std::optional<RecordLayout> layout;
-  RunRecords records;
-  RunCounters& counters = records.counters;
-  BandStatsTable& bandStats = records.bandStats;
+  CheckedLog checked;
+  LineCounts counts;
+  BandStatsTable& bandStats = checked.bandStats;
   RunSettings settings;
 
   bool hasStation(const char* reducedCall) {
     StationLookup lookup;
-    return findStation(records.stations, reducedCall, lookup) != nullptr;
+    return findStation(checked.stations, reduceCall(callField(reducedCall).text), lookup) !=
+           nullptr;
   }
+  std::size_t stations() const { return checked.stations.stations.size(); }
 };
 
 RunSettings quietSettings() {
@@ -134,9 +138,11 @@ std::unique_ptr<ReadRun> readLog(const std::string& bytes,
   if (log == nullptr) return run;
   testing::internal::CaptureStdout();
   run->layout = detectLayout(*log);
-  if (run->layout)
-    run->finished =
-        readRecords(*log, *run->layout, run->records, run->settings) == ReadResult::finished;
+  if (run->layout) {
+    const ReadOutcome outcome = readRecords(*log, *run->layout, run->checked, run->settings);
+    run->finished = outcome.result == ReadResult::finished;
+    run->counts = outcome.counts;
+  }
   std::fflush(stdout);
   run->printed = testing::internal::GetCapturedStdout();
   closeTextReader(*log);
@@ -151,9 +157,9 @@ TEST(ReadRecords, SkippedAndRecordLinesAreCounted) {
                           recordLine(kNarrowLayout, "JA3LAST", "  21");  // no line end
   const auto run = readLog(log, RunSettings{});
   EXPECT_TRUE(run->finished);
-  EXPECT_EQ(run->counters.linesRead, 5);
-  EXPECT_EQ(run->counters.recordsChecked, 3);
-  EXPECT_EQ(run->counters.stations, 3);
+  EXPECT_EQ(run->counts.lines, 5);
+  EXPECT_EQ(run->counts.records, 3);
+  EXPECT_EQ(run->stations(), 3u);
   EXPECT_FALSE(run->hasStation("JA9SKIP"));
   EXPECT_TRUE(run->hasStation("JA3LAST"));
   EXPECT_EQ(run->printed,
@@ -168,25 +174,25 @@ TEST(ReadRecords, RefusedRecordsAreCheckedLinesAllTheSame) {
   settings.dropZeroPoint = true;
   const auto run = readLog(log, settings);
   EXPECT_TRUE(run->finished);
-  EXPECT_EQ(run->counters.linesRead, 2);
-  EXPECT_EQ(run->counters.recordsChecked, 2);
-  EXPECT_EQ(run->counters.stations, 0);
+  EXPECT_EQ(run->counts.lines, 2);
+  EXPECT_EQ(run->counts.records, 2);
+  EXPECT_EQ(run->stations(), 0u);
 }
 
 TEST(ReadRecords, HeaderOnlyReadsNothing) {
   for (const std::string& log : {header(71), header(71) + "\n", header(113) + "\r\n"}) {
     const auto run = readLog(log, RunSettings{});
     EXPECT_TRUE(run->finished);
-    EXPECT_EQ(run->counters.linesRead, 0);
-    EXPECT_EQ(run->counters.recordsChecked, 0);
+    EXPECT_EQ(run->counts.lines, 0);
+    EXPECT_EQ(run->counts.records, 0);
     EXPECT_EQ(run->printed, "");
   }
 }
 
 TEST(ReadRecords, EmptyLineIsARecordLineWithBlankFields) {
   const auto run = readLog(header(71) + "\n\n\r\n");
-  EXPECT_EQ(run->counters.linesRead, 2);
-  EXPECT_EQ(run->counters.recordsChecked, 2);
+  EXPECT_EQ(run->counts.lines, 2);
+  EXPECT_EQ(run->counts.records, 2);
   const std::string blankRecord = "time?? ====>     ,          ,      ,    ,   ,  \n";
   EXPECT_EQ(run->printed, blankRecord + blankRecord);
 }
@@ -197,14 +203,14 @@ TEST(ReadRecords, CtrlZEndsTheFile) {
   {
     const auto run = readLog(header(71) + "\n" + first + "\n\x1A" + second + "\n");
     EXPECT_TRUE(run->finished);
-    EXPECT_EQ(run->counters.linesRead, 1);
-    EXPECT_EQ(run->counters.stations, 1);
+    EXPECT_EQ(run->counts.lines, 1);
+    EXPECT_EQ(run->stations(), 1u);
   }
   {
     // Within a line: the line up to the Ctrl-Z is still a record, then reading ends.
     const auto run = readLog(header(71) + "\n" + first + "\x1A\n" + second + "\n");
-    EXPECT_EQ(run->counters.linesRead, 1);
-    EXPECT_EQ(run->counters.recordsChecked, 1);
+    EXPECT_EQ(run->counts.lines, 1);
+    EXPECT_EQ(run->counts.records, 1);
     EXPECT_TRUE(run->hasStation("JA1ABC"));
   }
 }
@@ -229,8 +235,8 @@ TEST(ReadRecords, ALineOfThousandsOfCharacters) {
   const auto run = readLog(header(71) + "\r\n" + longLine + "\r\n" +
                            recordLine(kNarrowLayout, "JA2XYZ", "  21") + "\r\n");
   EXPECT_TRUE(run->finished);
-  EXPECT_EQ(run->counters.linesRead, 2);
-  EXPECT_EQ(run->counters.recordsChecked, 2);
+  EXPECT_EQ(run->counts.lines, 2);
+  EXPECT_EQ(run->counts.records, 2);
   EXPECT_EQ(run->printed, "");
   EXPECT_TRUE(run->hasStation("JA1ABC"));
   EXPECT_TRUE(run->hasStation("JA2XYZ"));
@@ -251,14 +257,14 @@ TEST(ReadRecords, OutOfMemoryStopsAtOnceAndClosesTheLog) {
   testing::internal::CaptureStdout();
   const std::optional<RecordLayout> layout = detectLayout(*log);
   ASSERT_TRUE(layout);
-  const ReadResult result = readRecords(*log, *layout, run.records, run.settings);
+  const ReadOutcome outcome = readRecords(*log, *layout, run.checked, run.settings);
   std::fflush(stdout);
   const std::string printed = testing::internal::GetCapturedStdout();
   setStationAllocationHook(nullptr);
-  EXPECT_EQ(result, ReadResult::outOfMemory);
-  EXPECT_EQ(run.counters.recordsChecked, 3);
-  EXPECT_EQ(run.counters.linesRead, 2);  // the failing line is not counted
-  EXPECT_EQ(run.counters.stations, 1);
+  EXPECT_EQ(outcome.result, ReadResult::outOfMemory);
+  EXPECT_EQ(outcome.counts.records, 3);
+  EXPECT_EQ(outcome.counts.lines, 2);  // the failing line is not counted
+  EXPECT_EQ(run.stations(), 1u);
   EXPECT_EQ(log->fd, -1);
   EXPECT_EQ(printed, "     1 Data read\r     2 Data read\r");
 }
@@ -368,10 +374,81 @@ TEST(ReadRecords, RandomBytesNeverUpsetTheReader) {
     expectedCounts(bytes, lines, records);
     SCOPED_TRACE("trial " + std::to_string(trial) + ", " + std::to_string(bytes.size()) + " bytes");
     EXPECT_TRUE(run->finished);
-    EXPECT_EQ(run->counters.linesRead, lines);
-    EXPECT_EQ(run->counters.recordsChecked, records);
+    EXPECT_EQ(run->counts.lines, lines);
+    EXPECT_EQ(run->counts.records, records);
     if (testing::Test::HasFailure()) break;
   }
+}
+
+// The fields of a line as it reads padded with blanks up to its points, at their columns.
+QsoFields paddedFields(const std::string& line, const RecordLayout& layout) {
+  std::string padded = line;
+  padded.resize(std::max(padded.size(), static_cast<std::size_t>(layout.pointsColumn) + 2), ' ');
+  const auto columns = [&padded](int first, int width) {
+    return padded.substr(static_cast<std::size_t>(first), static_cast<std::size_t>(width));
+  };
+  return recordFields(columns(kTimeColumn, 4), columns(kCallColumn, 10),
+                      columns(layout.multiColumn, 6), columns(layout.bandColumn, 4),
+                      columns(layout.modeColumn, 3), columns(layout.pointsColumn, 2));
+}
+
+std::string messageLine(const char* label, const QsoFields& f) {
+  return std::string(label) + " ====> " + f.time + "," + f.call + "," + f.multi + "," + f.band +
+         "," + f.mode + "," + f.points + "\n";
+}
+
+// Lines that end anywhere around their points columns, each printing its message line: the
+// columns past the line's end read as blanks, never as the line end or the next line.
+TEST(ReadRecords, LinesEndingAroundThePointsColumnsPrintWholeMessageLines) {
+  for (const RecordLayout& layout : {kNarrowLayout, kWideLayout}) {
+    for (const std::string lineEnd : {"\n", "\r\n"}) {
+      const std::string full =
+          recordLine(layout, "JA1ABC", "  14", "  12  ", " CW", "11", "2400") + "  MEMO";
+      std::string log = header(layout == kWideLayout ? 132 : 76) + lineEnd;
+      std::string expected;
+      const auto points = static_cast<std::size_t>(layout.pointsColumn);
+      for (std::size_t length = points - 4; length <= points + 4; ++length) {
+        const std::string line = full.substr(0, length);
+        log += line + lineEnd;
+        expected += messageLine("time??", paddedFields(line, layout));
+      }
+      const auto run = readLog(log);
+      EXPECT_EQ(run->printed, expected) << layout.name << ", line end of " << lineEnd.size();
+    }
+  }
+}
+
+// With the flagged lines kept, each is kept under its line number, the header being line 1 and
+// skipped lines counted; the message lines and the progress line come in log order.
+TEST(ReadRecords, FlaggedLinesKeepTheirLineNumbersAndComeInLogOrder) {
+  const std::string bad = recordLine(kNarrowLayout, "JA1ABC", "  15");
+  const std::string good = recordLine(kNarrowLayout, "JA2XYZ");
+  const std::string log = header(71) + "\n" + bad + "\n" + good + "\n; note\n" + "m" +
+                          bad.substr(1) + "\n" + good + "\n" + "\n";
+  RunSettings settings;
+  settings.keepFlaggedQsos = true;
+  const auto run = readLog(log, settings);
+  std::vector<std::string> flagged;
+  for (const FlaggedQso& qso : run->checked.flagged)
+    flagged.push_back(std::to_string(qso.lineNumber) + " " + qso.label);
+  EXPECT_EQ(flagged, (std::vector<std::string>{"2 band??", "6 DUPE!!", "7 time??"}));
+  const QsoFields badFields = paddedFields(bad, kNarrowLayout);
+  const QsoFields goodFields = paddedFields(good, kNarrowLayout);
+  EXPECT_EQ(run->printed, messageLine("band??", badFields) + "     1 Data read\r" +
+                              "     2 Data read\r     3 Data read\r     4 Data read\r" +
+                              messageLine("DUPE!!", goodFields) + "     5 Data read\r" +
+                              messageLine("time??", paddedFields("", kNarrowLayout)) +
+                              "     6 Data read\r");
+}
+
+TEST(DescribeHeader, TheReasonThenEveryHeaderLengthByLayout) {
+  const std::string accepted =
+      "a log begins with a header line of 71 or 76 characters (narrow layout) or of 113, 118 or "
+      "132 characters (wide layout)";
+  EXPECT_EQ(describeHeader({false, false, 0}), "the log is empty; " + accepted);
+  EXPECT_EQ(describeHeader({true, false, 72}), "the header line has 72 characters; " + accepted);
+  EXPECT_EQ(describeHeader({true, true, 134}),
+            "the header line is longer than 133 characters; " + accepted);
 }
 
 }  // namespace

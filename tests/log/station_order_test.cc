@@ -9,6 +9,7 @@
 #include <span>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "log/qso_checker.h"
@@ -20,15 +21,6 @@
 
 namespace telvor {
 namespace {
-
-TEST(AreaIndex, DigitsOneToNineThenZeroAsTen) {
-  for (int c = 0; c < 256; ++c) {
-    std::uint8_t expected = kNoArea;
-    if (c >= '1' && c <= '9') expected = static_cast<std::uint8_t>(c - '1');
-    if (c == '0') expected = 10;
-    EXPECT_EQ(areaIndex(static_cast<char>(c)), expected) << "byte " << c;
-  }
-}
 
 TEST(OrderKey, PrefixRankAndCallArea) {
   struct Case {
@@ -68,45 +60,57 @@ StationRecord station(const char* call, Count bands, Count qsos, std::int16_t ke
   return record;
 }
 
-TEST(StandsBefore, CountsThenKeyThenCall) {
+std::vector<std::string> callsOf(std::span<const StationRecord> stations) {
+  std::vector<std::string> calls;
+  for (const StationRecord& s : stations) calls.emplace_back(s.call);
+  return calls;
+}
+
+// The two stations in report order, from a table that met them the other way round.
+std::vector<std::string> orderOfTwo(const StationRecord& first, const StationRecord& second,
+                                    bool rankByQsos) {
+  StationTable table;
+  table.stations = {second, first};
+  return callsOf(orderStations(std::move(table), rankByQsos));
+}
+
+TEST(OrderStations, CountsThenKeyThenCall) {
   struct Case {
     StationRecord first;  // stands before `second` with the given rankByQsos
     StationRecord second;
-    std::uint8_t rankByQsos;
+    bool rankByQsos;
   };
   const Case cases[] = {
-      {station("JA1ZZZ", 3, 3, 1), station("JA1AAA", 2, 5, 1), 0},
-      {station("JA1AAA", 2, 5, 1), station("JA1ZZZ", 3, 3, 1), 1},
-      {station("JA1AAA", 2, 5, 1), station("JA1ZZZ", 3, 3, 1), 2},  // any non-zero ranks by QSOs
-      {station("JA1ZZZ", 2, 3, 1), station("JA1AAA", 2, 2, 1), 0},
-      {station("JA1ZZZ", 3, 2, 1), station("JA1AAA", 2, 2, 1), 1},
-      {station("JE1ABC", 2, 2, 7), station("JA2ABC", 2, 2, 257), 0},
-      {station("JA1ABC", 2, 2, 1), station("JA1ABD", 2, 2, 1), 0},
-      {station("JA0ZZZ", 2, 2, 2561), station("AAAA", 2, 2, kUnrankedKey), 0},
-      {station("W1AW", 2, 2, kUnrankedKey), station("W1AWX", 2, 2, kUnrankedKey), 0},
+      {station("JA1ZZZ", 3, 3, 1), station("JA1AAA", 2, 5, 1), false},
+      {station("JA1AAA", 2, 5, 1), station("JA1ZZZ", 3, 3, 1), true},
+      {station("JA1ZZZ", 2, 3, 1), station("JA1AAA", 2, 2, 1), false},
+      {station("JA1ZZZ", 3, 2, 1), station("JA1AAA", 2, 2, 1), true},
+      {station("JE1ABC", 2, 2, 7), station("JA2ABC", 2, 2, 257), false},
+      {station("JA1ABC", 2, 2, 1), station("JA1ABD", 2, 2, 1), false},
+      {station("JA0ZZZ", 2, 2, 2561), station("AAAA", 2, 2, kUnrankedKey), false},
+      {station("W1AW", 2, 2, kUnrankedKey), station("W1AWX", 2, 2, kUnrankedKey), false},
+      {station("JA1ABCDEF", 2, 2, 1), station("JA1ABCDEFG", 2, 2, 1), false},
+      {station("JA1ABCDEFF", 2, 2, 1), station("JA1ABCDEFG", 2, 2, 1), false},
       // Calls compare as unsigned codes: a byte above 127 comes after every letter.
-      {station("WA", 1, 1, kUnrankedKey), station("W\xC0", 1, 1, kUnrankedKey), 0},
+      {station("WA", 1, 1, kUnrankedKey), station("W\xC0", 1, 1, kUnrankedKey), false},
+      {station("JA1ABCDE\xC0", 1, 1, 1), station("JA1ABCDE\xC1", 1, 1, 1), false},
       // Counts compare by their full values, not cut to 16 bits.
-      {station("JA1ZZZ", 1, 70000, 1), station("JA1AAA", 1, 4464, 1), 0},
+      {station("JA1ZZZ", 1, 70000, 1), station("JA1AAA", 1, 4464, 1), false},
   };
   for (const Case& c : cases) {
-    EXPECT_TRUE(standsBefore(c.first, c.second, c.rankByQsos))
-        << c.first.call << " before " << c.second.call << " rank " << int(c.rankByQsos);
-    EXPECT_FALSE(standsBefore(c.second, c.first, c.rankByQsos))
-        << c.second.call << " after " << c.first.call << " rank " << int(c.rankByQsos);
+    const std::vector<std::string> expected = {c.first.call, c.second.call};
+    EXPECT_EQ(orderOfTwo(c.first, c.second, c.rankByQsos), expected) << "by QSOs " << c.rankByQsos;
+    EXPECT_EQ(orderOfTwo(c.second, c.first, c.rankByQsos), expected) << "by QSOs " << c.rankByQsos;
   }
-  const StationRecord same = station("JA1ABC", 2, 2, 1);
-  EXPECT_FALSE(standsBefore(same, same, 0));
 }
 
 // Report order worked out plainly: a sort of (counts, key, call as unsigned bytes) tuples.
-std::vector<std::string> referenceOrder(std::span<const StationRecord> stations,
-                                        std::uint8_t rankByQsos) {
+std::vector<std::string> referenceOrder(std::span<const StationRecord> stations, bool rankByQsos) {
   using Rank = std::tuple<Count, Count, std::int16_t, std::vector<unsigned char>, std::string>;
   std::vector<Rank> ranks;
   for (const StationRecord& s : stations) {
-    const Count primary = rankByQsos != 0 ? s.qsoCount : s.bandCount;
-    const Count secondary = rankByQsos != 0 ? s.bandCount : s.qsoCount;
+    const Count primary = rankByQsos ? s.qsoCount : s.bandCount;
+    const Count secondary = rankByQsos ? s.bandCount : s.qsoCount;
     const std::vector<unsigned char> call(s.call, s.call + std::strlen(s.call));
     ranks.emplace_back(-primary, -secondary, s.orderKey, call, s.call);
   }
@@ -115,12 +119,6 @@ std::vector<std::string> referenceOrder(std::span<const StationRecord> stations,
   order.reserve(ranks.size());
   for (const Rank& rank : ranks) order.push_back(std::get<4>(rank));
   return order;
-}
-
-std::vector<std::string> callsOf(std::span<const StationRecord> stations) {
-  std::vector<std::string> calls;
-  for (const StationRecord& s : stations) calls.emplace_back(s.call);
-  return calls;
 }
 
 std::string describe(std::span<const StationRecord> stations) {
@@ -147,14 +145,13 @@ std::string firstDisorderInRandomLogs() {
   std::mt19937 random(20240611);
   for (int log = 0; log < 300; ++log) {
     RunSettings settings;
-    settings.cwPhoneSeparate = random() % 2;
-    settings.countDupes = random() % 2;
-    settings.rankByQsos = static_cast<std::uint8_t>(random() % 3);
-    settings.ahrOrder = random() % 2;
-    settings.extraBands = random() % 2;
-    settings.dropZeroPoint = random() % 2;
-    RunRecords records;
-    records.stations = makeStationTable(settings.rankByQsos);
+    settings.cwPhoneSeparate = random() % 2 == 1;
+    settings.countDupes = random() % 2 == 1;
+    settings.rankByQsos = random() % 2 == 1;
+    settings.ahrOrder = random() % 2 == 1;
+    settings.extraBands = random() % 2 == 1;
+    settings.dropZeroPoint = random() % 2 == 1;
+    CheckedLog checked;
     // Every tenth log works enough stations for the table to grow several times.
     const int qsos = 1 + static_cast<int>(random() % (log % 10 == 0 ? 6000 : 400));
     for (int record = 0; record < qsos; ++record) {
@@ -168,19 +165,25 @@ std::string firstDisorderInRandomLogs() {
       const QsoFields fields =
           recordFields("2105", call, random() % 2 ? "12" : "", bands[random() % std::size(bands)],
                        modes[random() % std::size(modes)], points[random() % std::size(points)]);
-      checkQso(fields, records, settings);
+      checkQso(makeQsoRecord(fields, record + 2), checked, settings);
     }
     const std::string where = "log " + std::to_string(log) + ", rank " +
-                              std::to_string(settings.rankByQsos) + ", separate " +
+                              std::to_string(int{settings.rankByQsos}) + ", separate " +
                               std::to_string(settings.cwPhoneSeparate) + ", dupes " +
                               std::to_string(settings.countDupes) + "\n";
-    orderStations(records.stations);
-    const std::span<const StationRecord> ordered = stationSpan(records.stations);
+    if (log % 2 == 1) {
+      // Without memory for the sort's own entries the stations are sorted in place instead.
+      setStationAllocationHook([] { return false; });
+      const std::vector<StationRecord> inPlace =
+          orderStations(checked.stations, settings.rankByQsos);
+      setStationAllocationHook(nullptr);
+      const auto expected = referenceOrder(inPlace, settings.rankByQsos);
+      if (callsOf(inPlace) != expected) return where + "ordered in place: " + describe(inPlace);
+    }
+    const std::vector<StationRecord> ordered =
+        orderStations(std::move(checked.stations), settings.rankByQsos);
     const auto expected = referenceOrder(ordered, settings.rankByQsos);
     if (callsOf(ordered) != expected) return where + "ordered: " + describe(ordered);
-    if (static_cast<Count>(ordered.size()) != records.counters.stations)
-      return where + "stations counted " + std::to_string(records.counters.stations) +
-             ", registered " + std::to_string(ordered.size());
     for (const StationRecord& s : ordered) {
       const Count worked = std::count_if(std::begin(s.bandModes), std::end(s.bandModes),
                                          [](std::uint8_t bandModes) { return bandModes != 0; });
@@ -211,10 +214,10 @@ TEST(StationOrder, WideCountsAndNegativeKeysKeepTheOrder) {
       {"JA1ABCDEF", 2, 3, 7},
       {"JA1AAG", 4, Count{1} << 62, 3},
   };
-  for (const std::uint8_t rankByQsos : {std::uint8_t{0}, std::uint8_t{1}}) {
+  for (const bool rankByQsos : {false, true}) {
     // The largest count let in: small ones, then past the counting passes, then past 64 bits.
     for (const Count largest : {Count{1000}, Count{1} << 40, Count{1} << 62}) {
-      StationTable table = makeStationTable(rankByQsos);
+      StationTable table;
       for (const Station& s : stations) {
         if (s.qsos > largest) continue;
         StationRecord& station = table.stations.emplace_back();
@@ -224,9 +227,8 @@ TEST(StationOrder, WideCountsAndNegativeKeysKeepTheOrder) {
         station.orderKey = s.key;
       }
       const auto expected = referenceOrder(table.stations, rankByQsos);
-      orderStations(table);
-      EXPECT_EQ(callsOf(stationSpan(table)), expected)
-          << "rank " << int{rankByQsos} << ", counts up to " << largest;
+      EXPECT_EQ(callsOf(orderStations(std::move(table), rankByQsos)), expected)
+          << "by QSOs " << rankByQsos << ", counts up to " << largest;
     }
   }
 }

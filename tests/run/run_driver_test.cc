@@ -7,6 +7,7 @@
 #include <climits>
 #include <cstring>
 #include <filesystem>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -18,6 +19,7 @@
 #include "support/std_streams.h"
 #include "support/temp_folder.h"
 #include "support/text.h"
+#include "tally/list_hits.h"
 #include "telvor/version.h"
 
 namespace telvor {
@@ -58,6 +60,13 @@ std::vector<StationRecord> flaggedStations(const std::vector<std::pair<int, int>
   return records;
 }
 
+// The list hits of the stations, as the run counts them.
+void countHitsInto(std::span<const StationRecord> stations, RunCounters& counters) {
+  const ListHits hits = countListHits(stations);
+  counters.checkListHits = hits.checkList;
+  counters.dataListHits = hits.dataList;
+}
+
 // The reports of the plan, by their extensions.
 std::string plannedReports(const RunSettings& settings, const RunCounters& counters) {
   const ReportPlan plan = planReports(settings, counters);
@@ -71,7 +80,7 @@ TEST(CountListHits, CountsEachListAndPlansEveryReport) {
   const auto stations = flaggedStations({{1, 0}, {0, 0}, {1, 1}, {1, 0}});
   RunCounters counters;
   counters.stations = 4;
-  countListHits(stations, counters);
+  countHitsInto(stations, counters);
   EXPECT_EQ(counters.checkListHits, 3);
   EXPECT_EQ(counters.dataListHits, 1);
   EXPECT_EQ(plannedReports(RunSettings{}, counters), ".mbc.mbl.ifo.tch");
@@ -81,7 +90,7 @@ TEST(CountListHits, NoFlaggedStationLeavesTheListsOut) {
   const auto stations = flaggedStations({{0, 0}, {0, 0}});
   RunCounters counters;
   counters.stations = 2;
-  countListHits(stations, counters);
+  countHitsInto(stations, counters);
   EXPECT_EQ(counters.checkListHits, 0);
   EXPECT_EQ(counters.dataListHits, 0);
   // Stations were registered: the band information and the time chart stay in.
@@ -90,7 +99,7 @@ TEST(CountListHits, NoFlaggedStationLeavesTheListsOut) {
 
 TEST(CountListHits, NoStationLeavesEveryReportOut) {
   RunCounters counters;
-  countListHits({}, counters);
+  countHitsInto({}, counters);
   EXPECT_EQ(plannedReports(RunSettings{}, counters), "");
 }
 
@@ -101,7 +110,7 @@ TEST(CountListHits, ReportSwitchedOffByAnOptionStaysOff) {
   RunSettings settings;
   settings.makeCheckList = false;
   settings.makeTimeChart = false;
-  countListHits(stations, counters);
+  countHitsInto(stations, counters);
   EXPECT_EQ(counters.checkListHits, 1);  // counted all the same
   EXPECT_EQ(plannedReports(settings, counters), ".mbl.ifo");
   EXPECT_EQ(settings.makeCheckList, 0);  // the switches are the user's and stay as they were

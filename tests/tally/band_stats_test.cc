@@ -23,13 +23,13 @@ __attribute__((format(printf, 1, 2))) std::string printed(const char* format, ..
   return text;
 }
 
-TEST(AddToBandStats, CountsByModePositionAndMarkOne) {
+TEST(AddToBandStats, CountsByModePosition) {
   BandStats stats;
-  addToBandStats(stats, kModeCw, 1, 10);
-  addToBandStats(stats, kModeSsb, 0, 0);
-  addToBandStats(stats, kModeFm, 2, 99);  // only a mark of 1 counts
-  addToBandStats(stats, kModeAm, 1, 1);
-  addToBandStats(stats, kModeAm, 0, 5);
+  addToBandStats(stats, kModeCw, true, 10);
+  addToBandStats(stats, kModeSsb, false, 0);
+  addToBandStats(stats, kModeFm, false, 99);
+  addToBandStats(stats, kModeAm, true, 1);
+  addToBandStats(stats, kModeAm, false, 5);
   EXPECT_EQ(stats.points, 115);
   EXPECT_EQ(stats.qsos, 5);
   EXPECT_EQ(stats.multis, 2);
@@ -37,14 +37,6 @@ TEST(AddToBandStats, CountsByModePositionAndMarkOne) {
   EXPECT_EQ(stats.modeQsos[1], 1);
   EXPECT_EQ(stats.modeQsos[2], 1);
   EXPECT_EQ(stats.modeQsos[3], 2);
-
-  clearBandStats(stats);
-  stats.pointsPerMulti = 3;
-  clearBandStats(stats);
-  EXPECT_EQ(stats.points, 0);
-  EXPECT_EQ(stats.qsos, 0);
-  EXPECT_EQ(stats.modeQsos[3], 0);
-  EXPECT_EQ(stats.pointsPerMulti, 0.0f);
 }
 
 TEST(CompleteBandStats, RatiosAreSinglePrecisionQuotientsAsTheReportPrintsThem) {
@@ -52,7 +44,7 @@ TEST(CompleteBandStats, RatiosAreSinglePrecisionQuotientsAsTheReportPrintsThem) 
   // 40 multipliers and 43 points on 21 MHz; 80 QSOs there, one of them AM and three FM.
   for (int qso = 0; qso < 80; ++qso) {
     const std::uint8_t mode = qso == 0 ? kModeAm : qso <= 3 ? kModeFm : kModeCw;
-    addToBandStats(table[4], mode, qso < 40 ? 1 : 0, qso < 43 ? 1 : 0);
+    addToBandStats(table[4], mode, qso < 40, qso < 43 ? 1 : 0);
   }
   completeBandStats(table);
   const BandStats& band = table[4];
@@ -69,10 +61,10 @@ TEST(CompleteBandStats, RatiosAreSinglePrecisionQuotientsAsTheReportPrintsThem) 
 
 TEST(CompleteBandStats, TotalSumsEveryBandAndGuardsEachDivisor) {
   BandStatsTable table{};
-  addToBandStats(table[0], kModeCw, 0, 3);  // QSOs, no multiplier
-  addToBandStats(table[0], kModeSsb, 0, 2);
-  addToBandStats(table[5], kModeFm, 1, 0);   // a multiplier worth 0 points
-  addToBandStats(table[16], kModeCw, 1, 4);  // extra bands are summed whatever the settings
+  addToBandStats(table[0], kModeCw, false, 3);  // QSOs, no multiplier
+  addToBandStats(table[0], kModeSsb, false, 2);
+  addToBandStats(table[5], kModeFm, true, 0);   // a multiplier worth 0 points
+  addToBandStats(table[16], kModeCw, true, 4);  // extra bands are summed whatever the settings
   completeBandStats(table);
 
   const BandStats& total = table[kTotalEntry];
@@ -118,9 +110,8 @@ TEST(CompleteBandStats, NoQsoAtAllLeavesZerosAndTheTotalShareOne) {
 
 TEST(CompleteBandStats, CountsPastSixteenBitsStayRight) {
   BandStatsTable table{};
-  for (int qso = 0; qso < 40000; ++qso)
-    addToBandStats(table[3], kModeSsb, qso % 2 == 0 ? 1 : 0, 99);
-  addToBandStats(table[4], kModeCw, 1, 1);
+  for (int qso = 0; qso < 40000; ++qso) addToBandStats(table[3], kModeSsb, qso % 2 == 0, 99);
+  addToBandStats(table[4], kModeCw, true, 1);
   completeBandStats(table);
   EXPECT_EQ(table[3].qsos, 40000);
   EXPECT_EQ(table[3].modeQsos[1], 40000);
@@ -138,8 +129,6 @@ TEST(TotalScore, MultipliersTimesPointsDoubledForFactorTwo) {
   total.multis = 120;
   EXPECT_EQ(totalScore(total, 1), 48000);
   EXPECT_EQ(totalScore(total, 2), 96000);
-  EXPECT_EQ(totalScore(total, 0), 48000);
-  EXPECT_EQ(totalScore(total, 3), 48000);
   total.multis = 0;
   EXPECT_EQ(totalScore(total, 2), 0);
 }

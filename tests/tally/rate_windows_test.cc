@@ -75,28 +75,6 @@ TEST(BestWindow, MostQsosEarliestOfEqualsNeverWrapping) {
   }
 }
 
-TEST(BestWindow, ClockTimeCountsFromTheStartHour) {
-  struct Case {
-    int hourIndex;
-    int slot;
-    std::uint8_t startHour;
-    int hour;
-    int minute;
-  };
-  const Case cases[] = {
-      {0, 0, 21, 21, 0},    // the start hour
-      {2, 4, 21, 23, 40},   // the sixty minutes from here run past midnight
-      {3, 0, 21, 0, 0},     // midnight
-      {23, 5, 21, 20, 50},  // the last slot of a contest from 21:00
-      {23, 5, 0, 23, 50},  {5, 2, 12, 17, 20},
-  };
-  for (const Case& c : cases) {
-    const RateWindow window{1, c.hourIndex, c.slot};
-    EXPECT_EQ(windowClockHour(window, c.startHour), c.hour) << c.hourIndex << " " << c.slot;
-    EXPECT_EQ(windowClockMinute(window), c.minute);
-  }
-}
-
 TEST(ComputeRateTable, EveryBandAndTheSumOfAllBands) {
   TimeChart chart;
   // 7 MHz: four QSOs at 21:00; 14 MHz: three at 21:10 and three at 21:50; so over all bands

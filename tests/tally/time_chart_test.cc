@@ -2,71 +2,52 @@
 
 #include <gtest/gtest.h>
 
-#include "log/field_decoders.h"
+#include <initializer_list>
+#include <optional>
 
 namespace telvor {
 namespace {
 
-Count sumOfSlots(const TimeChart& chart) {
-  Count sum = 0;
-  for (const auto& band : chart.slotCounts)
-    for (const auto& hour : band)
-      for (Count count : hour) sum += count;
-  return sum;
-}
-
-TEST(TimeChartTally, QsoTimesLandInTheirHourAndSlot) {
+TEST(ChartHours, FirstAndLastHourWithQsosOrFromTheStartHour) {
   struct Case {
-    const char* time;
-    BandIndex band;
-    int hourIndex;
-    int slot;
+    std::initializer_list<int> hours;  // hour indexes with a QSO
+    bool fromStartHour;
+    std::optional<ChartHours> range;
   };
   const Case cases[] = {
-      {"2105", 3, 0, 0}, {"2059", 4, 23, 5}, {"2350", 12, 2, 5}, {"0909", 16, 12, 0}};
-  TimeChart chart;
+      {{}, false, std::nullopt},
+      {{}, true, std::nullopt},  // an empty chart shows no hour, start hour or not
+      {{5}, false, ChartHours{5, 5}},
+      {{5}, true, ChartHours{0, 5}},
+      {{3, 17, 9}, false, ChartHours{3, 17}},
+      {{0, 23}, false, ChartHours{0, 23}},
+      {{23}, false, ChartHours{23, 23}},
+      {{23}, true, ChartHours{0, 23}},
+  };
   for (const Case& c : cases) {
-    const QsoTime time = decodeTime(c.time, 21);
-    addToTimeChart(chart, c.band, time.hourIndex, time.slot);
-    EXPECT_EQ(chart.slotCounts[c.band][c.hourIndex][c.slot], 1) << c.time;
-    EXPECT_EQ(chart.slotSums[c.hourIndex][c.slot], 1) << c.time;
-    EXPECT_EQ(chart.bandTotals[c.band], 1) << c.time;
-    EXPECT_EQ(chart.hourTotals[c.hourIndex], 1) << c.time;
+    TimeChart chart;
+    for (const int hour : c.hours) addToTimeChart(chart, 2, static_cast<std::uint8_t>(hour), 3);
+    const std::optional<ChartHours> range = chartHours(chart, c.fromStartHour);
+    ASSERT_EQ(range.has_value(), c.range.has_value()) << c.hours.size() << " " << c.fromStartHour;
+    if (!range) continue;
+    EXPECT_EQ(range->first, c.range->first) << c.hours.size() << " " << c.fromStartHour;
+    EXPECT_EQ(range->last, c.range->last) << c.hours.size() << " " << c.fromStartHour;
   }
-  EXPECT_EQ(sumOfSlots(chart), 4);
-
-  clearTimeChart(chart);
-  EXPECT_EQ(sumOfSlots(chart), 0);
-  EXPECT_EQ(chart.slotSums[2][5], 0);
-  EXPECT_EQ(chart.bandTotals[12], 0);
-  EXPECT_EQ(chart.hourTotals[23], 0);
 }
 
-TEST(TimeChartTally, SlotSumsOverBandsAndTotalsAgree) {
-  TimeChart chart;
-  addToTimeChart(chart, 3, 5, 2);
-  addToTimeChart(chart, 7, 5, 2);
-  addToTimeChart(chart, 7, 5, 3);
-  EXPECT_EQ(chart.slotSums[5][2], 2);
-  EXPECT_EQ(chart.slotCounts[3][5][2], 1);
-  EXPECT_EQ(chart.slotCounts[7][5][2], 1);
-  EXPECT_EQ(chart.hourTotals[5], 3);
-  EXPECT_EQ(chart.bandTotals[7], 2);
-}
-
-TEST(TimeChartTally, CrowdedSlotsNeverWrap) {
-  TimeChart chart;
-  for (int qso = 0; qso < 300; ++qso) addToTimeChart(chart, 2, 0, 0);
-  for (int qso = 0; qso < 100; ++qso) addToTimeChart(chart, 3, 0, 0);
-  for (int qso = 0; qso < 40000; ++qso) addToTimeChart(chart, 8, 23, 5);
-  EXPECT_EQ(chart.slotCounts[2][0][0], 300);
-  EXPECT_EQ(chart.slotSums[0][0], 400);
-  EXPECT_EQ(chart.bandTotals[2], 300);
-  EXPECT_EQ(chart.hourTotals[0], 400);
-  EXPECT_EQ(chart.slotCounts[8][23][5], 40000);
-  EXPECT_EQ(chart.slotSums[23][5], 40000);
-  EXPECT_EQ(chart.bandTotals[8], 40000);
-  EXPECT_EQ(chart.hourTotals[23], 40000);
+TEST(ClockHour, CountsFromTheStartHourAcrossMidnight) {
+  struct Case {
+    int hourIndex;
+    int startHour;
+    int hour;
+  };
+  const Case cases[] = {
+      {0, 21, 21},               // the start hour
+      {2, 21, 23},  {3, 21, 0},  // midnight
+      {23, 21, 20}, {23, 0, 23}, {5, 12, 17},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(clockHour(c.hourIndex, c.startHour), c.hour) << c.hourIndex << " " << c.startHour;
 }
 
 }  // namespace
