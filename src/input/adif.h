@@ -1,0 +1,60 @@
+// ADIF logs in their tagged text form (ADI), and what both ADIF forms share: the fields a QSO
+// is made of and how they become the six fields of a record.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "input/log_record.h"
+
+namespace telvor {
+
+// The fields of an ADIF record that a QSO is read from; every other field is left aside.
+enum class AdifField { call, qsoDate, timeOn, band, freq, mode, submode, srxString, srx, none };
+inline constexpr std::size_t kAdifFieldCount = static_cast<std::size_t>(AdifField::none);
+
+// The field of this name, in any case; none for a field the QSO is not read from.
+AdifField adifFieldNamed(std::string_view name);
+
+// One record's fields as their text stands in the file (or, for ADX, as its XML gives it).
+struct AdifFields {
+  std::string_view value[kAdifFieldCount];
+  bool present[kAdifFieldCount] = {};
+
+  void set(AdifField field, std::string_view text) {
+    value[static_cast<std::size_t>(field)] = text;
+    present[static_cast<std::size_t>(field)] = true;
+  }
+  bool has(AdifField field) const { return present[static_cast<std::size_t>(field)]; }
+  std::string_view operator[](AdifField field) const {
+    return value[static_cast<std::size_t>(field)];
+  }
+};
+
+// The record of one ADIF QSO standing at `place` (its line): the call cut to 10, QSO_DATE and
+// TIME_ON (UTC) moved into contest time, the band from BAND (or FREQ), the mode (SUBMODE where
+// MODE is MFSK), the run's points, no multiplier, and the received exchange from SRX_STRING,
+// else SRX. A record without CALL, QSO_DATE or TIME_ON, or with a date or time that is none,
+// gives the error instead.
+std::optional<FormatError> adifRecord(const AdifFields& fields, Count place,
+                                      const ReadOptions& options, LogRecord& record);
+
+// The band text of an ADIF BAND ("160m" ... "3cm", any case); 80m is 3.8 when FREQ says
+// 3.8-4.0 MHz. Without BAND (or with an empty one) the band comes from FREQ alone. None for any
+// other band.
+std::optional<std::string_view> bandOfAdif(std::optional<std::string_view> band,
+                                           std::optional<std::string_view> freqMhz);
+
+// Reads an ADI log: an optional header of free text ending <EOH>, then fields <NAME:LEN>data or
+// <NAME:LEN:T>data (LEN in bytes), each record ending <EOR>; text outside the tags is ignored.
+// The place of a record is the line its first field stands on.
+std::optional<FormatError> readAdi(std::string_view file, const ReadOptions& options,
+                                   std::vector<LogRecord>& records);
+
+// True when the start of a file reads as ADI: a header ending <EOH> (any case) within it, or,
+// after blanks, a first tag that is a field tag such as <CALL:6>.
+bool looksLikeAdi(std::string_view head);
+
+}  // namespace telvor

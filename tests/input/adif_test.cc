@@ -1,0 +1,372 @@
+#include "input/adif.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "input/field_text.h"
+
+namespace telvor {
+namespace {
+
+std::string corpusFile(const std::string& name) {
+  std::ifstream in(std::string(TELVOR_DATA_DIR) + "/formats/allja1/" + name, std::ios::binary);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+// The record lines of the fixed-column export (the narrow layout), without the header.
+std::vector<std::string> exportLines() {
+  std::istringstream text(corpusFile("allja1-zlog-text.txt"));
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(text, line);) lines.push_back(line);
+  lines.erase(lines.begin());
+  return lines;
+}
+
+// The error as one line, empty for none, so that a failed test shows it.
+std::string errorText(const std::optional<FormatError>& error) {
+  return error ? error->place + ": " + error->reason : std::string();
+}
+
+std::string trimmed(std::string_view text) {
+  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+  return std::string(text);
+}
+
+// <NAME:LEN>data with the length counted.
+std::string field(const std::string& name, const std::string& data) {
+  return "<" + name + ":" + std::to_string(data.size()) + ">" + data;
+}
+
+// A record of the three fields every QSO needs, then the others given.
+std::string qso(const std::string& call, const std::string& date, const std::string& time,
+                const std::string& more = "") {
+  return field("CALL", call) + field("QSO_DATE", date) + field("TIME_ON", time) + more + "<EOR>\n";
+}
+
+TEST(ReadAdi, TheCorpusGivesTheExportsQsosThenItsFtQsos) {
+  const std::string file = corpusFile("allja1.adi");
+  ASSERT_FALSE(file.empty());
+  std::vector<LogRecord> records;
+  ASSERT_EQ(errorText(readAdi(file, ReadOptions(), records)), "");
+  const std::vector<std::string> lines = exportLines();
+  ASSERT_EQ(lines.size(), 776u);
+  ASSERT_EQ(records.size(), 1000u);
+  for (std::size_t i = 0; i < records.size(); ++i) {
+    const LogRecord& record = records[i];
+    SCOPED_TRACE("record " + std::to_string(i + 1));
+    // A header of three lines, then eleven lines a record.
+    EXPECT_EQ(record.place, static_cast<Count>(4 + 11 * i));
+    EXPECT_STREQ(record.fields.multi, "      ");
+    EXPECT_STREQ(record.fields.points, "1 ");
+    if (i >= lines.size()) {
+      EXPECT_TRUE(std::string(record.fields.mode) == "FT4" ||
+                  std::string(record.fields.mode) == "FT8");
+      EXPECT_EQ(record.date, (QsoDate{2020, 6, 21}));
+      continue;
+    }
+    const std::string& line = lines[i];
+    EXPECT_EQ(record.fields.time, line.substr(8, 4));
+    EXPECT_EQ(record.fields.call, line.substr(13, 10));
+    EXPECT_EQ(record.fields.band, line.substr(58, 4));
+    EXPECT_EQ(record.fields.mode, line.substr(64, 3));
+    EXPECT_EQ(record.date,
+              (QsoDate{2017, std::stoi(line.substr(0, 3)), std::stoi(line.substr(3, 4))}));
+    // The export runs the RST and the number together; ADIF gives the number alone.
+    const bool cw = line.substr(64, 3) == "CW ";
+    EXPECT_EQ(trimmed(record.exchange), exchangeValue(line.substr(37, 13), true, cw));
+  }
+}
+
+TEST(ReadAdi, FieldsBecomeTheSixFields) {
+  struct Case {
+    const char* what;
+    std::string text;
+    int offset;
+    const char* time;
+    const char* call;
+    const char* band;
+    const char* mode;
+    QsoDate date;
+    const char* exchange;
+  };
+  const Case cases[] = {
+      {"names in any case, type letters, a header",
+       "made by <a logger>\n<ADIF_VER:5>3.1.0<eoh>\n<call:6:S>JA1ABC<Qso_Date:8:D>20240101"
+       "<time_on:4:T>0000<band:3>40m<mode:2>cw<srx:3>13M<eor>",
+       540,
+       "0900",
+       "JA1ABC    ",
+       "   7",
+       "CW ",
+       {2024, 1, 1},
+       "    13"},
+      {"no header, CR LF line ends, leading zeros in a length",
+       "<CALL:006>JA1ABC\r\n<QSO_DATE:8>20240101\r\n<TIME_ON:6>123456\r\n<BAND:3>20M\r\n"
+       "<MODE:3>SSB\r\n<SUBMODE:3>USB\r\n<SRX_STRING:3>007\r\n<EOR>\r\n",
+       540,
+       "2134",
+       "JA1ABC    ",
+       "  14",
+       "SSB",
+       {2024, 1, 1},
+       "   007"},
+      {"a field of length 0 is empty: SRX then, and FREQ for the band",
+       qso("JA1ABC", "20240101", "0000",
+           "<SRX_STRING:0><SRX:4>110H" + field("BAND", "") + field("FREQ", "14.025")),
+       540,
+       "0900",
+       "JA1ABC    ",
+       "  14",
+       "   ",
+       {2024, 1, 1},
+       "   110"},
+      {"the data of a field may hold tags",
+       qso("JA1ABC", "20240101", "0000", field("COMMENT", "<EOR><CALL:2>XX") + field("BAND", "2m")),
+       540,
+       "0900",
+       "JA1ABC    ",
+       " 144",
+       "   ",
+       {2024, 1, 1},
+       "      "},
+      {"UTC across midnight and a month end",
+       qso("JA1ABC", "20240131", "1530"),
+       540,
+       "0030",
+       "JA1ABC    ",
+       "    ",
+       "   ",
+       {2024, 2, 1},
+       "      "},
+      {"UTC across the year end, seconds dropped",
+       qso("JA1ABC", "20231231", "235959"),
+       540,
+       "0859",
+       "JA1ABC    ",
+       "    ",
+       "   ",
+       {2024, 1, 1},
+       "      "},
+      {"another offset, back into a leap day",
+       qso("W1AW", "20240301", "0200"),
+       -300,
+       "2100",
+       "W1AW      ",
+       "    ",
+       "   ",
+       {2024, 2, 29},
+       "      "},
+      {"UTC itself",
+       qso("W1AW", "20240301", "0200"),
+       0,
+       "0200",
+       "W1AW      ",
+       "    ",
+       "   ",
+       {2024, 3, 1},
+       "      "},
+      {"a call cut to 10, blanks around values dropped",
+       qso(" JA1ABC/PORTABLE ", "20240101", "0000"),
+       540,
+       "0900",
+       "JA1ABC/POR",
+       "    ",
+       "   ",
+       {2024, 1, 1},
+       "      "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<LogRecord> records;
+    ReadOptions options;
+    options.utcOffsetMinutes = c.offset;
+    ASSERT_EQ(errorText(readAdi(c.text, options, records)), "");
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_STREQ(records[0].fields.time, c.time);
+    EXPECT_STREQ(records[0].fields.call, c.call);
+    EXPECT_STREQ(records[0].fields.band, c.band);
+    EXPECT_STREQ(records[0].fields.mode, c.mode);
+    EXPECT_EQ(records[0].date, c.date);
+    EXPECT_STREQ(records[0].exchange, c.exchange);
+  }
+}
+
+TEST(AdifRecord, BandFromBandOrFrequency) {
+  struct Case {
+    std::optional<std::string_view> band;
+    std::optional<std::string_view> freq;
+    std::optional<std::string_view> expected;
+  };
+  const Case cases[] = {
+      {"160m", {}, "1.9"},    {"80m", {}, "3.5"},
+      {"80m", "3.8", "3.8"},  {"80M", "3.999", "3.8"},
+      {"80m", "3.75", "3.5"}, {"80m", "7.0", "3.5"},
+      {"30m", {}, "10"},      {"17m", {}, "18"},
+      {"12m", {}, "24"},      {"6m", {}, "50"},
+      {"70CM", {}, "430"},    {"23cm", {}, "1200"},
+      {"13cm", {}, "2400"},   {"6cm", {}, "5600"},
+      {"3cm", {}, "10G"},     {"4m", {}, {}},
+      {"60m", "5.357", {}},   {"20m", "7.0", "14"},
+      {{}, "1.8", "1.9"},     {{}, "3.7999", "3.5"},
+      {{}, "3.8", "3.8"},     {{}, "4.0", "3.8"},
+      {{}, "4.0001", {}},     {{}, "7.3", "7"},
+      {{}, "10.1", "10"},     {{}, "18.1", "18"},
+      {{}, "24.5", "24"},     {{}, "24.94", "24"},
+      {{}, "28.5", "28"},     {{}, "29.7", "28"},
+      {{}, "50.1", "50"},     {{}, "145", "144"},
+      {{}, "433.0", "430"},   {{}, "1296.2", "1200"},
+      {{}, "2427", "2400"},   {{}, "5760", "5600"},
+      {{}, "10368.1", "10G"}, {{}, " 14.025 ", "14"},
+      {{}, "14,025", {}},     {{}, ".", {}},
+      {{}, "", {}},           {{}, "99999999", {}},
+      {{}, {}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.band.value_or("-")) + " / " + std::string(c.freq.value_or("-")));
+    EXPECT_EQ(bandOfAdif(c.band, c.freq), c.expected);
+  }
+}
+
+TEST(AdifRecord, ModesAsTheCheckerTakesThem) {
+  struct Case {
+    const char* mode;
+    const char* submode;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"CW", nullptr, "CW "},   {"ssb", "LSB", "SSB"},   {"SSB", nullptr, "SSB"},
+      {"FM", nullptr, "FM "},   {"AM", nullptr, "AM "},  {"RTTY", nullptr, "RTT"},
+      {"FT8", nullptr, "FT8"},  {"MFSK", "FT4", "FT4"},  {"mfsk", "ft4", "FT4"},
+      {"MFSK", nullptr, "MFS"}, {"MFSK", "", "MFS"},     {nullptr, "FT4", "FT4"},
+      {"USB", nullptr, "SSB"},  {"PSK", "PSK31", "PSK"}, {nullptr, nullptr, "   "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.mode ? c.mode : "-") + " / " + (c.submode ? c.submode : "-"));
+    AdifFields fields;
+    fields.set(AdifField::call, "JA1ABC");
+    fields.set(AdifField::qsoDate, "20240101");
+    fields.set(AdifField::timeOn, "0000");
+    if (c.mode) fields.set(AdifField::mode, c.mode);
+    if (c.submode) fields.set(AdifField::submode, c.submode);
+    LogRecord record;
+    ASSERT_EQ(errorText(adifRecord(fields, 1, ReadOptions(), record)), "");
+    EXPECT_STREQ(record.fields.mode, c.expected);
+  }
+}
+
+TEST(ReadAdi, PointsFromTheOptions) {
+  std::vector<LogRecord> records;
+  ReadOptions options;
+  options.points = 10;
+  ASSERT_EQ(errorText(readAdi(qso("JA1ABC", "20240101", "0000"), options, records)), "");
+  ASSERT_EQ(records.size(), 1u);
+  EXPECT_STREQ(records[0].fields.points, "10");
+}
+
+TEST(ReadAdi, PlacesAreTheLinesOfTheFirstFields) {
+  const std::string text = "header line\n<ADIF_VER:5>3.1.0\n<EOH>\n\n" +
+                           qso("JA1ABC", "20240101", "0000", field("COMMENT", "two\nlines")) +
+                           "\r\n" + qso("JA1XYZ", "20240101", "0001");
+  std::vector<LogRecord> records;
+  ASSERT_EQ(errorText(readAdi(text, ReadOptions(), records)), "");
+  ASSERT_EQ(records.size(), 2u);
+  EXPECT_EQ(records[0].place, 5);
+  EXPECT_EQ(records[1].place, 8);
+}
+
+TEST(ReadAdi, HeaderOrNone) {
+  struct Case {
+    const char* what;
+    std::string text;
+    std::size_t records;
+  };
+  const Case cases[] = {
+      {"empty file", "", 0},
+      {"a header only", "just a header <EOH>\n", 0},
+      {"a header whose field holds <EOR>",
+       "h " + field("PROGRAMID", "<EOR>") + "<EOH>" + qso("JA1ABC", "20240101", "0000"), 1},
+      {"a header of fields only",
+       field("ADIF_VER", "3.1.0") + "<EOH>" + qso("JA1ABC", "20240101", "0000"), 1},
+      {"records after a blank line, no header",
+       "\n" + qso("JA1ABC", "20240101", "0000") + qso("JA1XYZ", "20240101", "0000"), 2},
+      {"no header, text after the last record", qso("JA1ABC", "20240101", "0000") + "end\n", 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<LogRecord> records;
+    ASSERT_EQ(errorText(readAdi(c.text, ReadOptions(), records)), "");
+    EXPECT_EQ(records.size(), c.records);
+  }
+}
+
+TEST(ReadAdi, BadInputNamesItsLine) {
+  struct Case {
+    std::string text;
+    const char* place;
+    const char* reason;
+  };
+  const std::string date = field("QSO_DATE", "20240101");
+  const std::string time = field("TIME_ON", "0000");
+  const Case cases[] = {
+      {"<CALL:6 JA1ABC\n<EOR>\n", "line 1", "the tag <CALL has no >"},
+      {"<EOH>\r\n\r\n<CALL:6>JA1ABC<EOR", "line 3", "the tag <EOR has no >"},
+      {"<CALL:6>JA1ABC\n<EOR >\n", "line 2", "the tag <EOR has no >"},
+      {"<CALL", "line 1", "the tag <CALL has no >"},
+      {"\n<CALL:x>JA1ABC<EOR>", "line 2", "the length of the CALL field is not a number"},
+      {"<CALL:>JA1ABC<EOR>", "line 1", "the length of the CALL field is not a number"},
+      {"<CALL:-6>JA1ABC<EOR>", "line 1", "the length of the CALL field is not a number"},
+      {"<CALL:6 >JA1ABC<EOR>", "line 1", "the length of the CALL field is not a number"},
+      {"<CALL:7>JA1ABC", "line 1", "the CALL field runs past the end of the file"},
+      {"<CALL:99999999999999999999999999>JA1ABC<EOR>", "line 1",
+       "the CALL field runs past the end of the file"},
+      {"\n" + field("CALL", "JA1ABC") + "\n" + date + "\n" + time + "\n", "line 2",
+       "the record does not end with <EOR>"},
+      {"<EOR>", "line 1", "an <EOR> without fields before it"},
+      {"\n" + date + time + "<EOR>", "line 2", "the record has no CALL"},
+      {field("CALL", "JA1ABC") + time + "<EOR>", "line 1", "the record has no QSO_DATE"},
+      {field("CALL", "JA1ABC") + date + "<EOR>", "line 1", "the record has no TIME_ON"},
+      {qso("JA1ABC", "2024O101", "0000"), "line 1", "QSO_DATE \"2024O101\" is not a date YYYYMMDD"},
+      {qso("JA1ABC", "20240230", "0000"), "line 1", "QSO_DATE \"20240230\" is not a date YYYYMMDD"},
+      {qso("JA1ABC", "20241301", "0000"), "line 1", "QSO_DATE \"20241301\" is not a date YYYYMMDD"},
+      {qso("JA1ABC", "2024011", "0000"), "line 1", "QSO_DATE \"2024011\" is not a date YYYYMMDD"},
+      {qso("JA1ABC", "20240101", "2400"), "line 1",
+       "TIME_ON \"2400\" is not a time HHMM or HHMMSS"},
+      {qso("JA1ABC", "20240101", "12:3"), "line 1",
+       "TIME_ON \"12:3\" is not a time HHMM or HHMMSS"},
+      {qso("JA1ABC", "20240101", "12345"), "line 1",
+       "TIME_ON \"12345\" is not a time HHMM or HHMMSS"},
+      {qso("JA1ABC", "20240101", "123460"), "line 1",
+       "TIME_ON \"123460\" is not a time HHMM or HHMMSS"},
+      {qso("JA1ABC", "20240101", ""), "line 1", "TIME_ON is not a time HHMM or HHMMSS"},
+      {qso("JA1ABC", "20240101", "0000") + "\n\n" + qso("JA1ABC", "20240101", "x"), "line 4",
+       "TIME_ON \"x\" is not a time HHMM or HHMMSS"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    std::vector<LogRecord> records;
+    const std::optional<FormatError> error = readAdi(c.text, ReadOptions(), records);
+    ASSERT_NE(error, std::nullopt);
+    EXPECT_EQ(error->place, c.place);
+    EXPECT_EQ(error->reason, c.reason);
+  }
+}
+
+TEST(LooksLikeAdi, AHeaderEndOrAFirstFieldTag) {
+  EXPECT_TRUE(looksLikeAdi("Validation data\n<ADIF_VER:5>3.1.0\n<eoh>\n"));
+  EXPECT_TRUE(looksLikeAdi("\xEF\xBB\xBF\r\n<CALL:6>JA1ABC"));
+  EXPECT_TRUE(looksLikeAdi("<COMMENT:5000>cut here"));
+  EXPECT_FALSE(looksLikeAdi("<?xml version=\"1.0\"?>\n<ADX>"));
+  EXPECT_FALSE(looksLikeAdi("mon day time  callsign      sent         rcvd      multi"));
+  EXPECT_FALSE(looksLikeAdi("<CALL>JA1ABC</CALL>"));
+  EXPECT_FALSE(looksLikeAdi(""));
+}
+
+}  // namespace
+}  // namespace telvor
