@@ -1,0 +1,248 @@
+#include "input/adx.h"
+
+#include <expat.h>
+#include <iconv.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstddef>
+#include <string>
+
+#include "input/adif.h"
+
+namespace telvor {
+
+namespace {
+
+char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+bool isNamed(std::string_view name, std::string_view upperName) {
+  if (name.size() != upperName.size()) return false;
+  for (std::size_t i = 0; i < name.size(); ++i)
+    if (upper(name[i]) != upperName[i]) return false;
+  return true;
+}
+
+bool isAscii(std::string_view text) {
+  return std::all_of(text.begin(), text.end(),
+                     [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+// Skips the rest of the UTF-8 character whose lead byte was just passed.
+void skipContinuation(char*& in, std::size_t& left) {
+  while (left > 0 && (static_cast<unsigned char>(*in) & 0xC0) == 0x80) {
+    ++in;
+    --left;
+  }
+}
+
+// UTF-8 to CP932, opened on the first text that needs it. Without a CP932 table in the C
+// library every character above ASCII becomes '?'.
+struct Cp932Converter {
+  iconv_t handle = reinterpret_cast<iconv_t>(-1);
+  bool opened = false;
+
+  Cp932Converter() = default;
+  Cp932Converter(const Cp932Converter&) = delete;
+  Cp932Converter& operator=(const Cp932Converter&) = delete;
+  ~Cp932Converter() {
+    if (usable()) iconv_close(handle);
+  }
+  bool usable() const { return handle != reinterpret_cast<iconv_t>(-1); }
+
+  // The CP932 bytes of the text, in `out`; a character CP932 has not becomes '?'.
+  void convert(std::string_view text, std::string& out) {
+    if (!opened) {
+      handle = iconv_open("CP932", "UTF-8");
+      opened = true;
+    }
+    out.clear();
+    char* in = const_cast<char*>(text.data());  // iconv does not write its input
+    std::size_t inLeft = text.size();
+    if (usable()) iconv(handle, nullptr, nullptr, nullptr, nullptr);
+    while (inLeft > 0) {
+      char buffer[64];
+      char* converted = buffer;
+      std::size_t room = sizeof buffer;
+      const std::size_t result =
+          usable() ? iconv(handle, &in, &inLeft, &converted, &room) : static_cast<std::size_t>(-1);
+      out.append(buffer, static_cast<std::size_t>(converted - buffer));
+      if (result != static_cast<std::size_t>(-1)) continue;
+      if (usable() && errno == E2BIG) continue;
+      if (!usable() && static_cast<unsigned char>(*in) < 0x80) {
+        out.push_back(*in);
+        ++in;
+        --inLeft;
+        continue;
+      }
+      out.push_back('?');
+      ++in;
+      --inLeft;
+      skipContinuation(in, inLeft);
+      if (usable()) iconv(handle, nullptr, nullptr, nullptr, nullptr);
+    }
+  }
+};
+
+// The fields converted to CP932 where they hold more than ASCII.
+constexpr AdifField kConvertedFields[] = {AdifField::call, AdifField::srxString, AdifField::srx};
+
+// What the expat handlers share while one ADX file is read. The elements that matter stand
+// at fixed depths: ADX (1), RECORDS (2), RECORD (3), its fields (4).
+struct AdxReading {
+  XML_Parser parser = nullptr;
+  const ReadOptions* options = nullptr;
+  std::vector<LogRecord>* records = nullptr;
+  int depth = 0;
+  bool inRecords = false;
+  bool inRecord = false;
+  AdifField collecting = AdifField::none;
+  Count recordLine = 0;
+  // Kept from record to record, so that their room is reused.
+  std::string text[kAdifFieldCount];
+  bool present[kAdifFieldCount] = {};
+  std::string converted[std::size(kConvertedFields)];
+  Cp932Converter cp932;
+  std::optional<FormatError> error;
+
+  Count line() const { return static_cast<Count>(XML_GetCurrentLineNumber(parser)); }
+
+  void stop(Count at, std::string reason) {
+    error = FormatError{"line " + std::to_string(at), std::move(reason)};
+    XML_StopParser(parser, XML_FALSE);
+  }
+
+  void endRecord() {
+    AdifFields fields;
+    for (std::size_t i = 0; i < kAdifFieldCount; ++i)
+      if (present[i]) fields.set(static_cast<AdifField>(i), text[i]);
+    for (std::size_t i = 0; i < std::size(kConvertedFields); ++i) {
+      const AdifField field = kConvertedFields[i];
+      if (!fields.has(field) || isAscii(fields[field])) continue;
+      cp932.convert(fields[field], converted[i]);
+      fields.set(field, converted[i]);
+    }
+    LogRecord record;
+    if (auto failed = adifRecord(fields, recordLine, *options, record)) {
+      error = std::move(failed);
+      XML_StopParser(parser, XML_FALSE);
+      return;
+    }
+    records->push_back(record);
+  }
+};
+
+void XMLCALL onStart(void* data, const XML_Char* element, const XML_Char** /*attributes*/) {
+  auto& reading = *static_cast<AdxReading*>(data);
+  if (reading.error) return;
+  const std::string_view name = element;
+  switch (++reading.depth) {
+    case 1:
+      if (!isNamed(name, "ADX")) reading.stop(reading.line(), "the root element is not <ADX>");
+      break;
+    case 2: reading.inRecords = isNamed(name, "RECORDS"); break;
+    case 3:
+      if (!reading.inRecords || !isNamed(name, "RECORD")) break;
+      reading.inRecord = true;
+      reading.recordLine = reading.line();
+      std::fill(std::begin(reading.present), std::end(reading.present), false);
+      break;
+    case 4:
+      if (!reading.inRecord) break;
+      reading.collecting = adifFieldNamed(name);
+      if (reading.collecting == AdifField::none) break;
+      reading.present[static_cast<std::size_t>(reading.collecting)] = true;
+      reading.text[static_cast<std::size_t>(reading.collecting)].clear();
+      break;
+    default: break;
+  }
+}
+
+void XMLCALL onEnd(void* data, const XML_Char* /*element*/) {
+  auto& reading = *static_cast<AdxReading*>(data);
+  if (reading.error) return;
+  switch (reading.depth--) {
+    case 2: reading.inRecords = false; break;
+    case 3:
+      if (!reading.inRecord) break;
+      reading.inRecord = false;
+      reading.endRecord();
+      break;
+    case 4: reading.collecting = AdifField::none; break;
+    default: break;
+  }
+}
+
+void XMLCALL onText(void* data, const XML_Char* text, int length) {
+  auto& reading = *static_cast<AdxReading*>(data);
+  if (reading.error || reading.depth != 4 || reading.collecting == AdifField::none) return;
+  reading.text[static_cast<std::size_t>(reading.collecting)].append(
+      text, static_cast<std::size_t>(length));
+}
+
+struct ParserHandle {
+  XML_Parser parser;
+  explicit ParserHandle(XML_Parser made) : parser(made) {}
+  ParserHandle(const ParserHandle&) = delete;
+  ParserHandle& operator=(const ParserHandle&) = delete;
+  ~ParserHandle() {
+    if (parser != nullptr) XML_ParserFree(parser);
+  }
+};
+
+}  // namespace
+
+std::optional<FormatError> readAdx(std::string_view file, const ReadOptions& options,
+                                   std::vector<LogRecord>& records) {
+  // The encoding comes from the XML declaration (UTF-8 unless it says otherwise); the
+  // handlers get UTF-8 whatever it is.
+  const ParserHandle handle(XML_ParserCreate(nullptr));
+  if (handle.parser == nullptr) return FormatError{"line 1", "no memory for the XML parser"};
+  AdxReading reading;
+  reading.parser = handle.parser;
+  reading.options = &options;
+  reading.records = &records;
+  XML_SetUserData(handle.parser, &reading);
+  XML_SetElementHandler(handle.parser, onStart, onEnd);
+  XML_SetCharacterDataHandler(handle.parser, onText);
+
+  // expat takes a length of int: a larger file goes in parts.
+  constexpr std::size_t kPart = std::size_t{1} << 30;
+  std::size_t done = 0;
+  do {
+    const std::size_t part = std::min(kPart, file.size() - done);
+    const bool last = done + part == file.size();
+    const XML_Status status =
+        XML_Parse(handle.parser, file.data() + done, static_cast<int>(part), last ? 1 : 0);
+    if (reading.error) return reading.error;
+    if (status != XML_STATUS_OK) {
+      const auto line = static_cast<Count>(XML_GetCurrentLineNumber(handle.parser));
+      return FormatError{
+          "line " + std::to_string(line),
+          std::string("malformed XML: ") + XML_ErrorString(XML_GetErrorCode(handle.parser))};
+    }
+    done += part;
+  } while (done < file.size());
+  return std::nullopt;
+}
+
+bool looksLikeAdx(std::string_view head) {
+  constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+  if (head.substr(0, 3) == kByteOrderMark) head.remove_prefix(3);
+  while (!head.empty() && (head.front() == ' ' || head.front() == '\t' || head.front() == '\r' ||
+                           head.front() == '\n'))
+    head.remove_prefix(1);
+  if (head.substr(0, 5) != "<?xml") return false;
+  for (std::size_t open = head.find('<'); open != std::string_view::npos;
+       open = head.find('<', open + 1)) {
+    if (!isNamed(head.substr(open + 1, 3), "ADX")) continue;
+    const std::size_t after = open + 4;
+    if (after >= head.size()) return true;  // the head ends inside the tag
+    const char c = head[after];
+    if (c == '>' || c == '/' || c == ' ' || c == '\t' || c == '\r' || c == '\n') return true;
+  }
+  return false;
+}
+
+}  // namespace telvor

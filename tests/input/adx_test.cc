@@ -1,0 +1,190 @@
+#include "input/adx.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "input/field_text.h"
+
+namespace telvor {
+namespace {
+
+std::string corpusFile(const std::string& name) {
+  std::ifstream in(std::string(TELVOR_DATA_DIR) + "/formats/allja1/" + name, std::ios::binary);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+// The record lines of the fixed-column export (the narrow layout), without the header.
+std::vector<std::string> exportLines() {
+  std::istringstream text(corpusFile("allja1-zlog-text.txt"));
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(text, line);) lines.push_back(line);
+  lines.erase(lines.begin());
+  return lines;
+}
+
+std::string errorText(const std::optional<FormatError>& error) {
+  return error ? error->place + ": " + error->reason : std::string();
+}
+
+std::string trimmed(std::string_view text) {
+  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+  return std::string(text);
+}
+
+std::string adx(const std::string& records) {
+  return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<ADX><HEADER><ADIF_VER>3.1.0</ADIF_VER>"
+         "</HEADER>\n<RECORDS>\n" +
+         records + "</RECORDS></ADX>\n";
+}
+
+TEST(ReadAdx, TheCorpusGivesTheExportsQsosThenItsFtQsos) {
+  const std::string file = corpusFile("allja1.adx");
+  ASSERT_FALSE(file.empty());
+  std::vector<LogRecord> records;
+  ASSERT_EQ(errorText(readAdx(file, ReadOptions(), records)), "");
+  const std::vector<std::string> lines = exportLines();
+  ASSERT_EQ(lines.size(), 776u);
+  ASSERT_EQ(records.size(), 1000u);
+  for (std::size_t i = 0; i < records.size(); ++i) {
+    const LogRecord& record = records[i];
+    SCOPED_TRACE("record " + std::to_string(i + 1));
+    // Six lines before the first <RECORD>, then twelve lines a record.
+    EXPECT_EQ(record.place, static_cast<Count>(7 + 12 * i));
+    EXPECT_STREQ(record.fields.multi, "      ");
+    EXPECT_STREQ(record.fields.points, "1 ");
+    if (i >= lines.size()) {
+      EXPECT_TRUE(std::string(record.fields.mode) == "FT4" ||
+                  std::string(record.fields.mode) == "FT8");
+      EXPECT_EQ(record.date, (QsoDate{2020, 6, 21}));
+      continue;
+    }
+    const std::string& line = lines[i];
+    EXPECT_EQ(record.fields.time, line.substr(8, 4));
+    EXPECT_EQ(record.fields.call, line.substr(13, 10));
+    EXPECT_EQ(record.fields.band, line.substr(58, 4));
+    EXPECT_EQ(record.fields.mode, line.substr(64, 3));
+    EXPECT_EQ(record.date,
+              (QsoDate{2017, std::stoi(line.substr(0, 3)), std::stoi(line.substr(3, 4))}));
+    const bool cw = line.substr(64, 3) == "CW ";
+    EXPECT_EQ(trimmed(record.exchange), exchangeValue(line.substr(37, 13), true, cw));
+  }
+}
+
+TEST(ReadAdx, ElementsBecomeTheSixFields) {
+  struct Case {
+    const char* what;
+    std::string records;
+    const char* time;
+    const char* call;
+    const char* band;
+    const char* mode;
+    QsoDate date;
+    const char* exchange;
+  };
+  const Case cases[] = {
+      {"names in any case, blanks around values, other elements left aside",
+       "<record>\n <Call> JA1ABC </Call><qso_date>20240131</qso_date><TIME_ON>153000</TIME_ON>\n"
+       " <BAND>80m</BAND><FREQ>3.805</FREQ><MODE>SSB</MODE><SUBMODE>LSB</SUBMODE>\n"
+       " <APP PROGRAMID=\"X\" FIELDNAME=\"SRX\" TYPE=\"S\">99</APP><SRX>110H</SRX>\n"
+       " <USERDEF FIELDNAME=\"CALL\">XX</USERDEF></record>\n",
+       "0030",
+       "JA1ABC    ",
+       " 3.8",
+       "SSB",
+       {2024, 2, 1},
+       "   110"},
+      {"an empty element, MFSK with its SUBMODE, entities",
+       "<RECORD><CALL>JA1ABC</CALL><QSO_DATE>20240101</QSO_DATE><TIME_ON>0000</TIME_ON>"
+       "<MODE>MFSK</MODE><SUBMODE>FT4</SUBMODE><SRX_STRING/><SRX>&#x31;&amp;2</SRX></RECORD>",
+       "0900",
+       "JA1ABC    ",
+       "    ",
+       "FT4",
+       {2024, 1, 1},
+       "   1&2"},
+      {"the call and the exchange as CP932",
+       "<RECORD><CALL>JA1\xEF\xBC\xA1\xEF\xBC\xA2</CALL><QSO_DATE>20240101</QSO_DATE>"
+       "<TIME_ON>0000</TIME_ON><SRX_STRING>\xE6\x9D\xB1\xE4\xBA\xAC</SRX_STRING></RECORD>",
+       "0900",
+       "JA1\x82\x60\x82\x61   ",
+       "    ",
+       "   ",
+       {2024, 1, 1},
+       "  \x93\x8C\x8B\x9E"},
+      {"a character CP932 has not, and a cut that would split a character",
+       "<RECORD><CALL>JA1\xEF\xBC\xA1\xEF\xBC\xA2\xEF\xBC\xA3\xEF\xBC\xA4</CALL>"
+       "<QSO_DATE>20240101</QSO_DATE><TIME_ON>0000</TIME_ON>"
+       "<SRX>1\xF0\x9F\x98\x80</SRX></RECORD>",
+       "0900",
+       "JA1\x82\x60\x82\x61\x82\x62 ",
+       "    ",
+       "   ",
+       {2024, 1, 1},
+       "    1?"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<LogRecord> records;
+    ASSERT_EQ(errorText(readAdx(adx(c.records), ReadOptions(), records)), "");
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_STREQ(records[0].fields.time, c.time);
+    EXPECT_STREQ(records[0].fields.call, c.call);
+    EXPECT_STREQ(records[0].fields.band, c.band);
+    EXPECT_STREQ(records[0].fields.mode, c.mode);
+    EXPECT_EQ(records[0].date, c.date);
+    EXPECT_STREQ(records[0].exchange, c.exchange);
+  }
+}
+
+TEST(ReadAdx, BadInputNamesItsLine) {
+  const std::string qso =
+      "<RECORD>\n<CALL>JA1ABC</CALL><QSO_DATE>20240101</QSO_DATE><TIME_ON>0000</TIME_ON>"
+      "</RECORD>\n";
+  struct Case {
+    std::string text;
+    const char* error;
+  };
+  const Case cases[] = {
+      {"", "line 1: malformed XML: no element found"},
+      {adx(qso + "<RECORD><CALL>JA1ABC</RECORD>"), "line 6: malformed XML: mismatched tag"},
+      {adx(qso).substr(0, 100), "line 4: malformed XML: unclosed token"},
+      {"<?xml version=\"1.0\"?>\n<LOG><RECORDS/></LOG>", "line 2: the root element is not <ADX>"},
+      {adx(qso + "\n<RECORD><CALL>JA1ABC</CALL><TIME_ON>0000</TIME_ON></RECORD>"),
+       "line 7: the record has no QSO_DATE"},
+      {adx("<RECORD>\n<CALL>JA1ABC</CALL><QSO_DATE>20240101</QSO_DATE><TIME_ON>9:00</TIME_ON>"
+           "</RECORD>"),
+       "line 4: TIME_ON \"9:00\" is not a time HHMM or HHMMSS"},
+      {"<?xml version=\"1.0\"?>\n<!DOCTYPE ADX [\n<!ENTITY a \"aaaaaaaaaaaaaaaaaaaaaaaaaaaaaa\">\n"
+       "<!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;\">\n"
+       "<!ENTITY c \"&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;\">\n"
+       "<!ENTITY d \"&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;\">\n"
+       "<!ENTITY e \"&d;&d;&d;&d;&d;&d;&d;&d;&d;&d;&d;&d;&d;&d;&d;&d;&d;&d;&d;&d;&d;&d;\">\n"
+       "<!ENTITY f \"&e;&e;&e;&e;&e;&e;&e;&e;&e;&e;&e;&e;&e;&e;&e;&e;&e;&e;&e;&e;&e;&e;\">\n"
+       "]>\n<ADX><RECORDS><RECORD><CALL>&f;</CALL></RECORD></RECORDS></ADX>\n",
+       "line 10: malformed XML: limit on input amplification factor (from DTD and entities) "
+       "breached"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    std::vector<LogRecord> records;
+    EXPECT_EQ(errorText(readAdx(c.text, ReadOptions(), records)), c.error);
+  }
+}
+
+TEST(LooksLikeAdx, AnXmlDeclarationAndAnAdxElement) {
+  EXPECT_TRUE(looksLikeAdx("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<ADX>\n<HEADER>"));
+  EXPECT_TRUE(looksLikeAdx("\xEF\xBB\xBF\n<?xml version=\"1.0\"?><!-- log --><adx xmlns=\"\">"));
+  EXPECT_FALSE(looksLikeAdx("<?xml version=\"1.0\"?>\n<ADXLOG>"));
+  EXPECT_FALSE(looksLikeAdx("<ADX><RECORDS>"));
+  EXPECT_FALSE(looksLikeAdx("<ADIF_VER:5>3.1.0<EOH>"));
+}
+
+}  // namespace
+}  // namespace telvor
