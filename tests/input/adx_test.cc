@@ -2,21 +2,18 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "input/field_text.h"
+#include "support/files.h"
 
 namespace telvor {
 namespace {
 
 std::string corpusFile(const std::string& name) {
-  std::ifstream in(std::string(TELVOR_DATA_DIR) + "/formats/allja1/" + name, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
+  return support::readFile(std::string(TELVOR_DATA_DIR) + "/formats/allja1/" + name).value_or("");
 }
 
 // The record lines of the fixed-column export (the narrow layout), without the header.
