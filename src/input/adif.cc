@@ -1,6 +1,8 @@
 #include "input/adif.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -11,10 +13,18 @@ namespace telvor {
 
 namespace {
 
-char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
-bool isLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-bool isNameCharacter(char c) { return isLetter(c) || isDigit(c) || c == '_'; }
+constexpr char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+constexpr bool isDigit(char c) { return c >= '0' && c <= '9'; }
+constexpr bool isLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+constexpr bool isNameCharacter(char c) { return isLetter(c) || isDigit(c) || c == '_'; }
+
+constexpr std::array<bool, 256> kNameBytes = [] {
+  std::array<bool, 256> bytes{};
+  for (std::size_t c = 0; c < bytes.size(); ++c) bytes[c] = isNameCharacter(static_cast<char>(c));
+  return bytes;
+}();
+
+bool isNameByte(char c) { return kNameBytes[static_cast<unsigned char>(c)]; }
 
 // True when `name` is `upperName` in any case.
 bool isNamed(std::string_view name, std::string_view upperName) {
@@ -23,6 +33,19 @@ bool isNamed(std::string_view name, std::string_view upperName) {
     if (upper(name[i]) != upperName[i]) return false;
   return true;
 }
+
+// A name of up to eight characters in capitals, as one number (the first character lowest); 0
+// for a longer one.
+constexpr std::uint64_t keyOfName(std::string_view name) {
+  if (name.size() > 8) return 0;
+  std::uint64_t key = 0;
+  for (std::size_t i = 0; i < name.size(); ++i)
+    key |= std::uint64_t{static_cast<unsigned char>(upper(name[i]))} << (8 * i);
+  return key;
+}
+
+// keyOfName of a name written in the code, taken when it is compiled.
+consteval std::uint64_t constantKey(std::string_view name) { return keyOfName(name); }
 
 bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
@@ -35,6 +58,10 @@ std::string_view trimmedValue(std::string_view text) {
 
 // The longest front of CP932 text within `width` bytes that splits no double-byte character.
 std::string_view cp932Front(std::string_view text, std::size_t width) {
+  const std::size_t cut = std::min(text.size(), width);
+  unsigned char bytes = 0;
+  for (std::size_t i = 0; i < cut; ++i) bytes |= static_cast<unsigned char>(text[i]);
+  if (bytes < 0x80) return text.substr(0, cut);  // ASCII, as calls are
   std::size_t taken = 0;
   while (taken < text.size()) {
     const auto lead = static_cast<unsigned char>(text[taken]);
@@ -62,16 +89,12 @@ std::string shownName(std::string_view name) {
   return std::string(name.substr(0, 32)) + (name.size() > 32 ? "..." : "");
 }
 
-// The value of a text of digits only; none for an empty text or any other byte.
-std::optional<int> digitsValue(std::string_view text) {
-  if (text.empty() || text.size() > 8) return std::nullopt;
-  int value = 0;
-  for (const char c : text) {
-    if (!isDigit(c)) return std::nullopt;
-    value = value * 10 + (c - '0');
-  }
-  return value;
+bool allDigits(std::string_view text) {
+  return std::all_of(text.begin(), text.end(), [](char c) { return isDigit(c); });
 }
+
+// The value of two digits.
+int twoDigits(const char* text) { return (text[0] - '0') * 10 + (text[1] - '0'); }
 
 int daysInMonth(int year, int month) {
   constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
@@ -157,7 +180,7 @@ Tag readTag(const char* open, const char* end) {
   tag.next = p;
   if (p == end || !isLetter(*p)) return tag;
   const char* const nameStart = p;
-  while (p != end && isNameCharacter(*p)) ++p;
+  while (p != end && isNameByte(*p)) ++p;
   tag.name = std::string_view(nameStart, static_cast<std::size_t>(p - nameStart));
   if (p != end && *p == '>') {
     tag.kind = TagKind::dataless;
@@ -200,6 +223,70 @@ const char* nextOpen(const char* p, const char* end) {
   return static_cast<const char*>(std::memchr(p, '<', static_cast<std::size_t>(end - p)));
 }
 
+// The high bit of every byte of the word that is `byte`.
+constexpr std::uint64_t bytesEqual(std::uint64_t word, char byte) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101;
+  constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7F;
+  const std::uint64_t x = word ^ (static_cast<unsigned char>(byte) * kOnes);
+  return ~(((x & kLow7) + kLow7) | x | kLow7);
+}
+
+// The high bit of every byte of the word that is not a name character (a letter, a digit or
+// '_'), computed for all eight bytes at once.
+constexpr std::uint64_t notNameBytes(std::uint64_t word) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101;
+  constexpr std::uint64_t kHigh = 0x8080808080808080;
+  const std::uint64_t ascii = word & ~kHigh;
+  // High bit set where the byte is at least c: no byte borrows from the next.
+  const auto atLeast = [](std::uint64_t bytes, unsigned char c) {
+    return ((bytes | kHigh) - c * kOnes) & kHigh;
+  };
+  const std::uint64_t digit = atLeast(ascii, '0') & ~atLeast(ascii, '9' + 1);
+  const std::uint64_t folded = ascii & (0x5F * kOnes);  // a lower-case letter as a capital
+  const std::uint64_t letter = atLeast(folded, 'A') & ~atLeast(folded, 'Z' + 1);
+  const std::uint64_t name = (digit | letter | bytesEqual(word, '_')) & ~word;
+  return ~name & kHigh;
+}
+
+// The size of the name of a field tag <NAME:... that starts at `name`, when it is a name of up
+// to 15 characters followed by ':'; else 0, and the tag is left to readTag. Found a word at a
+// time, without a branch on each character, as the tags of every record go through here.
+std::size_t shortNameSize(const char* name, const char* end) {
+  if constexpr (std::endian::native != std::endian::little) {
+    return 0;
+  } else {
+    if (end - name < 16 || !isLetter(*name)) return 0;
+    std::uint64_t word;
+    std::memcpy(&word, name, sizeof word);
+    std::size_t size = 0;
+    std::uint64_t stops = notNameBytes(word);
+    if (stops == 0) {
+      std::memcpy(&word, name + 8, sizeof word);
+      stops = notNameBytes(word);
+      if (stops == 0) return 0;
+      size = 8;
+    }
+    size += static_cast<std::size_t>(std::countr_zero(stops)) / 8;
+    return name[size] == ':' ? size : 0;
+  }
+}
+
+// True when the tag at `open` is <EOR>, in any case.
+bool isEndOfRecord(const char* open, const char* end) {
+  return end - open >= 5 && upper(open[1]) == 'E' && upper(open[2]) == 'O' &&
+         upper(open[3]) == 'R' && open[4] == '>';
+}
+
+// The next '<' from p on: most often right there or after the line end that follows a field.
+const char* nextTag(const char* p, const char* end) {
+  if (end - p >= 3) {
+    if (p[0] == '<') return p;
+    if (p[1] == '<') return p + 1;
+    if (p[2] == '<') return p + 2;
+  }
+  return nextOpen(p, end);
+}
+
 // Where the records begin: after the header's <EOH> when the file starts with free text. The
 // header is read leniently (its text may hold a stray '<'), its fields skipped by their
 // lengths. A file of free text and records without <EOH> has no header: read from its start.
@@ -216,6 +303,23 @@ const char* recordsStart(std::string_view file) {
   return begin;
 }
 
+// The LF bytes from `from` to `to`, sixteen bytes at a time: every byte of the records passes
+// here.
+std::size_t lineEnds(const char* from, const char* to) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101;
+  std::size_t count = 0;
+  for (; to - from >= 16; from += 16) {
+    std::uint64_t words[2];
+    std::memcpy(words, from, sizeof words);
+    // One in the low bit of every LF byte; the two words' sums, then their total in the top byte.
+    const std::uint64_t ones =
+        (bytesEqual(words[0], '\n') >> 7) + (bytesEqual(words[1], '\n') >> 7);
+    count += static_cast<std::size_t>((ones * kOnes) >> 56);
+  }
+  for (; from != to; ++from) count += *from == '\n' ? 1 : 0;
+  return count;
+}
+
 // The line of a place in the file, counted on from the last place asked for, so that every
 // byte is counted once however many places are asked for.
 struct LineCounter {
@@ -223,67 +327,97 @@ struct LineCounter {
   Count line = 1;
 
   Count at(const char* place) {
-    line += static_cast<Count>(std::count(counted, place, '\n'));
+    line += static_cast<Count>(lineEnds(counted, place));
     counted = place;
     return line;
   }
 };
 
+// The field of a name that stands in the file, its letters folded to capitals with one mask
+// over a word: the names of the fields have only capitals and '_', which the mask keeps, and a
+// digit of another name becomes a control byte that no field name has.
+AdifField fieldNamed(const char* name, std::size_t size, const char* end) {
+  if constexpr (std::endian::native != std::endian::little) {
+    return adifFieldNamed(std::string_view(name, size));
+  } else {
+    if (size > 8 || end - name < 8) return adifFieldNamed(std::string_view(name, size));
+    std::uint64_t word;
+    std::memcpy(&word, name, sizeof word);
+    const std::uint64_t bytes =
+        size == 8 ? ~std::uint64_t{0} : (std::uint64_t{1} << (8 * size)) - 1;
+    word &= bytes & 0xDFDFDFDFDFDFDFDF;
+    switch (size) {
+      case 3: return word == constantKey("SRX") ? AdifField::srx : AdifField::none;
+      case 4:
+        if (word == constantKey("CALL")) return AdifField::call;
+        if (word == constantKey("MODE")) return AdifField::mode;
+        if (word == constantKey("BAND")) return AdifField::band;
+        if (word == constantKey("FREQ")) return AdifField::freq;
+        return AdifField::none;
+      case 7:
+        if (word == constantKey("TIME_ON")) return AdifField::timeOn;
+        if (word == constantKey("SUBMODE")) return AdifField::submode;
+        return AdifField::none;
+      case 8: return word == constantKey("QSO_DATE") ? AdifField::qsoDate : AdifField::none;
+      default: return AdifField::none;
+    }
+  }
+}
+
+// An ADI record of the fields a QSO needs, one a line, has some 100 bytes or more.
+constexpr std::size_t kShortestUsualRecord = 96;
+constexpr std::size_t kMostReserved = std::size_t{1} << 22;
+
 }  // namespace
 
 AdifField adifFieldNamed(std::string_view name) {
-  switch (name.size()) {
-    case 3:
-      if (isNamed(name, "SRX")) return AdifField::srx;
-      break;
-    case 4:
-      if (isNamed(name, "CALL")) return AdifField::call;
-      if (isNamed(name, "BAND")) return AdifField::band;
-      if (isNamed(name, "MODE")) return AdifField::mode;
-      if (isNamed(name, "FREQ")) return AdifField::freq;
-      break;
-    case 7:
-      if (isNamed(name, "TIME_ON")) return AdifField::timeOn;
-      if (isNamed(name, "SUBMODE")) return AdifField::submode;
-      break;
-    case 8:
-      if (isNamed(name, "QSO_DATE")) return AdifField::qsoDate;
-      break;
-    case 10:
-      if (isNamed(name, "SRX_STRING")) return AdifField::srxString;
-      break;
-    default: break;
+  if (name.size() == 10)
+    return isNamed(name, "SRX_STRING") ? AdifField::srxString : AdifField::none;
+  switch (keyOfName(name)) {
+    case keyOfName("SRX"): return AdifField::srx;
+    case keyOfName("CALL"): return AdifField::call;
+    case keyOfName("BAND"): return AdifField::band;
+    case keyOfName("MODE"): return AdifField::mode;
+    case keyOfName("FREQ"): return AdifField::freq;
+    case keyOfName("TIME_ON"): return AdifField::timeOn;
+    case keyOfName("SUBMODE"): return AdifField::submode;
+    case keyOfName("QSO_DATE"): return AdifField::qsoDate;
+    default: return AdifField::none;
   }
-  return AdifField::none;
 }
 
 std::optional<std::string_view> bandOfAdif(std::optional<std::string_view> band,
                                            std::optional<std::string_view> freqMhz) {
-  const std::optional<std::uint64_t> hertz =
-      freqMhz ? hertzOfMhz(*freqMhz) : std::optional<std::uint64_t>();
-  if (!band || trimmedValue(*band).empty()) return hertz ? bandOfHertz(*hertz) : std::nullopt;
-  struct Named {
-    std::string_view adif;
-    std::string_view band;
+  const auto byFrequency = [&freqMhz]() -> std::optional<std::string_view> {
+    const std::optional<std::uint64_t> hertz =
+        freqMhz ? hertzOfMhz(*freqMhz) : std::optional<std::uint64_t>();
+    return hertz ? bandOfHertz(*hertz) : std::nullopt;
   };
-  constexpr Named kAdifBands[] = {
-      {"160M", "1.9"},  {"80M", "3.5"},   {"40M", "7"},    {"30M", "10"},
-      {"20M", "14"},    {"17M", "18"},    {"15M", "21"},   {"12M", "24"},
-      {"10M", "28"},    {"6M", "50"},     {"2M", "144"},   {"70CM", "430"},
-      {"23CM", "1200"}, {"13CM", "2400"}, {"6CM", "5600"}, {"3CM", "10G"},
-  };
-  const std::string_view written = trimmedValue(*band);
-  for (const Named& named : kAdifBands) {
-    if (!isNamed(written, named.adif)) continue;
-    if (named.band == "3.5" && hertz && bandOfHertz(*hertz) == std::string_view("3.8"))
-      return std::string_view("3.8");
-    return named.band;
+  const std::string_view written = band ? trimmedValue(*band) : std::string_view();
+  if (written.empty()) return byFrequency();
+  switch (keyOfName(written)) {
+    case constantKey("160M"): return "1.9";
+    case constantKey("80M"): return byFrequency() == std::string_view("3.8") ? "3.8" : "3.5";
+    case constantKey("40M"): return "7";
+    case constantKey("30M"): return "10";
+    case constantKey("20M"): return "14";
+    case constantKey("17M"): return "18";
+    case constantKey("15M"): return "21";
+    case constantKey("12M"): return "24";
+    case constantKey("10M"): return "28";
+    case constantKey("6M"): return "50";
+    case constantKey("2M"): return "144";
+    case constantKey("70CM"): return "430";
+    case constantKey("23CM"): return "1200";
+    case constantKey("13CM"): return "2400";
+    case constantKey("6CM"): return "5600";
+    case constantKey("3CM"): return "10G";
+    default: return std::nullopt;
   }
-  return std::nullopt;
 }
 
-std::optional<FormatError> adifRecord(const AdifFields& fields, Count place,
-                                      const ReadOptions& options, LogRecord& record) {
+std::optional<FormatError> adifRecord(const AdifFields& fields, Count place, AdifReading& reading,
+                                      LogRecord& record) {
   const auto fail = [place](std::string reason) {
     return FormatError{lineText(place), std::move(reason)};
   };
@@ -291,30 +425,43 @@ std::optional<FormatError> adifRecord(const AdifFields& fields, Count place,
   if (!fields.has(AdifField::qsoDate)) return fail("the record has no QSO_DATE");
   if (!fields.has(AdifField::timeOn)) return fail("the record has no TIME_ON");
 
-  const std::string_view dateText = trimmedValue(fields[AdifField::qsoDate]);
-  const std::optional<int> date = dateText.size() == 8 ? digitsValue(dateText) : std::nullopt;
-  const int year = date ? *date / 10000 : 0;
-  const int month = date ? *date / 100 % 100 : 0;
-  const int day = date ? *date % 100 : 0;
-  if (month < 1 || month > 12 || day < 1 || day > daysInMonth(year, month))
-    return fail("QSO_DATE" + shown(dateText) + " is not a date YYYYMMDD");
-
   const std::string_view timeText = trimmedValue(fields[AdifField::timeOn]);
-  const bool timeLength = timeText.size() == 4 || timeText.size() == 6;
-  const std::optional<int> time = timeLength ? digitsValue(timeText) : std::nullopt;
-  const int hhmm = time ? (timeText.size() == 6 ? *time / 100 : *time) : 0;
-  const int seconds = time && timeText.size() == 6 ? *time % 100 : 0;
-  if (!time || hhmm / 100 > 23 || hhmm % 100 > 59 || seconds > 59)
+  const bool timeDigits = (timeText.size() == 4 || timeText.size() == 6) && allDigits(timeText);
+  const int hour = timeDigits ? twoDigits(timeText.data()) : 0;
+  const int minute = timeDigits ? twoDigits(timeText.data() + 2) : 0;
+  const int second = timeDigits && timeText.size() == 6 ? twoDigits(timeText.data() + 4) : 0;
+  if (!timeDigits || hour > 23 || minute > 59 || second > 59)
     return fail("TIME_ON" + shown(timeText) + " is not a time HHMM or HHMMSS");
 
+  const std::string_view dateText = trimmedValue(fields[AdifField::qsoDate]);
+  AdifDay& day = reading.day;
+  if (!day.known || dateText != std::string_view(day.date, sizeof day.date)) {
+    const bool dateDigits = dateText.size() == 8 && allDigits(dateText);
+    const int year =
+        dateDigits ? twoDigits(dateText.data()) * 100 + twoDigits(dateText.data() + 2) : 0;
+    const int month = dateDigits ? twoDigits(dateText.data() + 4) : 0;
+    const int dayOfMonth = dateDigits ? twoDigits(dateText.data() + 6) : 0;
+    if (month < 1 || month > 12 || dayOfMonth < 1 || dayOfMonth > daysInMonth(year, month))
+      return fail("QSO_DATE" + shown(dateText) + " is not a date YYYYMMDD");
+    const int offset = reading.options.utcOffsetMinutes;
+    const ContestTime midnight = shiftCivil(year, month, dayOfMonth, 0, 0, offset);
+    std::memcpy(day.date, dateText.data(), sizeof day.date);
+    day.known = true;
+    day.midnight = midnight.date;
+    day.midnightMinutes = midnight.hour * 60 + midnight.minute;
+    day.next = shiftCivil(year, month, dayOfMonth, 0, 0, offset + 24 * 60).date;
+  }
   // Seconds are dropped, as the loggers' own exports drop them.
-  const ContestTime contest =
-      shiftCivil(year, month, day, hhmm / 100, hhmm % 100, options.utcOffsetMinutes);
-  putTime(record.fields.time, contest.hour, contest.minute);
-  record.date = contest.date;
+  const int minutes = day.midnightMinutes + hour * 60 + minute;
+  const bool nextDay = minutes >= 24 * 60;
+  const int inDay = nextDay ? minutes - 24 * 60 : minutes;
+  putTime(record.fields.time, inDay / 60, inDay % 60);
+  record.date = nextDay ? day.next : day.midnight;
+
   putLeft(record.fields.call,
           cp932Front(trimmedValue(fields[AdifField::call]), sizeof record.fields.call - 1));
-  putLeft(record.fields.multi, "");
+  std::memset(record.fields.multi, ' ', sizeof record.fields.multi - 1);
+  record.fields.multi[sizeof record.fields.multi - 1] = '\0';
 
   const auto given = [&fields](AdifField field) {
     return fields.has(field) ? std::optional<std::string_view>(fields[field]) : std::nullopt;
@@ -331,7 +478,15 @@ std::optional<FormatError> adifRecord(const AdifFields& fields, Count place,
   const std::size_t modeLength = std::min(mode.size(), sizeof modeName);
   for (std::size_t i = 0; i < modeLength; ++i) modeName[i] = upper(mode[i]);
   putMode(record.fields.mode, std::string_view(modeName, modeLength));
-  putPoints(record.fields.points, options.points);
+  const int points = reading.options.points;
+  if (points >= 0 && points <= 9) {
+    // The common case without the formatting of putPoints: one digit and a blank.
+    record.fields.points[0] = static_cast<char>('0' + points);
+    record.fields.points[1] = ' ';
+    record.fields.points[2] = '\0';
+  } else {
+    putPoints(record.fields.points, points);
+  }
 
   std::string_view received = trimmedValue(fields[AdifField::srxString]);
   if (received.empty()) received = trimmedValue(fields[AdifField::srx]);
@@ -349,10 +504,56 @@ std::optional<FormatError> readAdi(std::string_view file, const ReadOptions& opt
   const auto fail = [&lines](const char* at, std::string reason) {
     return FormatError{lineText(lines.at(at)), std::move(reason)};
   };
+  // Room for the records a file of this size usually holds, so that they are not copied as the
+  // vector grows; the room is only address space until a record is written into it.
+  records.reserve(records.size() + std::min(file.size() / kShortestUsualRecord, kMostReserved));
+  AdifReading reading{options, {}};
   AdifFields fields;
   bool inRecord = false;
   Count place = 0;
-  for (const char* open = nextOpen(recordsStart(file), end); open != nullptr;) {
+  const auto startField = [&](const char* open) {
+    if (inRecord) return;
+    inRecord = true;
+    place = lines.at(open);
+  };
+  const auto endRecord = [&](const char* open) -> std::optional<FormatError> {
+    if (!inRecord) return fail(open, "an <EOR> without fields before it");
+    if (auto error = adifRecord(fields, place, reading, records.emplace_back())) {
+      records.pop_back();
+      return error;
+    }
+    fields.clear();
+    inRecord = false;
+    return std::nullopt;
+  };
+  const char* p = recordsStart(file);
+  for (;;) {
+    const char* const open = nextTag(p, end);
+    if (open == nullptr) break;
+    if (isEndOfRecord(open, end)) {
+      if (auto error = endRecord(open)) return error;
+      p = open + 5;
+      continue;
+    }
+
+    // <NAME:LEN>data, as almost every tag is, read here; any other tag by readTag.
+    const char* const name = open + 1;
+    const std::size_t nameSize = shortNameSize(name, end);
+    if (nameSize > 0) {
+      const char* q = name + nameSize + 1;
+      const char* const digits = q;
+      std::size_t length = 0;
+      for (; q != end && isDigit(*q) && q - digits < 16; ++q)
+        length = length * 10 + static_cast<std::size_t>(*q - '0');
+      if (q != digits && q != end && *q == '>' && length < static_cast<std::size_t>(end - q)) {
+        startField(open);
+        const AdifField field = fieldNamed(name, nameSize, end);
+        if (field != AdifField::none) fields.set(field, std::string_view(q + 1, length));
+        p = q + 1 + length;
+        continue;
+      }
+    }
+
     const Tag tag = readTag(open, end);
     switch (tag.kind) {
       case TagKind::text: break;
@@ -362,29 +563,20 @@ std::optional<FormatError> readAdi(std::string_view file, const ReadOptions& opt
       case TagKind::pastEnd:
         return fail(open, "the " + shownName(tag.name) + " field runs past the end of the file");
       case TagKind::field:
-        if (!inRecord) {
-          inRecord = true;
-          place = lines.at(open);
-        }
+        startField(open);
         if (const AdifField field = adifFieldNamed(tag.name); field != AdifField::none)
           fields.set(field, tag.data);
         break;
       case TagKind::dataless:
-        if (isNamed(tag.name, "EOR")) {
-          if (!inRecord) return fail(open, "an <EOR> without fields before it");
-          if (auto error = adifRecord(fields, place, options, records.emplace_back())) {
-            records.pop_back();
-            return error;
-          }
-        } else if (!isNamed(tag.name, "EOH")) {
-          break;  // a tag of no meaning here, as text
+        // <EOR> is read above; <EOH> ends a header whose fields came before it; any other
+        // tag without a length has no meaning here, as text.
+        if (isNamed(tag.name, "EOH")) {
+          fields.clear();
+          inRecord = false;
         }
-        // <EOR> ends a record; <EOH> ends a header whose fields came before it.
-        fields = AdifFields();
-        inRecord = false;
         break;
     }
-    open = nextOpen(tag.next, end);
+    p = tag.next;
   }
   if (inRecord) return FormatError{lineText(place), "the record does not end with <EOR>"};
   return std::nullopt;

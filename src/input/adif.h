@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -19,18 +20,39 @@ inline constexpr std::size_t kAdifFieldCount = static_cast<std::size_t>(AdifFiel
 AdifField adifFieldNamed(std::string_view name);
 
 // One record's fields as their text stands in the file (or, for ADX, as its XML gives it).
+// A field not given reads as empty.
 struct AdifFields {
   std::string_view value[kAdifFieldCount];
-  bool present[kAdifFieldCount] = {};
+  std::uint32_t present = 0;  // one bit per field given
 
   void set(AdifField field, std::string_view text) {
     value[static_cast<std::size_t>(field)] = text;
-    present[static_cast<std::size_t>(field)] = true;
+    present |= std::uint32_t{1} << static_cast<unsigned>(field);
   }
-  bool has(AdifField field) const { return present[static_cast<std::size_t>(field)]; }
+  bool has(AdifField field) const {
+    return (present & (std::uint32_t{1} << static_cast<unsigned>(field))) != 0;
+  }
   std::string_view operator[](AdifField field) const {
-    return value[static_cast<std::size_t>(field)];
+    return has(field) ? value[static_cast<std::size_t>(field)] : std::string_view();
   }
+  // Ready for the next record, without clearing the values the bits now leave unused.
+  void clear() { present = 0; }
+};
+
+// The day of the last QSO_DATE read, which most records repeat: as written, and the contest
+// dates of its UTC midnight (with the contest time then) and of the day after.
+struct AdifDay {
+  bool known = false;
+  char date[8] = {};
+  QsoDate midnight;
+  int midnightMinutes = 0;
+  QsoDate next;
+};
+
+// What the records of one log share while they are made.
+struct AdifReading {
+  ReadOptions options;
+  AdifDay day;
 };
 
 // The record of one ADIF QSO standing at `place` (its line): the call cut to 10, QSO_DATE and
@@ -38,8 +60,8 @@ struct AdifFields {
 // MODE is MFSK), the run's points, no multiplier, and the received exchange from SRX_STRING,
 // else SRX. A record without CALL, QSO_DATE or TIME_ON, or with a date or time that is none,
 // gives the error instead.
-std::optional<FormatError> adifRecord(const AdifFields& fields, Count place,
-                                      const ReadOptions& options, LogRecord& record);
+std::optional<FormatError> adifRecord(const AdifFields& fields, Count place, AdifReading& reading,
+                                      LogRecord& record);
 
 // The band text of an ADIF BAND ("160m" ... "3cm", any case); 80m is 3.8 when FREQ says
 // 3.8-4.0 MHz. Without BAND (or with an empty one) the band comes from FREQ alone. None for any

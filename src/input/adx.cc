@@ -92,7 +92,7 @@ constexpr AdifField kConvertedFields[] = {AdifField::call, AdifField::srxString,
 // at fixed depths: ADX (1), RECORDS (2), RECORD (3), its fields (4).
 struct AdxReading {
   XML_Parser parser = nullptr;
-  const ReadOptions* options = nullptr;
+  AdifReading adif;
   std::vector<LogRecord>* records = nullptr;
   int depth = 0;
   bool inRecords = false;
@@ -124,7 +124,7 @@ struct AdxReading {
       fields.set(field, converted[i]);
     }
     LogRecord record;
-    if (auto failed = adifRecord(fields, recordLine, *options, record)) {
+    if (auto failed = adifRecord(fields, recordLine, adif, record)) {
       error = std::move(failed);
       XML_StopParser(parser, XML_FALSE);
       return;
@@ -201,7 +201,7 @@ std::optional<FormatError> readAdx(std::string_view file, const ReadOptions& opt
   if (handle.parser == nullptr) return FormatError{"line 1", "no memory for the XML parser"};
   AdxReading reading;
   reading.parser = handle.parser;
-  reading.options = &options;
+  reading.adif.options = options;
   reading.records = &records;
   XML_SetUserData(handle.parser, &reading);
   XML_SetElementHandler(handle.parser, onStart, onEnd);

@@ -253,7 +253,8 @@ TEST(AdifRecord, ModesAsTheCheckerTakesThem) {
     if (c.mode) fields.set(AdifField::mode, c.mode);
     if (c.submode) fields.set(AdifField::submode, c.submode);
     LogRecord record;
-    ASSERT_EQ(errorText(adifRecord(fields, 1, ReadOptions(), record)), "");
+    AdifReading reading;
+    ASSERT_EQ(errorText(adifRecord(fields, 1, reading, record)), "");
     EXPECT_STREQ(record.fields.mode, c.expected);
   }
 }
