@@ -51,6 +51,7 @@ bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
 // Blanks around a value mean nothing in ADIF (XML puts line ends there, writers pad).
 std::string_view trimmedValue(std::string_view text) {
+  if (!text.empty() && !isBlank(text.front()) && !isBlank(text.back())) return text;
   while (!text.empty() && isBlank(text.front())) text.remove_prefix(1);
   while (!text.empty() && isBlank(text.back())) text.remove_suffix(1);
   return text;
@@ -223,6 +224,13 @@ const char* nextOpen(const char* p, const char* end) {
   return static_cast<const char*>(std::memchr(p, '<', static_cast<std::size_t>(end - p)));
 }
 
+// The eight bytes from `at` on as one number.
+std::uint64_t wordAt(const char* at) {
+  std::uint64_t word;
+  std::memcpy(&word, at, sizeof word);
+  return word;
+}
+
 // The high bit of every byte of the word that is `byte`.
 constexpr std::uint64_t bytesEqual(std::uint64_t word, char byte) {
   constexpr std::uint64_t kOnes = 0x0101010101010101;
@@ -248,26 +256,85 @@ constexpr std::uint64_t notNameBytes(std::uint64_t word) {
   return ~name & kHigh;
 }
 
-// The size of the name of a field tag <NAME:... that starts at `name`, when it is a name of up
-// to 15 characters followed by ':'; else 0, and the tag is left to readTag. Found a word at a
-// time, without a branch on each character, as the tags of every record go through here.
-std::size_t shortNameSize(const char* name, const char* end) {
+// A field name as it stands in a word of the file: its bytes in capitals (the first lowest),
+// and the mask that folds a name of the file to capitals (0xDF on a letter, which then matches
+// in either case, 0xFF on '_', 0 past the name).
+struct WordName {
+  std::uint64_t key;
+  std::uint64_t fold;
+  AdifField field;
+};
+
+consteval WordName wordName(std::string_view name, AdifField field) {
+  WordName word{keyOfName(name), 0, field};
+  for (std::size_t i = 0; i < name.size(); ++i)
+    word.fold |= std::uint64_t{isLetter(name[i]) ? 0xDFu : 0xFFu} << (8 * i);
+  return word;
+}
+
+constexpr WordName kNames3[] = {wordName("SRX", AdifField::srx)};
+constexpr WordName kNames4[] = {
+    wordName("CALL", AdifField::call), wordName("MODE", AdifField::mode),
+    wordName("BAND", AdifField::band), wordName("FREQ", AdifField::freq)};
+constexpr WordName kNames7[] = {wordName("TIME_ON", AdifField::timeOn),
+                                wordName("SUBMODE", AdifField::submode)};
+constexpr WordName kNames8[] = {wordName("QSO_DATE", AdifField::qsoDate)};
+
+// The field a name of `size` bytes at the start of the word stands for, in any case.
+template <std::size_t N>
+AdifField fieldInWord(std::uint64_t word, const WordName (&names)[N]) {
+  for (const WordName& name : names)
+    if ((word & name.fold) == name.key) return name.field;
+  return AdifField::none;
+}
+
+AdifField fieldOfWord(std::uint64_t word, std::size_t size) {
+  switch (size) {
+    case 3: return fieldInWord(word, kNames3);
+    case 4: return fieldInWord(word, kNames4);
+    case 7: return fieldInWord(word, kNames7);
+    case 8: return fieldInWord(word, kNames8);
+    default: return AdifField::none;
+  }
+}
+
+std::uint64_t lowBytes(std::size_t count) {
+  return count >= 8 ? ~std::uint64_t{0} : (std::uint64_t{1} << (8 * count)) - 1;
+}
+
+// The name of a field tag <NAME:... that starts at `name`.
+struct TagName {
+  std::size_t size = 0;  // 0: not a name of up to 15 characters followed by ':'
+  AdifField field = AdifField::none;
+};
+
+// Reads the name a word at a time, without a branch on each character, as the tags of every
+// record go through here: the ':' that ends it, then the field it names, and for a name of no
+// field of the QSO, that every byte is a name character.
+TagName shortTagName(const char* name, const char* end) {
   if constexpr (std::endian::native != std::endian::little) {
-    return 0;
+    return {};
   } else {
-    if (end - name < 16 || !isLetter(*name)) return 0;
-    std::uint64_t word;
-    std::memcpy(&word, name, sizeof word);
-    std::size_t size = 0;
-    std::uint64_t stops = notNameBytes(word);
-    if (stops == 0) {
-      std::memcpy(&word, name + 8, sizeof word);
-      stops = notNameBytes(word);
-      if (stops == 0) return 0;
-      size = 8;
+    if (end - name < 24) return {};  // room for the words, the ':' and a length of one digit
+    const std::uint64_t words[2] = {wordAt(name), wordAt(name + 8)};
+    TagName tag;
+    if (const std::uint64_t colon = bytesEqual(words[0], ':'); colon != 0) {
+      tag.size = static_cast<std::size_t>(std::countr_zero(colon)) / 8;
+      tag.field = fieldOfWord(words[0], tag.size);
+      if (tag.field != AdifField::none) return tag;
+      if ((notNameBytes(words[0]) & lowBytes(tag.size)) != 0) return {};
+    } else if (const std::uint64_t later = bytesEqual(words[1], ':'); later != 0) {
+      tag.size = 8 + static_cast<std::size_t>(std::countr_zero(later)) / 8;
+      if (tag.size == 8) tag.field = fieldOfWord(words[0], 8);
+      if (tag.size == 10 && isNamed(std::string_view(name, 10), "SRX_STRING"))
+        tag.field = AdifField::srxString;
+      if (tag.field != AdifField::none) return tag;
+      if (notNameBytes(words[0]) != 0 || (notNameBytes(words[1]) & lowBytes(tag.size - 8)) != 0)
+        return {};
+    } else {
+      return {};
     }
-    size += static_cast<std::size_t>(std::countr_zero(stops)) / 8;
-    return name[size] == ':' ? size : 0;
+    return tag.size > 0 && isLetter(*name) ? tag : TagName();
   }
 }
 
@@ -303,18 +370,28 @@ const char* recordsStart(std::string_view file) {
   return begin;
 }
 
-// The LF bytes from `from` to `to`, sixteen bytes at a time: every byte of the records passes
-// here.
-std::size_t lineEnds(const char* from, const char* to) {
+// The LF bytes from `from` to `to`, a word at a time, and the last few in one word when the
+// file goes on that far: every byte of the records passes here.
+std::size_t lineEnds(const char* from, const char* to, const char* end) {
   constexpr std::uint64_t kOnes = 0x0101010101010101;
   std::size_t count = 0;
-  for (; to - from >= 16; from += 16) {
-    std::uint64_t words[2];
-    std::memcpy(words, from, sizeof words);
-    // One in the low bit of every LF byte; the two words' sums, then their total in the top byte.
+  for (; to - from >= 32; from += 32) {
+    // One in the low bit of every LF byte; the words' sums, then their total in the top byte.
     const std::uint64_t ones =
-        (bytesEqual(words[0], '\n') >> 7) + (bytesEqual(words[1], '\n') >> 7);
+        (bytesEqual(wordAt(from), '\n') >> 7) + (bytesEqual(wordAt(from + 8), '\n') >> 7) +
+        (bytesEqual(wordAt(from + 16), '\n') >> 7) + (bytesEqual(wordAt(from + 24), '\n') >> 7);
     count += static_cast<std::size_t>((ones * kOnes) >> 56);
+  }
+  for (; to - from >= 8; from += 8)
+    count += static_cast<std::size_t>(((bytesEqual(wordAt(from), '\n') >> 7) * kOnes) >> 56);
+  if constexpr (std::endian::native == std::endian::little) {
+    if (end - from >= 8) {
+      const std::uint64_t word = wordAt(from);
+      const auto left = static_cast<unsigned>(to - from);  // 0 to 7
+      const std::uint64_t kept = (std::uint64_t{1} << (8 * left)) - 1;
+      return count +
+             static_cast<std::size_t>((((bytesEqual(word, '\n') & kept) >> 7) * kOnes) >> 56);
+    }
   }
   for (; from != to; ++from) count += *from == '\n' ? 1 : 0;
   return count;
@@ -324,45 +401,15 @@ std::size_t lineEnds(const char* from, const char* to) {
 // byte is counted once however many places are asked for.
 struct LineCounter {
   const char* counted;
+  const char* end;
   Count line = 1;
 
   Count at(const char* place) {
-    line += static_cast<Count>(lineEnds(counted, place));
+    line += static_cast<Count>(lineEnds(counted, place, end));
     counted = place;
     return line;
   }
 };
-
-// The field of a name that stands in the file, its letters folded to capitals with one mask
-// over a word: the names of the fields have only capitals and '_', which the mask keeps, and a
-// digit of another name becomes a control byte that no field name has.
-AdifField fieldNamed(const char* name, std::size_t size, const char* end) {
-  if constexpr (std::endian::native != std::endian::little) {
-    return adifFieldNamed(std::string_view(name, size));
-  } else {
-    if (size > 8 || end - name < 8) return adifFieldNamed(std::string_view(name, size));
-    std::uint64_t word;
-    std::memcpy(&word, name, sizeof word);
-    const std::uint64_t bytes =
-        size == 8 ? ~std::uint64_t{0} : (std::uint64_t{1} << (8 * size)) - 1;
-    word &= bytes & 0xDFDFDFDFDFDFDFDF;
-    switch (size) {
-      case 3: return word == constantKey("SRX") ? AdifField::srx : AdifField::none;
-      case 4:
-        if (word == constantKey("CALL")) return AdifField::call;
-        if (word == constantKey("MODE")) return AdifField::mode;
-        if (word == constantKey("BAND")) return AdifField::band;
-        if (word == constantKey("FREQ")) return AdifField::freq;
-        return AdifField::none;
-      case 7:
-        if (word == constantKey("TIME_ON")) return AdifField::timeOn;
-        if (word == constantKey("SUBMODE")) return AdifField::submode;
-        return AdifField::none;
-      case 8: return word == constantKey("QSO_DATE") ? AdifField::qsoDate : AdifField::none;
-      default: return AdifField::none;
-    }
-  }
-}
 
 // An ADI record of the fields a QSO needs, one a line, has some 100 bytes or more.
 constexpr std::size_t kShortestUsualRecord = 96;
@@ -500,7 +547,7 @@ std::optional<FormatError> adifRecord(const AdifFields& fields, Count place, Adi
 std::optional<FormatError> readAdi(std::string_view file, const ReadOptions& options,
                                    std::vector<LogRecord>& records) {
   const char* const end = file.data() + file.size();
-  LineCounter lines{file.data()};
+  LineCounter lines{file.data(), end};
   const auto fail = [&lines](const char* at, std::string reason) {
     return FormatError{lineText(lines.at(at)), std::move(reason)};
   };
@@ -530,28 +577,31 @@ std::optional<FormatError> readAdi(std::string_view file, const ReadOptions& opt
   for (;;) {
     const char* const open = nextTag(p, end);
     if (open == nullptr) break;
-    if (isEndOfRecord(open, end)) {
-      if (auto error = endRecord(open)) return error;
-      p = open + 5;
-      continue;
-    }
 
-    // <NAME:LEN>data, as almost every tag is, read here; any other tag by readTag.
+    // <NAME:LEN>data and <EOR>, as almost every tag is, read here; any other tag by readTag.
     const char* const name = open + 1;
-    const std::size_t nameSize = shortNameSize(name, end);
-    if (nameSize > 0) {
-      const char* q = name + nameSize + 1;
-      const char* const digits = q;
+    if (const TagName tagName = shortTagName(name, end); tagName.size > 0) {
+      const char* const digits = name + tagName.size + 1;
+      const char* q = digits;
       std::size_t length = 0;
-      for (; q != end && isDigit(*q) && q - digits < 16; ++q)
-        length = length * 10 + static_cast<std::size_t>(*q - '0');
+      if (isDigit(q[0]) && q[1] == '>') {
+        length = static_cast<std::size_t>(q[0] - '0');
+        q += 1;
+      } else {
+        for (; q != end && isDigit(*q) && q - digits < 16; ++q)
+          length = length * 10 + static_cast<std::size_t>(*q - '0');
+      }
       if (q != digits && q != end && *q == '>' && length < static_cast<std::size_t>(end - q)) {
         startField(open);
-        const AdifField field = fieldNamed(name, nameSize, end);
-        if (field != AdifField::none) fields.set(field, std::string_view(q + 1, length));
+        if (tagName.field != AdifField::none)
+          fields.set(tagName.field, std::string_view(q + 1, length));
         p = q + 1 + length;
         continue;
       }
+    } else if (isEndOfRecord(open, end)) {
+      if (auto error = endRecord(open)) return error;
+      p = open + 5;
+      continue;
     }
 
     const Tag tag = readTag(open, end);
