@@ -309,6 +309,7 @@ TEST(ReadAdi, BadInputNamesItsLine) {
     std::string text;
     const char* place;
     const char* reason;
+    bool endMatters = false;  // else read once more with text after it, away from the end
   };
   const std::string date = field("QSO_DATE", "20240101");
   const std::string time = field("TIME_ON", "0000");
@@ -321,9 +322,11 @@ TEST(ReadAdi, BadInputNamesItsLine) {
       {"<CALL:>JA1ABC<EOR>", "line 1", "the length of the CALL field is not a number"},
       {"<CALL:-6>JA1ABC<EOR>", "line 1", "the length of the CALL field is not a number"},
       {"<CALL:6 >JA1ABC<EOR>", "line 1", "the length of the CALL field is not a number"},
-      {"<CALL:7>JA1ABC", "line 1", "the CALL field runs past the end of the file"},
+      {"<CALL:7>JA1ABC", "line 1", "the CALL field runs past the end of the file", true},
       {"<CALL:99999999999999999999999999>JA1ABC<EOR>", "line 1",
        "the CALL field runs past the end of the file"},
+      {qso("JA1ABC", "20240101", "0000") + "<COMMENT:200>" + std::string(199, 'x'), "line 2",
+       "the COMMENT field runs past the end of the file", true},
       {"\n" + field("CALL", "JA1ABC") + "\n" + date + "\n" + time + "\n", "line 2",
        "the record does not end with <EOR>"},
       {"<EOR>", "line 1", "an <EOR> without fields before it"},
@@ -346,13 +349,71 @@ TEST(ReadAdi, BadInputNamesItsLine) {
       {qso("JA1ABC", "20240101", "0000") + "\n\n" + qso("JA1ABC", "20240101", "x"), "line 4",
        "TIME_ON \"x\" is not a time HHMM or HHMMSS"},
   };
+  // The tags near the end of a file are read another way than the others: each case is read
+  // as it is and, where its end does not matter, with text after it.
+  const std::string after = "\n" + std::string(40, ' ') + "end of the log\n";
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.text);
+    for (const std::string& text : {c.text, c.endMatters ? c.text : c.text + after}) {
+      SCOPED_TRACE(text);
+      std::vector<LogRecord> records;
+      EXPECT_EQ(errorText(readAdi(text, ReadOptions(), records)),
+                std::string(c.place) + ": " + c.reason);
+    }
+  }
+}
+
+TEST(ReadAdi, EveryByteOfATagName) {
+  // A name is a letter, then letters, digits and '_'. Any other byte ends it: a tag of a name
+  // and no ':' or '>' after it has no '>'; after a lone '<' the byte is text, and so is what
+  // follows; a '>' ends a tag without a length, of no meaning, the rest again text.
+  const std::string names[] = {"TIME_ON", "APP_TELVOR_TEST", "Srx"};
+  for (const std::string& name : names) {
+    for (std::size_t at = 0; at < name.size(); ++at) {
+      for (int byte = 0; byte < 256; ++byte) {
+        std::string changed = name;
+        changed[at] = static_cast<char>(byte);
+        const char c = changed[at];
+        const bool nameByte = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
+                              (at > 0 && ((c >= '0' && c <= '9') || c == '_'));
+        const std::string text = field("CALL", "JA1ABC") + field("QSO_DATE", "20240101") +
+                                 field("TIME_ON", "0000") + "<" + changed + ":4>0000<EOR>\n" +
+                                 std::string(30, ' ');
+        SCOPED_TRACE(name + " with byte " + std::to_string(byte) + " at " + std::to_string(at));
+        std::vector<LogRecord> records;
+        const std::string error = errorText(readAdi(text, ReadOptions(), records));
+        if (nameByte || at == 0 || c == '>') {
+          EXPECT_EQ(error, "");
+        } else if (c == ':') {
+          EXPECT_EQ(error,
+                    "line 1: the length of the " + name.substr(0, at) + " field is not a number");
+        } else {
+          EXPECT_EQ(error, "line 1: the tag <" + name.substr(0, at) + " has no >");
+        }
+      }
+    }
+  }
+}
+
+TEST(ReadAdi, KnownNamesInAnyCaseOnly) {
+  // TIME_ON in any case sets the time (its last one counts); a name that differs in one byte is
+  // another field.
+  struct Case {
+    const char* name;
+    const char* time;
+  };
+  const Case cases[] = {
+      {"TIME_ON", "2100"}, {"time_on", "2100"},  {"TiMe_oN", "2100"},
+      {"TIME_O", "1200"},  {"TIME_ONX", "1200"}, {"TIME0ON", "1200"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string text =
+        qso("JA1ABC", "20240101", "0300", std::string("<") + c.name + ":4>1200") +
+        std::string(30, ' ');
     std::vector<LogRecord> records;
-    const std::optional<FormatError> error = readAdi(c.text, ReadOptions(), records);
-    ASSERT_NE(error, std::nullopt);
-    EXPECT_EQ(error->place, c.place);
-    EXPECT_EQ(error->reason, c.reason);
+    ASSERT_EQ(errorText(readAdi(text, ReadOptions(), records)), "");
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_STREQ(records[0].fields.time, c.time);
   }
 }
 
