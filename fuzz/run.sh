@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the fuzz targets with clang in BUILD_DIR and runs the whole-run target for SECONDS
-# (default 60), then each binary log reader's target for READER_SECONDS (default 15).
+# (default 60), then each binary log reader's target and the ADIF readers' for READER_SECONDS
+# (default 15).
 # Fails on any crash, leak, timeout, out-of-memory or sanitizer report.
 #   fuzz/run.sh [BUILD_DIR] [SECONDS] [READER_SECONDS]
 set -euo pipefail
@@ -8,7 +9,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build=$(realpath -m "${1:-build-fuzz}")
 seconds=${2:-60}
 reader_seconds=${3:-15}
-readers=(zlog_binary ctestwin_binary)
+readers=(zlog_binary ctestwin_binary adif)
 jobs=$(nproc 2>/dev/null || echo 2)
 [ "$jobs" -gt 8 ] && jobs=8
 
@@ -64,6 +65,13 @@ if [ -f "$formats/allja1.lg8" ]; then
   { printf '\x05\x00'; head -c $((16 + 5 * 170 - 2)) "$formats/allja1.lg8" | tail -c +3
     tail -c 704 "$formats/allja1.lg8"; } >"$binary_seeds/lg8-first"
 fi
+# The ADIF logs' first four QSOs, the ADX closed again (the ADIF target reads both forms).
+if [ -f "$formats/allja1.adi" ]; then
+  head -n 47 "$formats/allja1.adi" >"$binary_seeds/adi-first"
+fi
+if [ -f "$formats/allja1.adx" ]; then
+  { head -n 54 "$formats/allja1.adx"; printf '</RECORDS>\n</ADX>\n'; } >"$binary_seeds/adx-first"
+fi
 for seed in "$binary_seeds"/*; do
   [ -f "$seed" ] || continue
   { printf '\x00\x00\x00\x00\x00\x00'; cat "$seed"; } >"$seeds/binary-$(basename "$seed")"
@@ -85,7 +93,7 @@ echo "fuzz: whole runs for ${seconds}s"
 "$fuzzer" "${limits[@]}" -max_total_time="$seconds" -print_final_stats=1 \
   -artifact_prefix="$artifacts/" "$corpus" "$seeds" 2>&1 | { grep -v '^telvor: ' || true; }
 
-# Each binary reader alone: its own corpus beside the whole runs'. The readers write nothing,
+# Each reader's target alone: its own corpus beside the whole runs'. The readers write nothing,
 # so their output is the fuzzer's and the sanitizers' only.
 for reader in "${readers[@]}"; do
   reader_corpus=$build/fuzz-corpus-$reader

@@ -5,6 +5,7 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <new>
 #include <string>
 
 #include "input/field_text.h"
@@ -553,7 +554,11 @@ std::optional<FormatError> readAdi(std::string_view file, const ReadOptions& opt
   };
   // Room for the records a file of this size usually holds, so that they are not copied as the
   // vector grows; the room is only address space until a record is written into it.
-  records.reserve(records.size() + std::min(file.size() / kShortestUsualRecord, kMostReserved));
+  try {
+    records.reserve(records.size() + std::min(file.size() / kShortestUsualRecord, kMostReserved));
+  } catch (const std::bad_alloc&) {
+    // Then the vector grows as it needs.
+  }
   AdifReading reading{options, {}};
   AdifFields fields;
   bool inRecord = false;
@@ -565,7 +570,14 @@ std::optional<FormatError> readAdi(std::string_view file, const ReadOptions& opt
   };
   const auto endRecord = [&](const char* open) -> std::optional<FormatError> {
     if (!inRecord) return fail(open, "an <EOR> without fields before it");
-    if (auto error = adifRecord(fields, place, reading, records.emplace_back())) {
+    LogRecord* record = nullptr;
+    try {
+      record = &records.emplace_back();
+    } catch (const std::bad_alloc&) {
+      // As bad input would: no exception leaves the reader.
+      return FormatError{lineText(place), kNoMemoryForRecords};
+    }
+    if (auto error = adifRecord(fields, place, reading, *record)) {
       records.pop_back();
       return error;
     }

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstddef>
+#include <new>
 #include <string>
 
 #include "input/adif.h"
@@ -108,6 +109,10 @@ struct AdxReading {
 
   Count line() const { return static_cast<Count>(XML_GetCurrentLineNumber(parser)); }
 
+  // Set when the records, a field's text or an error did not get the memory they needed.
+  bool outOfMemory = false;
+  Count outOfMemoryLine = 0;
+
   void stop(Count at, std::string reason) {
     error = FormatError{"line " + std::to_string(at), std::move(reason)};
     XML_StopParser(parser, XML_FALSE);
@@ -133,10 +138,7 @@ struct AdxReading {
   }
 };
 
-void XMLCALL onStart(void* data, const XML_Char* element, const XML_Char** /*attributes*/) {
-  auto& reading = *static_cast<AdxReading*>(data);
-  if (reading.error) return;
-  const std::string_view name = element;
+void startElement(AdxReading& reading, std::string_view name) {
   switch (++reading.depth) {
     case 1:
       if (!isNamed(name, "ADX")) reading.stop(reading.line(), "the root element is not <ADX>");
@@ -159,9 +161,7 @@ void XMLCALL onStart(void* data, const XML_Char* element, const XML_Char** /*att
   }
 }
 
-void XMLCALL onEnd(void* data, const XML_Char* /*element*/) {
-  auto& reading = *static_cast<AdxReading*>(data);
-  if (reading.error) return;
+void endElement(AdxReading& reading) {
   switch (reading.depth--) {
     case 2: reading.inRecords = false; break;
     case 3:
@@ -174,11 +174,40 @@ void XMLCALL onEnd(void* data, const XML_Char* /*element*/) {
   }
 }
 
+// Runs a handler's work. No exception may pass through expat: running out of memory stops the
+// parser, and the reading ends as it does on bad input.
+template <typename Work>
+void guarded(AdxReading& reading, Work work) {
+  try {
+    work();
+  } catch (const std::bad_alloc&) {
+    reading.outOfMemory = true;
+    reading.outOfMemoryLine = reading.line();
+    XML_StopParser(reading.parser, XML_FALSE);
+  }
+}
+
+void XMLCALL onStart(void* data, const XML_Char* element, const XML_Char** /*attributes*/) {
+  auto& reading = *static_cast<AdxReading*>(data);
+  if (reading.error || reading.outOfMemory) return;
+  guarded(reading, [&] { startElement(reading, element); });
+}
+
+void XMLCALL onEnd(void* data, const XML_Char* /*element*/) {
+  auto& reading = *static_cast<AdxReading*>(data);
+  if (reading.error || reading.outOfMemory) return;
+  guarded(reading, [&] { endElement(reading); });
+}
+
 void XMLCALL onText(void* data, const XML_Char* text, int length) {
   auto& reading = *static_cast<AdxReading*>(data);
-  if (reading.error || reading.depth != 4 || reading.collecting == AdifField::none) return;
-  reading.text[static_cast<std::size_t>(reading.collecting)].append(
-      text, static_cast<std::size_t>(length));
+  if (reading.error || reading.outOfMemory || reading.depth != 4 ||
+      reading.collecting == AdifField::none)
+    return;
+  guarded(reading, [&] {
+    reading.text[static_cast<std::size_t>(reading.collecting)].append(
+        text, static_cast<std::size_t>(length));
+  });
 }
 
 struct ParserHandle {
@@ -215,6 +244,8 @@ std::optional<FormatError> readAdx(std::string_view file, const ReadOptions& opt
     const bool last = done + part == file.size();
     const XML_Status status =
         XML_Parse(handle.parser, file.data() + done, static_cast<int>(part), last ? 1 : 0);
+    if (reading.outOfMemory)
+      return FormatError{"line " + std::to_string(reading.outOfMemoryLine), kNoMemoryForRecords};
     if (reading.error) return reading.error;
     if (status != XML_STATUS_OK) {
       const auto line = static_cast<Count>(XML_GetCurrentLineNumber(handle.parser));
