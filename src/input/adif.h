@@ -55,10 +55,11 @@ struct AdifReading {
   AdifDay day;
 };
 
-// The record of one ADIF QSO standing at `place` (its line): the call cut to 10, QSO_DATE and
-// TIME_ON (UTC) moved into contest time, the band from BAND (or FREQ), the mode (SUBMODE where
-// MODE is MFSK), the run's points, no multiplier, and the received exchange from SRX_STRING,
-// else SRX. A record without CALL, QSO_DATE or TIME_ON, or with a date or time that is none,
+// The record of one ADIF QSO standing at `place` (its line): the call cut to 10 (splitting no
+// CP932 character), QSO_DATE and TIME_ON (UTC, the seconds dropped) moved into contest time,
+// the band from BAND (or FREQ), the mode in capitals (SUBMODE where MODE is MFSK), the run's
+// points, no multiplier, and the exchange from SRX_STRING, else SRX; blanks around a value are
+// dropped. A record without CALL, QSO_DATE or TIME_ON, or with a date or time that is none,
 // gives the error instead.
 std::optional<FormatError> adifRecord(const AdifFields& fields, Count place, AdifReading& reading,
                                       LogRecord& record);
