@@ -122,9 +122,9 @@ TEST(FormatDetect, NamesReadersAndBack) {
   EXPECT_FALSE(formatByName("CABRILLO"));
   EXPECT_FALSE(formatByName(""));
   EXPECT_EQ(readerFor(LogFormat::fixedColumn), nullptr);
-  for (const LogFormat format :
-       {LogFormat::zlogAll, LogFormat::jarlSheet, LogFormat::ctestwinText, LogFormat::cabrillo})
-    EXPECT_NE(readerFor(format), nullptr) << formatName(format);
+  for (const LogFormat format : formats)
+    if (format != LogFormat::fixedColumn)
+      EXPECT_NE(readerFor(format), nullptr) << formatName(format);
 }
 
 }  // namespace
