@@ -122,9 +122,10 @@ TEST(FormatDetect, NamesReadersAndBack) {
   EXPECT_FALSE(formatByName("CABRILLO"));
   EXPECT_FALSE(formatByName(""));
   EXPECT_EQ(readerFor(LogFormat::fixedColumn), nullptr);
-  for (const LogFormat format : formats)
-    if (format != LogFormat::fixedColumn)
-      EXPECT_NE(readerFor(format), nullptr) << formatName(format);
+  for (const LogFormat format : formats) {
+    if (format == LogFormat::fixedColumn) continue;
+    EXPECT_NE(readerFor(format), nullptr) << formatName(format);
+  }
 }
 
 }  // namespace
