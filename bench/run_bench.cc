@@ -12,7 +12,6 @@
 #include <utility>
 #include <vector>
 
-#include "console/console_output.h"
 #include "log_generator.h"
 #include "run/run_driver.h"
 
@@ -120,12 +119,6 @@ int main(int argc, char** argv) {
   if (chdir(dirTemplate) != 0) {
     std::perror(dirTemplate);
     return 1;
-  }
-  {
-    // The program picks its console buffering at its first output; let it see what it
-    // sees in a real run to /dev/null, not the terminal the table goes to.
-    QuietStdout quiet;
-    telvor::setupConsoleOutput();
   }
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();

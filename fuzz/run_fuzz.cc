@@ -20,7 +20,6 @@
 #include <string>
 #include <vector>
 
-#include "console/messages.h"
 #include "run/run_driver.h"
 
 namespace {
@@ -118,10 +117,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if ((control[5] & 16) == 0) argv.push_back((control[5] & 1) != 0 ? "log" : "log.txt");
   argv.insert(argv.end(), options.begin(), options.end());
 
-  // The console encoding is chosen per run by "--utf8" and would otherwise stay set.
-  telvor::setConsoleUtf8(false);
   const int status = telvor::runTelvor(static_cast<int>(argv.size()), argv.data());
-  std::fflush(stdout);
   if (fchdir(startFolder) != 0) std::abort();
   if (status != telvor::kExitSuccess && status != telvor::kExitFailure) std::abort();
   return 0;

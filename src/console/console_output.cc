@@ -3,9 +3,10 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <chrono>
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
+#include <vector>
 
 #include "console/line_text.h"
 
@@ -13,78 +14,126 @@ namespace telvor {
 
 namespace {
 
-bool stdoutIsTerminal = false;
-int firstOutputError = 0;  // errno of the first failed write to standard output
-
-void noteOutputError() {
-  if (firstOutputError == 0) firstOutputError = errno != 0 ? errno : EIO;
-}
-std::chrono::steady_clock::time_point lastProgressFlush;
 constexpr auto kProgressInterval = std::chrono::milliseconds(50);
+
+void writeOut(Console& console, const char* bytes, std::size_t count) {
+  while (count > 0) {
+    const ssize_t written = write(console.outFd, bytes, count);
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) {
+      // What was buffered is lost, as with a stream; later output is still tried.
+      if (!console.firstOutputFailure)
+        console.firstOutputFailure = IoError{written < 0 ? errno : EIO, FileCall::write};
+      return;
+    }
+    bytes += written;
+    count -= static_cast<std::size_t>(written);
+  }
+}
+
+void put(Console& console, const char* bytes, std::size_t count) {
+  while (count > 0) {
+    if (console.buffered == Console::kBufferSize) flushConsole(console);
+    const std::size_t room = Console::kBufferSize - console.buffered;
+    const std::size_t taken = count < room ? count : room;
+    std::memcpy(console.buffer.get() + console.buffered, bytes, taken);
+    console.buffered += taken;
+    bytes += taken;
+    count -= taken;
+  }
+}
+
+void putText(Console& console, std::string_view text) {
+  if (console.outIsTerminal) {
+    // On a terminal a line shows as soon as it ends; what follows its end waits.
+    const void* found = memrchr(text.data(), '\n', text.size());
+    if (found != nullptr) {
+      const auto lineEnd = static_cast<std::size_t>(static_cast<const char*>(found) - text.data());
+      put(console, text.data(), lineEnd + 1);
+      flushConsole(console);
+      text.remove_prefix(lineEnd + 1);
+    }
+  }
+  put(console, text.data(), text.size());
+}
+
+__attribute__((format(printf, 2, 0))) void vprint(Console& console, const char* format,
+                                                  va_list args) {
+  char line[512];
+  va_list again;
+  va_copy(again, args);
+  const int length = std::vsnprintf(line, sizeof line, format, args);
+  if (length >= 0) {
+    const auto size = static_cast<std::size_t>(length);
+    if (size < sizeof line) {
+      putText(console, {line, size});
+    } else {
+      std::vector<char> longer(size + 1);
+      std::vsnprintf(longer.data(), longer.size(), format, again);
+      putText(console, {longer.data(), size});
+    }
+  }
+  va_end(again);
+}
 
 }  // namespace
 
-void setupConsoleOutput() {
-  // The buffer of a stream may only be chosen before its first output.
-  static bool done = false;
-  if (done) return;
-  done = true;
-  stdoutIsTerminal = isatty(STDOUT_FILENO) == 1;
-  // On a terminal a line still shows when it ends; the large buffer keeps the progress lines,
-  // which end in a bare CR, from going out a few at a time between the timed flushes.
-  std::setvbuf(stdout, nullptr, stdoutIsTerminal ? _IOLBF : _IOFBF, 1 << 16);
+Console openConsole(int outFd, int errFd, std::FILE* in) {
+  Console console;
+  console.outFd = outFd;
+  console.errFd = errFd;
+  console.in = in;
+  console.outIsTerminal = isatty(outFd) == 1;
+  return console;
 }
 
-void consolePrintf(const char* format, ...) {
+void consolePrintf(Console& console, const char* format, ...) {
   va_list args;
   va_start(args, format);
-  if (std::vprintf(format, args) < 0) noteOutputError();
+  vprint(console, format, args);
   va_end(args);
 }
 
-void printConsoleText(Msg id, ...) {
+const char* msg(const Console& console, Msg id) { return consoleText(id, console.utf8); }
+
+void printConsoleText(Console& console, Msg id, ...) {
   va_list args;
   va_start(args, id);
   // The console texts are formats of their own, kept apart in messages.cc, where a test checks
   // their placeholders; the compiler cannot see them from here.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wformat-nonliteral"
-  std::vprintf(msg(id), args);
+  vprint(console, msg(console, id), args);
 #pragma GCC diagnostic pop
   va_end(args);
 }
 
-void consoleWrite(std::string_view text) { std::fwrite(text.data(), 1, text.size(), stdout); }
+void consoleWrite(Console& console, std::string_view text) { putText(console, text); }
 
-void showProgress(long linesRead) {
+void showProgress(Console& console, long linesRead) {
   LineText line;
   appendText(line, "  ");
   appendCount(line, linesRead, 4);
   appendText(line, " Data read\r");
-  consoleWrite(line.view());
-  if (!stdoutIsTerminal) return;
-  // The steady clock is read without entering the kernel; only the flush is a system call.
+  put(console, line.text, line.length);
+  if (!console.outIsTerminal) return;
+  // The steady clock is read without entering the kernel; only the write is a system call.
   const auto now = std::chrono::steady_clock::now();
-  if (now - lastProgressFlush >= kProgressInterval) {
-    if (std::fflush(stdout) != 0) noteOutputError();
-    lastProgressFlush = now;
+  if (now - console.lastProgressFlush >= kProgressInterval) {
+    flushConsole(console);
+    console.lastProgressFlush = now;
   }
 }
 
-void flushConsole() {
-  if (std::fflush(stdout) != 0) noteOutputError();
+void flushConsole(Console& console) {
+  if (console.buffered > 0) writeOut(console, console.buffer.get(), console.buffered);
+  console.buffered = 0;
 }
 
-bool consoleIsTerminal() { return stdoutIsTerminal; }
-
-int finishConsole() {
-  flushConsole();
-  if (firstOutputError == 0 && std::ferror(stdout) != 0) firstOutputError = EIO;
-  const int error = firstOutputError;
-  // A next run in the same process (the tests) starts afresh.
-  firstOutputError = 0;
-  std::clearerr(stdout);
-  return error;
+IoStatus finishConsole(Console& console) {
+  flushConsole(console);
+  if (console.firstOutputFailure) return *console.firstOutputFailure;
+  return {};
 }
 
 }  // namespace telvor

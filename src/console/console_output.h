@@ -3,36 +3,35 @@
 
 #include <string_view>
 
+#include "console/console.h"
 #include "console/messages.h"
+#include "files/io_result.h"
 
 namespace telvor {
 
-// Fully buffered output when standard output is not a terminal; on a terminal the stream is
-// line buffered and the progress line is flushed now and then (see showProgress).
-void setupConsoleOutput();
-
 // printf to standard output; the compiler checks every format against its arguments.
-void consolePrintf(const char* format, ...) __attribute__((format(printf, 1, 2)));
+void consolePrintf(Console& console, const char* format, ...) __attribute__((format(printf, 2, 3)));
+
+// The text in the console's encoding.
+const char* msg(const Console& console, Msg id);
 
 // One of the console texts of messages.cc, some of which are printf formats, with the
 // arguments its placeholders take.
-void printConsoleText(Msg id, ...);
+void printConsoleText(Console& console, Msg id, ...);
 
 // Writes the text as it stands.
-void consoleWrite(std::string_view text);
+void consoleWrite(Console& console, std::string_view text);
 
 // Prints the progress line "  %4ld Data read\r" and, on a terminal, makes it visible at most
-// every few hundredths of a second: a flush per record line would cost a system call each.
-void showProgress(long linesRead);
+// every few hundredths of a second: a write per record line would cost a system call each.
+void showProgress(Console& console, long linesRead);
 
-// Sends out what is buffered, before the program waits for the user.
-void flushConsole();
+// Sends out what is buffered, before the program waits for the user or writes to standard
+// error.
+void flushConsole(Console& console);
 
-// True when standard output is a terminal (known once setupConsoleOutput has run).
-bool consoleIsTerminal();
-
-// Sends out the rest at the end of the run: 0 when everything reached standard output,
-// else the errno of the first write that failed (a full disk, a closed pipe).
-int finishConsole();
+// Sends out the rest at the end of the run: fails with the first write that failed (a full
+// disk, a closed pipe), whenever that was.
+IoStatus finishConsole(Console& console);
 
 }  // namespace telvor

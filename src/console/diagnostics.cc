@@ -10,16 +10,15 @@
 
 namespace telvor {
 
-void printDiagnostic(std::string_view subject, std::string_view reason) {
-  // What the console showed so far comes first, on a terminal where both streams meet.
-  flushConsole();
+void printDiagnostic(Console& console, std::string_view subject, std::string_view reason) {
+  flushConsole(console);
   std::string line = "telvor: ";
   line.append(subject).append(": ").append(reason).push_back('\n');
   // One write for the whole line, so that lines of two runs never mix.
   const char* data = line.data();
   std::size_t left = line.size();
   while (left > 0) {
-    const ssize_t written = write(STDERR_FILENO, data, left);
+    const ssize_t written = write(console.errFd, data, left);
     if (written < 0 && errno == EINTR) continue;
     if (written <= 0) return;  // standard error itself is gone: nothing more can be told
     data += written;

@@ -5,9 +5,13 @@
 
 #include <string_view>
 
+#include "console/console.h"
+
 namespace telvor {
 
-void printDiagnostic(std::string_view subject, std::string_view reason);
+// What the console showed so far goes out first, so that on a terminal, where both streams
+// meet, the line stands after what it is about.
+void printDiagnostic(Console& console, std::string_view subject, std::string_view reason);
 
 // The system's reason for an error number, as strerror gives it.
 const char* systemReason(int errorNumber);

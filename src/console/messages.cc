@@ -70,15 +70,4 @@ const ConsoleText kConsoleTexts[static_cast<int>(Msg::kCount)] = {
      " -?    ヘルプを表示する。\n"},
 };
 
-namespace {
-bool consoleUtf8 = false;
-}  // namespace
-
-void setConsoleUtf8(bool utf8) { consoleUtf8 = utf8; }
-
-const char* msg(Msg id) {
-  const ConsoleText& text = kConsoleTexts[static_cast<int>(id)];
-  return consoleUtf8 ? text.utf8 : text.cp932;
-}
-
 }  // namespace telvor

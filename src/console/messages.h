@@ -48,10 +48,10 @@ struct ConsoleText {
 
 extern const ConsoleText kConsoleTexts[static_cast<int>(Msg::kCount)];
 
-// Chooses the encoding of every console text for the rest of the run.
-void setConsoleUtf8(bool utf8);
-
-// The text in the console's encoding.
-const char* msg(Msg id);
+// The text in UTF-8 or in CP932.
+inline const char* consoleText(Msg id, bool utf8) {
+  const ConsoleText& text = kConsoleTexts[static_cast<int>(id)];
+  return utf8 ? text.utf8 : text.cp932;
+}
 
 }  // namespace telvor

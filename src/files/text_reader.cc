@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstring>
 #include <optional>
+#include <utility>
 
 #include "files/file_seam.h"
 
@@ -29,7 +30,7 @@ bool refill(TextReader& reader) {
     got = seamRead(reader.seam, reader.fd, reader.buffer, sizeof reader.buffer);
   } while (got < 0 && errno == EINTR);
   if (got <= 0) {
-    if (got < 0) reader.error = errno;
+    if (got < 0) reader.readFailure = IoError{errno, FileCall::read};
     reader.ended = true;
     return false;
   }
@@ -98,13 +99,13 @@ LineStatus readLineInPieces(TextReader& reader, TextLine& line, std::size_t limi
 
 }  // namespace
 
-TextReader::~TextReader() { closeTextReader(*this); }
+TextReader::~TextReader() { (void)closeTextReader(*this); }
 
 IoStatus openTextReader(TextReader& reader, const std::string& path, FileSeam* seam) {
-  closeTextReader(reader);
+  (void)closeTextReader(reader);
   reader.seam = seam;
   reader.ended = reader.ctrlZBuffered = false;
-  reader.error = 0;
+  reader.readFailure.reset();
   const int fd = seamOpen(seam, path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return IoError{errno, FileCall::open};
   struct stat status;
@@ -119,11 +120,14 @@ IoStatus openTextReader(TextReader& reader, const std::string& path, FileSeam* s
   return {};
 }
 
-void closeTextReader(TextReader& reader) {
+IoStatus closeTextReader(TextReader& reader) {
+  // Nothing was written: a failed close loses nothing of the log.
   if (reader.fd >= 0) (void)seamClose(reader.seam, reader.fd);
   reader.fd = -1;
   reader.ended = true;
   reader.position = reader.filled = 0;  // nothing buffered can be read after the close
+  if (reader.readFailure) return *std::exchange(reader.readFailure, std::nullopt);
+  return {};
 }
 
 std::size_t textFileSize(const TextReader& reader) {

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstring>
+#include <optional>
 #include <string>
 
 #include "files/file_seam.h"
@@ -22,7 +23,8 @@ struct TextReader {
   int fd = -1;
   bool ended = false;          // end of file, a Ctrl-Z, or a read error: nothing more comes
   bool ctrlZBuffered = false;  // the buffer ends at a Ctrl-Z: the file ends after it
-  int error = 0;               // errno of a read that failed, else 0
+  // The read that ended the text early; closeTextReader tells it. Read nowhere else.
+  std::optional<IoError> readFailure;
   std::size_t position = 0;
   std::size_t filled = 0;
   unsigned char buffer[kBufferSize];
@@ -38,7 +40,9 @@ struct TextReader {
 // is a directory.
 IoStatus openTextReader(TextReader& reader, const std::string& path, FileSeam* seam = nullptr);
 
-void closeTextReader(TextReader& reader);
+// Closes the file. Fails with the read that ended the text before the end of the file, when
+// one did: the text read was then only part of it.
+IoStatus closeTextReader(TextReader& reader);
 
 // The size of the open file in bytes, when it is a regular file; else 0 (a pipe, a device).
 std::size_t textFileSize(const TextReader& reader);
@@ -52,12 +56,12 @@ struct TextLine {
 
 enum class LineStatus {
   line,       // a line was read
-  endOfText,  // no more lines: the end of the file or a Ctrl-Z (see error for a failed read)
+  endOfText,  // no more lines: the end of the file, a Ctrl-Z, or a failed read (see the close)
   tooLong,    // the line went on past the limit; it is read up to there only
 };
 
 // Reads the next line. With a limit, a line longer than limit characters stops the reading
-// at once (tooLong), whatever follows. A failed read ends the text and sets error.
+// at once (tooLong), whatever follows. A failed read ends the text; closeTextReader tells it.
 LineStatus readTextLine(TextReader& reader, TextLine& line, std::size_t limit = 0);
 
 // The next line, only when it stands whole in the buffer already: nothing is read from the

@@ -97,7 +97,7 @@ char* putField(char* out, const char (&field)[kWidth + 1], bool full, char after
 
 }  // namespace
 
-void printQsoMessage(const QsoFields& fields, const char* label) {
+void printQsoMessage(Console& console, const QsoFields& fields, const char* label) {
   constexpr char kArrow[] = " ====> ";
   constexpr std::size_t kLongestLabel = sizeof FlaggedQso::label - 1;
   char text[kLongestLabel + sizeof kArrow - 1 + sizeof(QsoFields)];
@@ -113,10 +113,10 @@ void printQsoMessage(const QsoFields& fields, const char* label) {
   out = putField<4>(out, fields.band, full, ',');
   out = putField<3>(out, fields.mode, full, ',');
   out = putField<2>(out, fields.points, full, '\n');
-  consoleWrite({text, static_cast<std::size_t>(out - text)});
+  consoleWrite(console, {text, static_cast<std::size_t>(out - text)});
 }
 
-void printCheckCall(const char* call, BandIndex band, const char* loggedCall) {
+void printCheckCall(Console& console, const char* call, BandIndex band, const char* loggedCall) {
   LineText line;
   appendText(line, "check call-> ");
   appendRight(line, call, 10);
@@ -126,7 +126,7 @@ void printCheckCall(const char* call, BandIndex band, const char* loggedCall) {
   appendText(line, "         ORG:");
   appendRight(line, loggedCall, 10);
   appendChar(line, '\n');
-  consoleWrite(line.view());
+  consoleWrite(console, line.view());
 }
 
 void addStationQso(StationRecord& station, BandIndex band, std::uint8_t modeBit) {
@@ -174,7 +174,7 @@ QsoDecoding decodeQso(const QsoFields& fields, const RunSettings& settings) {
 void expectQsos(CheckedLog& checked, std::size_t qsos) { reserveStations(checked.stations, qsos); }
 
 CheckResult countQso(const QsoRecord& qso, const DecodedQso& decoded, CheckedLog& checked,
-                     const RunSettings& settings) {
+                     const RunSettings& settings, Console& console) {
   const QsoFields& fields = qso.fields;
   StationTable& table = checked.stations;
   StationLookup lookup;
@@ -186,7 +186,7 @@ CheckResult countQso(const QsoRecord& qso, const DecodedQso& decoded, CheckedLog
   }
 
   if (!sameCall(station->loggedCall, fields.call)) {
-    printCheckCall(fields.call, decoded.band, station->loggedCall);
+    printCheckCall(console, fields.call, decoded.band, station->loggedCall);
     flag(checked, settings, qso, kCheckCallLabel);
   }
 
@@ -196,7 +196,7 @@ CheckResult countQso(const QsoRecord& qso, const DecodedQso& decoded, CheckedLog
     addToBandStats(stats, decoded.mode, decoded.multiMark, decoded.points);
     addToTimeChart(checked.chart, decoded.band, decoded.hourIndex, decoded.slot);
   } else {
-    printQsoMessage(fields, "DUPE!!");
+    printQsoMessage(console, fields, "DUPE!!");
     flag(checked, settings, qso, "DUPE!!");
     if (settings.countDupes) {
       station->qsoCount += 1;
@@ -214,15 +214,16 @@ CheckResult countQso(const QsoRecord& qso, const DecodedQso& decoded, CheckedLog
   return CheckResult::accepted;
 }
 
-CheckResult checkQso(const QsoRecord& qso, CheckedLog& checked, const RunSettings& settings) {
+CheckResult checkQso(const QsoRecord& qso, CheckedLog& checked, const RunSettings& settings,
+                     Console& console) {
   if (!makeRoomForFlags(checked, settings)) return CheckResult::outOfMemory;
   const QsoDecoding decoding = decodeQso(qso.fields, settings);
   if (decoding.label != nullptr) {
-    printQsoMessage(qso.fields, decoding.label);
+    printQsoMessage(console, qso.fields, decoding.label);
     flag(checked, settings, qso, decoding.label);
   }
   if (decoding.rejected) return CheckResult::rejected;
-  return countQso(qso, decoding.qso, checked, settings);
+  return countQso(qso, decoding.qso, checked, settings, console);
 }
 
 RunRecords finishCheckedLog(CheckedLog checked, const LineCounts& lines, bool rankByQsos) {

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "console/console.h"
 #include "log/field_decoders.h"
 #include "model/band_table.h"
 #include "model/records.h"
@@ -86,21 +87,22 @@ QsoDecoding decodeQso(const QsoFields& fields, const RunSettings& settings);
 // statistics and the time chart, and sets the list flags. Prints the check-call and "DUPE!!"
 // lines. outOfMemory when a new station could not be had; nothing has changed then.
 CheckResult countQso(const QsoRecord& qso, const DecodedQso& decoded, CheckedLog& checked,
-                     const RunSettings& settings);
+                     const RunSettings& settings, Console& console);
 
 // Both steps for one QSO, with its message lines; with keepFlaggedQsos every line printed is
 // kept in checked.flagged as well, under the QSO's place.
-CheckResult checkQso(const QsoRecord& qso, CheckedLog& checked, const RunSettings& settings);
+CheckResult checkQso(const QsoRecord& qso, CheckedLog& checked, const RunSettings& settings,
+                     Console& console);
 
 // The records of the run once the last QSO of its log is checked: the stations in report
 // order, the band statistics completed, and every count of the run.
 RunRecords finishCheckedLog(CheckedLog checked, const LineCounts& lines, bool rankByQsos);
 
 // One message line: the six-character label and the raw fields.
-void printQsoMessage(const QsoFields& fields, const char* label);
+void printQsoMessage(Console& console, const QsoFields& fields, const char* label);
 
 // The line that shows a call written otherwise than the station's first QSO.
-void printCheckCall(const char* call, BandIndex band, const char* loggedCall);
+void printCheckCall(Console& console, const char* call, BandIndex band, const char* loggedCall);
 
 // One counted QSO for the station.
 void addStationQso(StationRecord& station, BandIndex band, std::uint8_t modeBit);

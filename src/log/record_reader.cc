@@ -110,7 +110,7 @@ struct PendingLine {
 }  // namespace
 
 ReadOutcome readRecords(TextReader& log, const RecordLayout& layout, CheckedLog& checked,
-                        const RunSettings& settings) {
+                        const RunSettings& settings, Console& console) {
   ReadOutcome outcome;
   LineCounts& counts = outcome.counts;
   expectQsos(checked, std::min(textFileSize(log) / kShortestUsualLine, kMostStationsReserved));
@@ -140,20 +140,19 @@ ReadOutcome readRecords(TextReader& log, const RecordLayout& layout, CheckedLog&
     if (waiting > 1 && next.isRecord) lookAheadStation(checked, next.qso);
     const PendingLine& line = pending[first];
     if (line.isRecord) {
-      const CheckResult result = checkQso(line.qso, checked, settings);
+      const CheckResult result = checkQso(line.qso, checked, settings, console);
       counts.records += 1;
       if (result == CheckResult::outOfMemory) {
-        closeTextReader(log);
+        (void)closeTextReader(log);
         outcome.result = ReadResult::outOfMemory;
         return outcome;
       }
     }
     counts.lines += 1;
-    if (settings.showCounter) showProgress(counts.lines);
+    if (settings.showCounter) showProgress(console, counts.lines);
     first = (first + 1) % kRingSize;
     --waiting;
   }
-  if (log.error != 0) outcome.result = ReadResult::readError;
   return outcome;
 }
 

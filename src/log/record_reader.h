@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "console/console.h"
 #include "files/text_reader.h"
 #include "log/qso_checker.h"
 #include "model/records.h"
@@ -53,7 +54,7 @@ struct HeaderFound {
 };
 
 // Reads the header line and gives the layout its length stands for; none for any other
-// length, an empty file, or a failed read (the reader's error then tells).
+// length, an empty file, or a failed read (closing the reader then tells).
 std::optional<RecordLayout> detectLayout(TextReader& log, HeaderFound* found = nullptr);
 
 // Why a header was refused, and the header lengths of kHeaderLayouts: "the header line has 72
@@ -61,9 +62,8 @@ std::optional<RecordLayout> detectLayout(TextReader& log, HeaderFound* found = n
 std::string describeHeader(const HeaderFound& found);
 
 enum class ReadResult {
-  finished,     // the end of the log was reached
+  finished,     // the end of the text was reached (closing the reader tells a failed read)
   outOfMemory,  // a new station could not be had; the log is closed
-  readError,    // the log could not be read on; the reader's error says why
 };
 
 struct ReadOutcome {
@@ -74,7 +74,7 @@ struct ReadOutcome {
 // Reads every line after the header: skipped lines ("m" or ";" first) are counted, record
 // lines are cut into their fields and handed to the checker, under their line numbers.
 ReadOutcome readRecords(TextReader& log, const RecordLayout& layout, CheckedLog& checked,
-                        const RunSettings& settings);
+                        const RunSettings& settings, Console& console);
 
 // Cuts one line (without its line end) into the fields of the layout. A line that ends before
 // its points columns reads as if padded with blanks.

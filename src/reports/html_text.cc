@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <cstddef>
+#include <optional>
 
 namespace telvor {
 
@@ -21,8 +22,8 @@ void appendUtf8(std::string& page, char32_t codePoint) {
   page.push_back(static_cast<char>(0x80 | (codePoint & 0x3F)));
 }
 
-// One converter from CP932 to UTF-8 for the whole run, opened on first use. When the C
-// library has no CP932 table, every byte above 127 shows as U+FFFD.
+// A converter from CP932 to UTF-8, opened for a text that has a byte above 127. When the C
+// library has no CP932 table, every such byte shows as U+FFFD.
 struct Cp932Converter {
   iconv_t handle = reinterpret_cast<iconv_t>(-1);
   Cp932Converter() { handle = iconv_open("UTF-8", "CP932"); }
@@ -33,11 +34,6 @@ struct Cp932Converter {
   Cp932Converter& operator=(const Cp932Converter&) = delete;
   bool usable() const { return handle != reinterpret_cast<iconv_t>(-1); }
 };
-
-Cp932Converter& cp932Converter() {
-  static Cp932Converter converter;
-  return converter;
-}
 
 enum class Decoded { character, incomplete, invalid };
 
@@ -65,8 +61,8 @@ Decoded convertCharacter(iconv_t handle, const char* bytes, std::size_t length, 
 }
 
 // Appends the character that starts at text[0], a byte above 127; returns the bytes used.
-std::size_t appendCp932Character(std::string& page, std::string_view text) {
-  Cp932Converter& converter = cp932Converter();
+std::size_t appendCp932Character(std::string& page, std::string_view text,
+                                 const Cp932Converter& converter) {
   if (converter.usable()) {
     const Decoded single = convertCharacter(converter.handle, text.data(), 1, page);
     if (single == Decoded::character) return 1;
@@ -81,11 +77,13 @@ std::size_t appendCp932Character(std::string& page, std::string_view text) {
 }  // namespace
 
 void appendHtmlText(std::string& page, std::string_view text) {
+  std::optional<Cp932Converter> converter;
   std::size_t position = 0;
   while (position < text.size()) {
     const auto byte = static_cast<unsigned char>(text[position]);
     if (byte >= 0x80) {
-      position += appendCp932Character(page, text.substr(position));
+      if (!converter) converter.emplace();
+      position += appendCp932Character(page, text.substr(position), *converter);
       continue;
     }
     switch (byte) {

@@ -6,17 +6,17 @@
 
 namespace telvor {
 
-void printHelp() {
+void printHelp(Console& console) {
   // The texts without a line end are 39 columns wide: the options stand in two columns.
   for (int id = static_cast<int>(Msg::kHelp01); id <= static_cast<int>(Msg::kHelp24); ++id) {
     const Msg text = static_cast<Msg>(id);
-    if (text == Msg::kHelp10) printConsoleText(text, kMaxListMinimum);
-    else consolePrintf("%s", msg(text));
+    if (text == Msg::kHelp10) printConsoleText(console, text, kMaxListMinimum);
+    else consolePrintf(console, "%s", msg(console, text));
   }
 }
 
-void printLongOptionHelp() {
-  consolePrintf("%s",
+void printLongOptionHelp(Console& console) {
+  consolePrintf(console, "%s",
                 "\n"
                 "  --utf8       console texts in UTF-8, whatever the locale\n"
                 "  --cp932      console texts in CP932 (Shift_JIS), whatever the locale\n"

@@ -1,11 +1,13 @@
 // The help text of -? (and --help, which adds the long options).
 #pragma once
 
+#include "console/console.h"
+
 namespace telvor {
 
-void printHelp();
+void printHelp(Console& console);
 
 // The long options, printed after the help text by --help.
-void printLongOptionHelp();
+void printLongOptionHelp(Console& console);
 
 }  // namespace telvor

@@ -24,23 +24,23 @@ ExistingFileAnswer answerForKey(int key) {
   }
 }
 
-ExistingFileAnswer askExistingFile(const std::string& name, bool isFirstReport,
+ExistingFileAnswer askExistingFile(Console& console, const std::string& name, bool isFirstReport,
                                    char scriptedAnswer) {
-  if (!isFirstReport) consolePrintf("\n");
-  printConsoleText(Msg::kReportExists, name.c_str());
-  consolePrintf("%s", msg(Msg::kReportQuestion));
-  flushConsole();
+  if (!isFirstReport) consolePrintf(console, "\n");
+  printConsoleText(console, Msg::kReportExists, name.c_str());
+  consolePrintf(console, "%s", msg(console, Msg::kReportQuestion));
+  flushConsole(console);
   // --overwrite, --append and --keep answer without reading input, shown as the key pressed.
-  const int key = scriptedAnswer != kNoScriptedAnswer ? scriptedAnswer : readAnswerKey();
+  const int key = scriptedAnswer != kNoScriptedAnswer ? scriptedAnswer : readAnswerKey(console);
   // A key without a character shows nothing but the line end.
-  if (key == kNoKey) consolePrintf("\n");
-  else consolePrintf("%c\n", key);
+  if (key == kNoKey) consolePrintf(console, "\n");
+  else consolePrintf(console, "%c\n", key);
   return answerForKey(key);
 }
 
-ReportsOutcome writeReports(const ReportPlan& plan, const RunRecords& records,
+ReportsOutcome writeReports(Console& console, const ReportPlan& plan, const RunRecords& records,
                             const RunSettings& settings, const FileIdentity& log, FileSeam* seam) {
-  consolePrintf("\n");
+  consolePrintf(console, "\n");
   bool isFirstReport = true;
   bool anyReportEnabled = false;
   bool anyReportFailed = false;
@@ -52,7 +52,7 @@ ReportsOutcome writeReports(const ReportPlan& plan, const RunRecords& records,
     if (!plan.enabled[i]) {
       // Wanted, but no station qualifies: an old file of that name is from an earlier run.
       if (settings.*row.wanted != 0 && fileExists(name))
-        printDiagnostic(name,
+        printDiagnostic(console, name,
                         "no station qualifies for this report; the file of an earlier run "
                         "was left as it was");
       continue;
@@ -60,26 +60,27 @@ ReportsOutcome writeReports(const ReportPlan& plan, const RunRecords& records,
     const ReportLook look = lookAtReport(name, log);
     ExistingFileAnswer answer = ExistingFileAnswer::overwrite;
     if (asksAboutOldFile(look)) {
-      answer = askExistingFile(name, isFirstReport, settings.scriptedAnswer);
-      consolePrintf("\n");
+      answer = askExistingFile(console, name, isFirstReport, settings.scriptedAnswer);
+      consolePrintf(console, "\n");
     }
     ReportOpening opening = openReport(row, look, answer, seam);
     std::string problem;
     if (ReportFile* report = std::get_if<ReportFile>(&opening)) {
-      consolePrintf("%s", row.progressText);
+      consolePrintf(console, "%s", row.progressText);
       const IoStatus done = writeReport(row, *report, records, settings);
       if (done) written.push_back(report->file.target);
-      else problem = describeReportFailure(done.error(), *look.kind == ReportNameKind::kRegularFile);
+      else
+        problem = describeReportFailure(done.error(), *look.kind == ReportNameKind::kRegularFile);
     } else if (const ReportKept* kept = std::get_if<ReportKept>(&opening)) {
-      if (!kept->note.empty()) printDiagnostic(name, kept->note);
+      if (!kept->note.empty()) printDiagnostic(console, name, kept->note);
     } else {
       problem = std::get<ReportRefused>(opening).reason;
     }
     if (problem.empty()) {
-      consolePrintf("Done.\n");
+      consolePrintf(console, "Done.\n");
     } else {
-      consolePrintf("failed.\n");
-      printDiagnostic(name, problem);
+      consolePrintf(console, "failed.\n");
+      printDiagnostic(console, name, problem);
       anyReportFailed = true;
     }
     isFirstReport = false;

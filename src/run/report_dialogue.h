@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "console/console.h"
 #include "files/file_seam.h"
 #include "files/report_name.h"
 #include "model/run_records.h"
@@ -20,12 +21,12 @@ enum class ReportsOutcome { noneEnabled, written, someFailed };
 // Writes every report of the plan, in the order of the rows. The stations are in report order
 // (orderStations). A wanted report left out for want of content, whose file is there from an
 // earlier run, is named on standard error.
-ReportsOutcome writeReports(const ReportPlan& plan, const RunRecords& records,
+ReportsOutcome writeReports(Console& console, const ReportPlan& plan, const RunRecords& records,
                             const RunSettings& settings, const FileIdentity& log, FileSeam* seam);
 
 // Asks about an existing report; a scripted answer ('U', 'A' or 'N') is shown and taken as
 // the key pressed, kNoScriptedAnswer reads the key.
-ExistingFileAnswer askExistingFile(const std::string& name, bool isFirstReport,
+ExistingFileAnswer askExistingFile(Console& console, const std::string& name, bool isFirstReport,
                                    char scriptedAnswer = kNoScriptedAnswer);
 
 // The answer a key gives: A append; U or Y overwrite; anything else keep.

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "console/console.h"
 #include "console/console_encoding.h"
 #include "console/console_input.h"
 #include "console/console_output.h"
@@ -28,30 +29,30 @@ namespace {
 
 constexpr std::size_t kPromptedNameLength = 79;
 
-void printBanner() {
-  consolePrintf("  TELVOR.EXE  ver %-5s", kVersionText);
-  consolePrintf(" (C) The TELVOR authors\n");
+void printBanner(Console& console) {
+  consolePrintf(console, "  TELVOR.EXE  ver %-5s", kVersionText);
+  consolePrintf(console, " (C) The TELVOR authors\n");
 }
 
-int failRun(const char* message) {
-  consolePrintf("%s", message);
+int failRun(Console& console, Msg message) {
+  consolePrintf(console, "%s", msg(console, message));
   return kExitFailure;
 }
 
 // A log that could not be read to its end: no report is written from part of it.
-int failRead(const RunSettings& settings, int error) {
-  printReadError(logFileName(settings.logName), error);
+int failRead(Console& console, const RunSettings& settings, const IoError& error) {
+  printReadError(console, logFileName(settings.logName), error.error);
   return kExitFailure;
 }
 
 }  // namespace
 
-void promptForLogName(RunSettings& settings) {
-  consolePrintf("\n");
-  consolePrintf("%s", msg(Msg::kPromptName));
-  consolePrintf("%s", msg(Msg::kPromptNoExtension));
-  flushConsole();
-  settings.logName = readWord(kPromptedNameLength);
+void promptForLogName(Console& console, RunSettings& settings) {
+  consolePrintf(console, "\n");
+  consolePrintf(console, "%s", msg(console, Msg::kPromptName));
+  consolePrintf(console, "%s", msg(console, Msg::kPromptNoExtension));
+  flushConsole(console);
+  settings.logName = readWord(console, kPromptedNameLength);
 }
 
 IoStatus openLog(TextReader& log, const RunSettings& settings, FileSeam* seam) {
@@ -60,26 +61,25 @@ IoStatus openLog(TextReader& log, const RunSettings& settings, FileSeam* seam) {
   return openTextReader(log, logFileName(settings.logName), seam);
 }
 
-void printSummary(const RunCounters& counters) {
-  consolePrintf("                \n");
-  consolePrintf(" %4ld data read\n", counters.linesRead);
-  consolePrintf(" %4ld QSO(s) accept\n", counters.recordsChecked);
-  consolePrintf(" %4ld station(s) confirm\n", counters.stations);
+void printSummary(Console& console, const RunCounters& counters) {
+  consolePrintf(console, "                \n");
+  consolePrintf(console, " %4ld data read\n", counters.linesRead);
+  consolePrintf(console, " %4ld QSO(s) accept\n", counters.recordsChecked);
+  consolePrintf(console, " %4ld station(s) confirm\n", counters.stations);
 }
 
-void printReadError(const std::string& fileName, int error) {
-  printDiagnostic(fileName, std::string(systemReason(error)) + "; no report was written");
+void printReadError(Console& console, const std::string& fileName, int error) {
+  printDiagnostic(console, fileName, std::string(systemReason(error)) + "; no report was written");
 }
 
-void printHitCounts(const RunCounters& counters) {
-  consolePrintf(" %4ld station(s) hit!!(.mbc file)\n", counters.checkListHits);
-  consolePrintf(" %4ld station(s) hit!!(.mbl file)\n", counters.dataListHits);
+void printHitCounts(Console& console, const RunCounters& counters) {
+  consolePrintf(console, " %4ld station(s) hit!!(.mbc file)\n", counters.checkListHits);
+  consolePrintf(console, " %4ld station(s) hit!!(.mbl file)\n", counters.dataListHits);
 }
 
 namespace {
 
-int runOnce(int argc, const char* const* argv, FileSeam* seam) {
-  setupConsoleOutput();
+int runOnce(Console& console, int argc, const char* const* argv, FileSeam* seam) {
   installSignalHandlers();
   // A reader that goes away (`telvor contest | head -1`) must not stop the reports: a write
   // to the closed pipe then fails with EPIPE and is told at the end.
@@ -92,65 +92,65 @@ int runOnce(int argc, const char* const* argv, FileSeam* seam) {
   std::vector<ArgumentNote> notes;
   const bool nameGiven = parseArguments(settings, argc, argv, &notes);
   // The running counter is for a person watching; a pipe or a file would only fill up.
-  if (!consoleIsTerminal()) settings.showCounter = false;
-  setConsoleUtf8(settings.consoleTexts == kTextsUtf8 ||
-                 (settings.consoleTexts == kTextsFromLocale && localeIsUtf8()));
-  if (settings.versionRequested == 1) {
-    consolePrintf("telvor %s\n", kVersionText);
+  if (!console.outIsTerminal) settings.showCounter = false;
+  console.utf8 = settings.consoleTexts == kTextsUtf8 ||
+                 (settings.consoleTexts == kTextsFromLocale && localeIsUtf8());
+  if (settings.versionRequested) {
+    consolePrintf(console, "telvor %s\n", kVersionText);
     return kExitSuccess;
   }
-  printBanner();
-  for (const ArgumentNote& note : notes) printDiagnostic(note.argument, note.reason);
-  if (settings.helpRequested == 1) {
-    printHelp();
-    if (settings.longOptionHelp == 1) printLongOptionHelp();
+  printBanner(console);
+  for (const ArgumentNote& note : notes) printDiagnostic(console, note.argument, note.reason);
+  if (settings.helpRequested) {
+    printHelp(console);
+    if (settings.longOptionHelp) printLongOptionHelp(console);
     return kExitSuccess;
   }
-  if (!nameGiven) promptForLogName(settings);
+  if (!nameGiven) promptForLogName(console, settings);
 
   // The records and the reader are large (the time chart, the read buffer): on the heap.
   auto log = std::make_unique<TextReader>();
   if (const IoStatus opened = openLog(*log, settings, seam); !opened) {
-    printConsoleText(Msg::kLogNotFound, settings.logName.c_str());
-    if (settings.logName.empty()) printDiagnostic("log name", "no log name was given");
-    else printDiagnostic(logFileName(settings.logName), systemReason(opened.error().error));
+    printConsoleText(console, Msg::kLogNotFound, settings.logName.c_str());
+    if (settings.logName.empty()) printDiagnostic(console, "log name", "no log name was given");
+    else
+      printDiagnostic(console, logFileName(settings.logName), systemReason(opened.error().error));
     return kExitFailure;
   }
   const FileIdentity logFile = identityOfOpenFile(log->fd);
   HeaderFound header;
   const std::optional<RecordLayout> layout = detectLayout(*log, &header);
   if (!layout) {
-    if (log->error != 0) return failRead(settings, log->error);
-    printDiagnostic(logFileName(settings.logName), describeHeader(header));
-    return failRun(msg(Msg::kBadLayout));
+    if (const IoStatus read = closeTextReader(*log); !read)
+      return failRead(console, settings, read.error());
+    printDiagnostic(console, logFileName(settings.logName), describeHeader(header));
+    return failRun(console, Msg::kBadLayout);
   }
   auto checked = std::make_unique<CheckedLog>();
-  const ReadOutcome read = readRecords(*log, *layout, *checked, settings);
-  switch (read.result) {
-    case ReadResult::finished: break;
-    case ReadResult::outOfMemory: return failRun(msg(Msg::kOutOfMemory));
-    case ReadResult::readError: return failRead(settings, log->error);
-  }
-  closeTextReader(*log);
+  const ReadOutcome read = readRecords(*log, *layout, *checked, settings, console);
+  if (read.result == ReadResult::outOfMemory) return failRun(console, Msg::kOutOfMemory);
+  if (const IoStatus closed = closeTextReader(*log); !closed)
+    return failRead(console, settings, closed.error());
   const auto records = std::make_unique<RunRecords>(
       finishCheckedLog(std::move(*checked), read.counts, settings.rankByQsos));
   checked.reset();
 
   const RunCounters& counters = records->counters;
-  printSummary(counters);
-  printHitCounts(counters);
+  printSummary(console, counters);
+  printHitCounts(console, counters);
   const ReportsOutcome reports =
-      writeReports(planReports(settings, counters), *records, settings, logFile, seam);
-  if (reports == ReportsOutcome::noneEnabled) return failRun(msg(Msg::kNoReportToMake));
+      writeReports(console, planReports(settings, counters), *records, settings, logFile, seam);
+  if (reports == ReportsOutcome::noneEnabled) return failRun(console, Msg::kNoReportToMake);
   return reports == ReportsOutcome::someFailed ? kExitFailure : kExitSuccess;
 }
 
 }  // namespace
 
 int runTelvor(int argc, const char* const* argv, FileSeam* seam) {
-  int status = runOnce(argc, argv, seam);
-  if (const int outputError = finishConsole(); outputError != 0) {
-    printDiagnostic("standard output", systemReason(outputError));
+  Console console = openConsole();
+  int status = runOnce(console, argc, argv, seam);
+  if (const IoStatus output = finishConsole(console); !output) {
+    printDiagnostic(console, "standard output", systemReason(output.error().error));
     status = kExitFailure;
   }
   return status;

@@ -3,10 +3,11 @@
 
 #include <string>
 
+#include "console/console.h"
 #include "files/file_seam.h"
 #include "files/io_result.h"
-#include "files/text_reader.h"
 #include "files/log_name.h"
+#include "files/text_reader.h"
 #include "model/records.h"
 #include "model/run_settings.h"
 
@@ -20,16 +21,16 @@ inline constexpr int kExitFailure = 255;
 int runTelvor(int argc, const char* const* argv, FileSeam* seam = nullptr);
 
 // Asks for the log name on the console; the prompt takes one word of at most 79 characters.
-void promptForLogName(RunSettings& settings);
+void promptForLogName(Console& console, RunSettings& settings);
 
 IoStatus openLog(TextReader& log, const RunSettings& settings, FileSeam* seam);
 
-void printSummary(const RunCounters& counters);
+void printSummary(Console& console, const RunCounters& counters);
 
 // The standard-error line of a log that could not be read: "telvor: FILE: reason; no report
 // was written", the reason from the error number.
-void printReadError(const std::string& fileName, int error);
+void printReadError(Console& console, const std::string& fileName, int error);
 
-void printHitCounts(const RunCounters& counters);
+void printHitCounts(Console& console, const RunCounters& counters);
 
 }  // namespace telvor

@@ -33,8 +33,9 @@ TEST(ReadWord, TakesOneWordLikeTheNamePrompt) {
   };
   for (const Case& c : cases) {
     support::ScriptedStdin input(c.input);
+    Console console;
     ASSERT_TRUE(input.opened());
-    EXPECT_EQ(readWord(kNameLength), c.word) << c.name;
+    EXPECT_EQ(readWord(console, kNameLength), c.word) << c.name;
     std::string left;
     for (int ch = std::getchar(); ch != EOF; ch = std::getchar()) left += static_cast<char>(ch);
     EXPECT_EQ(left, c.left) << c.name;
@@ -44,23 +45,19 @@ TEST(ReadWord, TakesOneWordLikeTheNamePrompt) {
 TEST(ReadWord, LongWordIsCutAtTheLimitAndTheRestStaysUnread) {
   const std::string first(kNameLength, 'a');
   support::ScriptedStdin input("  " + first + "bcd efg\n");
-  EXPECT_EQ(readWord(kNameLength), first);
-  EXPECT_EQ(readWord(kNameLength), "bcd");
-  EXPECT_EQ(readWord(kNameLength), "efg");
-  EXPECT_EQ(readWord(kNameLength), "");
+  Console console;
+  EXPECT_EQ(readWord(console, kNameLength), first);
+  EXPECT_EQ(readWord(console, kNameLength), "bcd");
+  EXPECT_EQ(readWord(console, kNameLength), "efg");
+  EXPECT_EQ(readWord(console, kNameLength), "");
 }
 
 TEST(ReadWord, WordOfExactlyTheLimitLeavesTheBlankBehindIt) {
   const std::string word(kNameLength, 'z');
   support::ScriptedStdin input(word + " next");
-  EXPECT_EQ(readWord(kNameLength), word);
+  Console console;
+  EXPECT_EQ(readWord(console, kNameLength), word);
   EXPECT_EQ(std::getchar(), ' ');
-}
-
-// Makes sure no name prompt line is pending: a word read at the end of input is empty.
-void forgetPromptLine() {
-  support::ScriptedStdin nothing("");
-  ASSERT_EQ(readWord(kNameLength), "");
 }
 
 TEST(ReadAnswerKey, AfterThePromptTheRestOfItsLineIsDiscarded) {
@@ -80,26 +77,28 @@ TEST(ReadAnswerKey, AfterThePromptTheRestOfItsLineIsDiscarded) {
   };
   for (const Case& c : cases) {
     support::ScriptedStdin input(c.input);
-    ASSERT_EQ(readWord(kNameLength), "contest") << c.name;
-    EXPECT_EQ(readAnswerKey(), c.key) << c.name;
+    Console console;
+    ASSERT_EQ(readWord(console, kNameLength), "contest") << c.name;
+    EXPECT_EQ(readAnswerKey(console), c.key) << c.name;
   }
 }
 
 TEST(ReadAnswerKey, EachQuestionTakesTheNextKey) {
   support::ScriptedStdin input("contest\nu\n\na\r\nN");
-  ASSERT_EQ(readWord(kNameLength), "contest");
-  EXPECT_EQ(readAnswerKey(), 'u');
-  EXPECT_EQ(readAnswerKey(), 'a');
-  EXPECT_EQ(readAnswerKey(), 'N');
-  EXPECT_EQ(readAnswerKey(), kNoKey);
+  Console console;
+  ASSERT_EQ(readWord(console, kNameLength), "contest");
+  EXPECT_EQ(readAnswerKey(console), 'u');
+  EXPECT_EQ(readAnswerKey(console), 'a');
+  EXPECT_EQ(readAnswerKey(console), 'N');
+  EXPECT_EQ(readAnswerKey(console), kNoKey);
 }
 
 TEST(ReadAnswerKey, WithoutAPromptTheFirstKeyCounts) {
   // The name came from the command line: nothing of a prompt line is discarded.
-  forgetPromptLine();
   support::ScriptedStdin input("\r\nU\n");
-  EXPECT_EQ(readAnswerKey(), 'U');
-  EXPECT_EQ(readAnswerKey(), kNoKey);
+  Console console;
+  EXPECT_EQ(readAnswerKey(console), 'U');
+  EXPECT_EQ(readAnswerKey(console), kNoKey);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "console/console_output.h"
 #include "support/text.h"
 
 namespace telvor {
@@ -17,11 +18,12 @@ TEST(ConsoleTexts, EveryCp932TextIsTheUtf8TextConverted) {
   }
 }
 
-TEST(ConsoleTexts, Utf8SwitchChoosesTheSpelling) {
-  setConsoleUtf8(true);
-  EXPECT_STREQ(msg(Msg::kBadLayout), "\n  形式が違います！\n");
-  setConsoleUtf8(false);
-  EXPECT_STREQ(msg(Msg::kBadLayout),
+TEST(ConsoleTexts, TheConsolesEncodingChoosesTheSpelling) {
+  Console console;
+  console.utf8 = true;
+  EXPECT_STREQ(msg(console, Msg::kBadLayout), "\n  形式が違います！\n");
+  console.utf8 = false;
+  EXPECT_STREQ(msg(console, Msg::kBadLayout),
                "\n  \x8C\x60\x8E\xAE\x82\xAA\x88\xE1\x82\xA2\x82\xDC\x82\xB7\x81\x49\n");
 }
 

@@ -22,7 +22,5 @@ int main(int argc, char** argv) {
     }
     seam.faults = *faults;
   }
-  const int status = telvor::runTelvor(argc, argv, &seam);
-  std::fflush(stdout);
-  return status;
+  return telvor::runTelvor(argc, argv, &seam);
 }

@@ -40,7 +40,7 @@ std::vector<std::string> readLines(const std::string& bytes) {
   // Once ended, the reader stays at the end.
   if (readTextLine(*reader, line) != LineStatus::endOfText)
     lines.emplace_back("<read past the end>");
-  if (reader->error != 0) lines.emplace_back("<read error>");
+  if (!closeTextReader(*reader)) lines.emplace_back("<read error>");
   return lines;
 }
 
@@ -130,7 +130,7 @@ TEST(TextReader, LimitStopsALongLineAtOnce) {
   TextReader zeros;
   ASSERT_TRUE(openTextReader(zeros, "/dev/zero"));
   EXPECT_EQ(readTextLine(zeros, line, 133), LineStatus::tooLong);
-  EXPECT_EQ(zeros.error, 0);
+  EXPECT_TRUE(closeTextReader(zeros));
 }
 
 TEST(TextReader, FailedReadEndsTheTextWithItsError) {
@@ -139,7 +139,10 @@ TEST(TextReader, FailedReadEndsTheTextWithItsError) {
   ASSERT_TRUE(openTextReader(reader, "/proc/self/mem"));
   TextLine line;
   EXPECT_EQ(readTextLine(reader, line), LineStatus::endOfText);
-  EXPECT_EQ(reader.error, EIO);
+  const IoStatus closed = closeTextReader(reader);
+  ASSERT_FALSE(closed);
+  EXPECT_EQ(closed.error().error, EIO);
+  EXPECT_EQ(closed.error().doing, FileCall::read);
 }
 
 TEST(TextReader, MissingFileAndFolderDoNotOpen) {

@@ -33,10 +33,11 @@ TEST(KnownStation, QsoAllocatesNothing) {
   const char* calls[] = {"JA1ABC", "JH2XYZ/1", "7K1AAA", "JR0QQQ", "8J3ZZZ/P"};
   const char* bands[] = {"7", "14", "21", "144", "10G"};
   const char* modes[] = {"CW", "SSB", "FM"};
+  Console console;
   // The stations first, so that the checks below meet only known stations.
   for (const char* call : calls)
     ASSERT_EQ(checkQso(makeQsoRecord(recordFields("2100", call, "", "3.5", "CW", "1"), 2), checked,
-                       settings),
+                       settings, console),
               CheckResult::accepted);
   testing::internal::CaptureStdout();
   long allocations = 0;
@@ -46,7 +47,7 @@ TEST(KnownStation, QsoAllocatesNothing) {
                                    bands[(round / 5) % 5], modes[round % 3], "2"),
                       3 + round);
     counting = true;
-    checkQso(qso, checked, settings);
+    checkQso(qso, checked, settings, console);
     counting = false;
     allocations += countedAllocations;
     countedAllocations = 0;

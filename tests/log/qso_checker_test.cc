@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "console/console_output.h"
 #include "log/field_decoders.h"
 #include "log/station_order.h"
 #include "model/run_settings.h"
@@ -39,7 +40,9 @@ class QsoCheck : public testing::Test {
   // `printed`.
   CheckResult check(const QsoFields& fields) {
     testing::internal::CaptureStdout();
-    const CheckResult result = checkQso(makeQsoRecord(fields, ++line), checked, settings);
+    Console console;
+    const CheckResult result = checkQso(makeQsoRecord(fields, ++line), checked, settings, console);
+    flushConsole(console);
     std::fflush(stdout);
     printed = testing::internal::GetCapturedStdout();
     return result;
@@ -399,8 +402,10 @@ std::vector<std::string> flaggedLines(const std::vector<std::pair<Count, QsoFiel
   RunSettings settings;
   settings.keepFlaggedQsos = keep;
   testing::internal::CaptureStdout();
+  Console console;
   for (const auto& [place, fields] : qsos)
-    checkQso(makeQsoRecord(fields, place), checked, settings);
+    checkQso(makeQsoRecord(fields, place), checked, settings, console);
+  flushConsole(console);
   std::fflush(stdout);
   testing::internal::GetCapturedStdout();
   std::vector<std::string> texts;

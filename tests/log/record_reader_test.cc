@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "../console/test_support.h"
+#include "console/console_output.h"
 #include "log/field_decoders.h"
 #include "model/station_table.h"
 #include "record_fields.h"
@@ -85,7 +86,7 @@ TEST(DetectLayout, HeaderLengthDecides) {
     if (layout) {
       EXPECT_EQ(*layout == kWideLayout, c.wide == 1) << "log of " << c.log.size();
     }
-    closeTextReader(*log);
+    (void)closeTextReader(*log);
   }
 }
 
@@ -96,14 +97,14 @@ TEST(DetectLayout, ReadsTheHeaderThroughItsLineEndOnly) {
   TextLine next;
   ASSERT_EQ(readTextLine(*log, next), LineStatus::line);
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(next.text), next.length), "more");
-  closeTextReader(*log);
+  (void)closeTextReader(*log);
 }
 
 TEST(DetectLayout, FailedReadIsNoLayoutAndLeavesItsError) {
   TextReader log;
   ASSERT_TRUE(openTextReader(log, "/proc/self/mem"));
   EXPECT_FALSE(detectLayout(log));
-  EXPECT_NE(log.error, 0);
+  EXPECT_FALSE(closeTextReader(log));
 }
 
 struct ReadRun {
@@ -137,15 +138,18 @@ std::unique_ptr<ReadRun> readLog(const std::string& bytes,
   auto log = openLogOf(bytes);
   if (log == nullptr) return run;
   testing::internal::CaptureStdout();
+  Console console;
   run->layout = detectLayout(*log);
   if (run->layout) {
-    const ReadOutcome outcome = readRecords(*log, *run->layout, run->checked, run->settings);
+    const ReadOutcome outcome =
+        readRecords(*log, *run->layout, run->checked, run->settings, console);
     run->finished = outcome.result == ReadResult::finished;
     run->counts = outcome.counts;
   }
+  flushConsole(console);
   std::fflush(stdout);
   run->printed = testing::internal::GetCapturedStdout();
-  closeTextReader(*log);
+  (void)closeTextReader(*log);
   return run;
 }
 
@@ -255,9 +259,11 @@ TEST(ReadRecords, OutOfMemoryStopsAtOnceAndClosesTheLog) {
   refusals = 0;
   setStationAllocationHook(refuseAfterOne);
   testing::internal::CaptureStdout();
+  Console console;
   const std::optional<RecordLayout> layout = detectLayout(*log);
   ASSERT_TRUE(layout);
-  const ReadOutcome outcome = readRecords(*log, *layout, run.checked, run.settings);
+  const ReadOutcome outcome = readRecords(*log, *layout, run.checked, run.settings, console);
+  flushConsole(console);
   std::fflush(stdout);
   const std::string printed = testing::internal::GetCapturedStdout();
   setStationAllocationHook(nullptr);
@@ -283,7 +289,7 @@ Cut cutFirstLine(const std::string& text, const RecordLayout& layout) {
   if (readTextLine(*log, line) == LineStatus::line) cutRecordLine(line, layout, cut.fields);
   cut.after =
       readTextLine(*log, line) == LineStatus::line && line.length > 0 ? line.text[0] : kEndOfFile;
-  closeTextReader(*log);
+  (void)closeTextReader(*log);
   return cut;
 }
 

@@ -152,6 +152,7 @@ std::string firstDisorderInRandomLogs() {
     settings.extraBands = random() % 2 == 1;
     settings.dropZeroPoint = random() % 2 == 1;
     CheckedLog checked;
+    Console console;  // the message lines are not looked at
     // Every tenth log works enough stations for the table to grow several times.
     const int qsos = 1 + static_cast<int>(random() % (log % 10 == 0 ? 6000 : 400));
     for (int record = 0; record < qsos; ++record) {
@@ -165,7 +166,7 @@ std::string firstDisorderInRandomLogs() {
       const QsoFields fields =
           recordFields("2105", call, random() % 2 ? "12" : "", bands[random() % std::size(bands)],
                        modes[random() % std::size(modes)], points[random() % std::size(points)]);
-      checkQso(makeQsoRecord(fields, record + 2), checked, settings);
+      checkQso(makeQsoRecord(fields, record + 2), checked, settings, console);
     }
     const std::string where = "log " + std::to_string(log) + ", rank " +
                               std::to_string(int{settings.rankByQsos}) + ", separate " +

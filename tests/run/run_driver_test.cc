@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "console/console_output.h"
 #include "console/messages.h"
 #include "model/station_table.h"
 #include "reports/report_sequence.h"
@@ -34,7 +35,11 @@ TEST(PrintSummary, FourLinesAfterTheBlankedProgressLine) {
   counters.recordsChecked = 5;
   counters.stations = 12345;
   counters.checkListHits = 99;  // not part of the summary
-  EXPECT_EQ(capturedStdout([&] { printSummary(counters); }),
+  EXPECT_EQ(capturedStdout([&] {
+              Console console;
+              printSummary(console, counters);
+              flushConsole(console);
+            }),
             "                \n"
             "    7 data read\n"
             "    5 QSO(s) accept\n"
@@ -45,7 +50,11 @@ TEST(PrintHitCounts, BothListsAlways) {
   RunCounters counters;
   counters.checkListHits = 0;
   counters.dataListHits = 1234;
-  EXPECT_EQ(capturedStdout([&] { printHitCounts(counters); }),
+  EXPECT_EQ(capturedStdout([&] {
+              Console console;
+              printHitCounts(console, counters);
+              flushConsole(console);
+            }),
             "    0 station(s) hit!!(.mbc file)\n"
             " 1234 station(s) hit!!(.mbl file)\n");
 }

@@ -1,0 +1,42 @@
+// The console of one run: standard output as the operator sees it, the keyboard the answers
+// come from, and what the run knows of both.
+//
+// The run makes one and hands it to everything that shows or asks something; the tests and
+// the fuzz target make their own. Standard output is written through the console's own
+// buffer: fully buffered into a pipe or a file, and on a terminal up to each line end, so that
+// a line shows when it is complete.
+#pragma once
+
+#include <unistd.h>
+
+#include <chrono>
+#include <cstddef>
+#include <cstdio>
+#include <memory>
+#include <optional>
+
+#include "files/io_result.h"
+
+namespace telvor {
+
+struct Console {
+  static constexpr std::size_t kBufferSize = std::size_t{1} << 16;
+
+  int outFd = STDOUT_FILENO;
+  int errFd = STDERR_FILENO;  // the diagnostics
+  std::FILE* in = stdin;      // the name prompt and the answers
+  bool outIsTerminal = false;
+  bool utf8 = false;  // the Japanese texts in UTF-8, else in CP932
+  std::unique_ptr<char[]> buffer = std::make_unique_for_overwrite<char[]>(kBufferSize);
+  std::size_t buffered = 0;
+  std::optional<IoError> firstOutputFailure;  // the first write to standard output that failed
+  // When the progress line was last made visible on a terminal.
+  std::chrono::steady_clock::time_point lastProgressFlush{};
+  // The name prompt leaves the rest of its line unread; a scripted answer starts after it.
+  bool promptLineUnread = false;
+};
+
+// The console on the given streams, whether standard output is a terminal looked up once.
+Console openConsole(int outFd = STDOUT_FILENO, int errFd = STDERR_FILENO, std::FILE* in = stdin);
+
+}  // namespace telvor
