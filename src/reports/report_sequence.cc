@@ -29,7 +29,7 @@ void writeDataListOf(ReportFile& report, const RunRecords& records, const RunSet
 }
 
 void writeBandInfoOf(ReportFile& report, const RunRecords& records, const RunSettings& settings) {
-  if (settings.oldBandInfoLayout != 0) writeOldBandInfo(report, records.bandStats, settings);
+  if (settings.oldBandInfoLayout) writeOldBandInfo(report, records.bandStats, settings);
   else writeBandInfo(report, records.bandStats, settings);
 }
 
@@ -65,7 +65,7 @@ ReportPlan planReports(const RunSettings& settings, const RunCounters& counters)
   ReportPlan plan;
   const std::span<const ReportRow> rows = reportRows();
   for (std::size_t i = 0; i < rows.size(); ++i)
-    plan.enabled[i] = settings.*rows[i].wanted != 0 && rows[i].hasContent(counters);
+    plan.enabled[i] = settings.*rows[i].wanted && rows[i].hasContent(counters);
   return plan;
 }
 

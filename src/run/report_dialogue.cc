@@ -51,7 +51,7 @@ ReportsOutcome writeReports(Console& console, const ReportPlan& plan, const RunR
     const std::string name = reportName(settings.logName, row.extension);
     if (!plan.enabled[i]) {
       // Wanted, but no station qualifies: an old file of that name is from an earlier run.
-      if (settings.*row.wanted != 0 && fileExists(name))
+      if (settings.*row.wanted && fileExists(name))
         printDiagnostic(console, name,
                         "no station qualifies for this report; the file of an earlier run "
                         "was left as it was");
