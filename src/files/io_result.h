@@ -11,11 +11,11 @@ namespace telvor {
 
 // The calls of the file layer, as the seam counts and logs them and as a failure names them.
 enum class FileCall : std::uint8_t {
-  open,     // a file or a folder opened
-  create,   // a temporary file made under a new name
+  open,    // a file or a folder opened
+  create,  // a temporary file made under a new name
   read,
   write,
-  fsync,    // of a file or, after a rename, of its folder
+  fsync,  // of a file or, after a rename, of its folder
   close,
   rename,
   unlink,

@@ -60,8 +60,8 @@ IoError failure(FileCall doing) { return {errno != 0 ? errno : EIO, doing}; }
 
 // Starts the new file as a byte copy of the old report.
 IoStatus copyOldReport(ReportFile& report, FileSeam* seam) {
-  const int fd = seamOpen(seam, report.file.target.c_str(),
-                          O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  const int fd =
+      seamOpen(seam, report.file.target.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return failure(FileCall::open);
   struct stat status;
   std::optional<IoError> error;
