@@ -123,7 +123,7 @@ inline HtmlFixture exampleContestRun() {
              qso.band, qso.mode, qso.points, qso.multi);
   completeBandStats(run.bandStats);
   for (StationRecord& station : run.stations) {
-    station.onCheckList = station.bandCount >= 2 && station.qsoCount >= 2 ? 1 : 0;
+    station.onCheckList = station.bandCount >= 2 && station.qsoCount >= 2;
     station.onDataList = station.onCheckList;
   }
   run.counters = {37, 36, kStations, 8, 8};

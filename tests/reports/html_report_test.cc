@@ -295,7 +295,7 @@ TEST(HtmlReport, GridHasTheStationsOrderGroupsAndCellsOfTheDataList) {
     // with one QSO gives a "1 Time" row.
     std::swap(run.stations[6], run.stations[8]);
     std::swap(run.stations[8], run.stations[7]);
-    run.stations[9].onDataList = 1;
+    run.stations[9].onDataList = true;
     run.stations[9].bandModes[13] = kModeCw;  // 3.8 MHz, shown only with extra bands
     const std::string mbl = renderReport([&](ReportFile& report) {
       writeDataList(report, std::span<const StationRecord>(run.stations), run.settings);

@@ -49,8 +49,8 @@ struct StationsInOrder {
     station.loggedCall[kCallSize - 1] = '\0';
     station.bandCount = bandCount;
     station.qsoCount = qsoCount;
-    station.onCheckList = 1;
-    station.onDataList = 1;
+    station.onCheckList = true;
+    station.onDataList = true;
     return station;
   }
 };
