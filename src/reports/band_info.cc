@@ -10,8 +10,6 @@ namespace telvor {
 
 namespace {
 
-enum ModePosition { kCw = 0, kSsb = 1, kFm = 2, kAm = 3 };
-
 // The band label of the total row.
 constexpr std::uint8_t kTotalLabel = 99;
 
@@ -19,10 +17,6 @@ enum class BandInfoLayout { current, old };
 
 constexpr std::size_t kRowWidth = 73;     // a line of the current layout
 constexpr std::size_t kOldRowWidth = 78;  // a line of the old layout
-
-Count phoneQsos(const BandStats& stats) {
-  return stats.modeQsos[kSsb] + stats.modeQsos[kFm] + stats.modeQsos[kAm];
-}
 
 // The bands with QSOs, in band order: the main bands, and the extra ones with -W.
 template <typename WriteBand>
@@ -101,7 +95,7 @@ void writeOldBandRow(ReportFile& report, const BandStats& stats, const RunSettin
   writeShare(report, stats.multisPerQso, stats.qsos, false);
   reportPrintf(report, " ");
   // The CW share shows 0.0 percent rather than a dash on a band without CW.
-  writeShare(report, stats.modeShare[kCw], 1, settings.showPercent);
+  writeShare(report, stats.modeShare[modePosition(kModeCw)], 1, settings.showPercent);
   reportPrintf(report, " ");
   writeShare(report, stats.bandShare, 1, settings.showPercent);
   reportPrintf(report, "\n");
@@ -109,7 +103,7 @@ void writeOldBandRow(ReportFile& report, const BandStats& stats, const RunSettin
 
 void writeScoreLine(ReportFile& report, const BandStats& total, const RunSettings& settings,
                     BandInfoLayout layout) {
-  const Count cw = total.modeQsos[kCw];
+  const Count cw = total.modeQsos[modePosition(kModeCw)];
   const Count phone = phoneQsos(total);
   const long score = totalScore(total, settings.rateFactor);
   if (layout == BandInfoLayout::current) {
@@ -146,6 +140,11 @@ void writeScoreLine(ReportFile& report, const BandStats& total, const RunSetting
 }
 
 }  // namespace
+
+Count phoneQsos(const BandStats& stats) {
+  return stats.modeQsos[modePosition(kModeSsb)] + stats.modeQsos[modePosition(kModeFm)] +
+         stats.modeQsos[modePosition(kModeAm)];
+}
 
 std::string ratioText(float value, Count flag) {
   if (flag == 0) return "  -  ";

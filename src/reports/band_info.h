@@ -12,6 +12,9 @@ namespace telvor {
 void writeBandInfo(ReportFile& report, const BandStatsTable& table, const RunSettings& settings);
 void writeOldBandInfo(ReportFile& report, const BandStatsTable& table, const RunSettings& settings);
 
+// The QSOs of a band (or the total) made in one of the phone modes.
+Count phoneQsos(const BandStats& stats);
+
 // The figures of a band row, which the page shows too. A ratio in five columns, or a dash
 // when flag (the count it stands on) is 0.
 std::string ratioText(float value, Count flag);

@@ -278,8 +278,8 @@ void writeSummary(Page& page, const HtmlPageInput& input) {
        total.points, total.multis, factor);
   writeCard(page, "", total.qsos, "QSOs counted");
   writeCard(page, "", input.counters.stations, "stations");
-  const Count phone = total.modeQsos[1] + total.modeQsos[2] + total.modeQsos[3];
-  putf(page, "<div class=\"card\"><span class=\"n\">%ld / %ld</span>", total.modeQsos[0], phone);
+  putf(page, "<div class=\"card\"><span class=\"n\">%ld / %ld</span>",
+       total.modeQsos[modePosition(kModeCw)], phoneQsos(total));
   put(page, "<span class=\"l\">CW / phone QSOs</span></div>\n");
   writeCard(page, "quiet", input.counters.linesRead, "data read");
   writeCard(page, "quiet", input.counters.recordsChecked, "QSO lines checked");
