@@ -4,7 +4,10 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
+
+#include "model/log_format.h"
 
 namespace telvor {
 
@@ -48,6 +51,9 @@ struct RunSettings {
   bool versionRequested = false;
   std::uint8_t consoleTexts = kTextsFromLocale;  // encoding of the Japanese console texts
   char scriptedAnswer = kNoScriptedAnswer;       // 'U', 'A' or 'N' for every question
+  std::optional<LogFormat> forcedFormat;  // --format=NAME: read the log as this, whatever it holds
+  int utcOffsetMinutes = 9 * 60;          // --utc-offset: contest time = UTC + this (JST)
+  int qsoPoints = 1;                      // --points: a QSO's worth where the log has no points
 };
 
 }  // namespace telvor

@@ -24,6 +24,10 @@ void printLongOptionHelp(Console& console) {
                 "  --append     answer A (append) to every existing-report question\n"
                 "  --keep       answer N (keep the old report) to every question\n"
                 "  --html       also write the .html page of the contest\n"
+                "  --format=NAME  read the log as NAME: text, zlo, zlox, all, lg8,\n"
+                "               ctestwin, cabrillo, adi, adx, jarl (else told by content)\n"
+                "  --utc-offset=+H[:MM]  contest time from UTC (default +9, JST)\n"
+                "  --points=N   points of a QSO where the log has none (default 1)\n"
                 "  --help       this help\n"
                 "  --version    the version\n"
                 "  --           every argument after it is a log name\n");

@@ -6,6 +6,7 @@
 #include <optional>
 #include <utility>
 
+#include "input/format_detect.h"
 #include "model/band_table.h"
 
 namespace telvor {
@@ -145,17 +146,77 @@ constexpr LongOption kLongOptions[] = {
     {"--html", [](RunSettings& s) { s.makeHtmlPage = s.keepFlaggedQsos = true; }},
 };
 
+// "--format=NAME": the reader to take, whatever the log's first bytes say.
+const char* applyFormat(RunSettings& settings, const char* value) {
+  const std::optional<LogFormat> format = formatByName(value);
+  if (!format)
+    return "not a log format (text, zlo, zlox, all, lg8, ctestwin, cabrillo, adi, adx, jarl); "
+           "the format is told by the log's content";
+  settings.forcedFormat = format;
+  return nullptr;
+}
+
+// "--utc-offset=+H", "+H:MM", "-H" or "-H:MM", from -12:00 to +14:00: contest time is UTC
+// moved by it.
+const char* applyUtcOffset(RunSettings& settings, const char* value) {
+  constexpr const char* kBadOffset =
+      "a UTC offset is +H, +H:MM, -H or -H:MM, from -12:00 to +14:00; the offset is left at +9";
+  const char sign = value[0];
+  if (sign != '+' && sign != '-') return kBadOffset;
+  const char* at = value + 1;
+  int hours = 0;
+  int digits = 0;
+  for (; isDigit(*at) && digits < 2; ++at, ++digits) hours = hours * 10 + (*at - '0');
+  if (digits == 0) return kBadOffset;
+  int minutes = 0;
+  if (*at == ':') {
+    if (!isDigit(at[1]) || !isDigit(at[2])) return kBadOffset;
+    minutes = (at[1] - '0') * 10 + (at[2] - '0');
+    at += 3;
+  }
+  if (*at != '\0' || minutes > 59) return kBadOffset;
+  const int offset = (sign == '-' ? -1 : 1) * (hours * 60 + minutes);
+  if (offset < -12 * 60 || offset > 14 * 60) return kBadOffset;
+  settings.utcOffsetMinutes = offset;
+  return nullptr;
+}
+
+// "--points=N", 0 to 99: the worth of every QSO of a log without points.
+const char* applyPoints(RunSettings& settings, const char* value) {
+  const std::optional<int> points = value[0] == '\0' ? std::nullopt : parseSmallNumber(value);
+  if (!points) return "the points must be 0 to 99; every QSO is worth 1";
+  settings.qsoPoints = *points;
+  return nullptr;
+}
+
+// The long options that carry a value after "=".
+struct ValueOption {
+  const char* name;  // with its "="
+  const char* (*apply)(RunSettings& settings, const char* value);
+};
+
+constexpr ValueOption kValueOptions[] = {
+    {"--format=", applyFormat},
+    {"--utc-offset=", applyUtcOffset},
+    {"--points=", applyPoints},
+};
+
 constexpr const char* kEndOfOptions = "--";
 
-// The long options; false when the argument is none of them.
-bool applyLongOption(RunSettings& settings, const char* argument) {
+// One long option; why it changes nothing, or nullptr.
+const char* applyLongOption(RunSettings& settings, const char* argument) {
   for (const LongOption& option : kLongOptions) {
     if (std::strcmp(argument, option.name) == 0) {
       option.apply(settings);
-      return true;
+      return nullptr;
     }
   }
-  return false;
+  for (const ValueOption& option : kValueOptions) {
+    const std::size_t length = std::strlen(option.name);
+    if (std::strncmp(argument, option.name, length) == 0)
+      return option.apply(settings, argument + length);
+  }
+  return kUnknownOption;
 }
 
 // One option without its lead character "-" or "/"; why it changes nothing, or nullptr.
@@ -220,7 +281,7 @@ bool parseArguments(RunSettings& settings, int argc, const char* const* argv,
         otherNames.push_back(i);
       }
     } else if (isLongOption(argument)) {
-      if (!applyLongOption(settings, argument)) addNote(placed, i, argument, kUnknownOption);
+      addNote(placed, i, argument, applyLongOption(settings, argument));
     } else {
       addNote(placed, i, argument, applyOption(settings, argument + 1));
     }
