@@ -4,8 +4,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <new>
 #include <optional>
 #include <utility>
 
@@ -106,6 +108,7 @@ IoStatus openTextReader(TextReader& reader, const std::string& path, FileSeam* s
   reader.seam = seam;
   reader.ended = reader.ctrlZBuffered = false;
   reader.readFailure.reset();
+  reader.headSize = 0;
   const int fd = seamOpen(seam, path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return IoError{errno, FileCall::open};
   struct stat status;
@@ -140,6 +143,61 @@ LineStatus readTextLine(TextReader& reader, TextLine& line, std::size_t limit) {
   if (!readBufferedLine(reader, line)) return readLineInPieces(reader, line, limit);
   if (limit != 0 && line.length > limit) return LineStatus::tooLong;
   return LineStatus::line;
+}
+
+std::string_view peekFileHead(TextReader& reader) {
+  if (reader.headSize == 0 && reader.filled == 0 && !reader.ended) {
+    // A pipe gives its bytes in pieces: the head is read until the buffer is full or the file
+    // ends, so that what the head shows does not depend on how the bytes came.
+    std::size_t got = 0;
+    while (got < sizeof reader.buffer) {
+      const ssize_t read = seamRead(reader.seam, reader.fd, reader.buffer + got,
+                                    sizeof reader.buffer - got);
+      if (read < 0 && errno == EINTR) continue;
+      if (read < 0) {
+        reader.readFailure = IoError{errno, FileCall::read};
+        reader.ended = true;
+      }
+      if (read <= 0) break;
+      got += static_cast<std::size_t>(read);
+    }
+    reader.headSize = reader.filled = got;
+    reader.position = 0;
+    const void* ctrlZ = std::memchr(reader.buffer, kCtrlZ, reader.filled);
+    if (ctrlZ != nullptr) {
+      reader.filled =
+          static_cast<std::size_t>(static_cast<const unsigned char*>(ctrlZ) - reader.buffer);
+      reader.ctrlZBuffered = true;
+    }
+  }
+  return {reinterpret_cast<const char*>(reader.buffer), reader.headSize};
+}
+
+IoResult<std::string> readWholeFile(TextReader& reader) {
+  const std::string_view head = peekFileHead(reader);
+  if (reader.readFailure) return *reader.readFailure;
+  std::string bytes;
+  try {
+    bytes.reserve(std::max(textFileSize(reader), head.size()));
+    bytes.assign(head);
+    if (head.size() == sizeof reader.buffer) {
+      for (;;) {
+        const ssize_t read =
+            seamRead(reader.seam, reader.fd, reader.buffer, sizeof reader.buffer);
+        if (read < 0 && errno == EINTR) continue;
+        if (read < 0) return IoError{errno, FileCall::read};
+        if (read == 0) break;
+        bytes.append(reinterpret_cast<const char*>(reader.buffer),
+                     static_cast<std::size_t>(read));
+      }
+    }
+  } catch (const std::bad_alloc&) {
+    return IoError{ENOMEM, FileCall::read};
+  }
+  // The buffer now holds other bytes than the head: nothing more is read as lines.
+  reader.ended = true;
+  reader.position = reader.filled = 0;
+  return bytes;
 }
 
 }  // namespace telvor

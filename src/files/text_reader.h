@@ -6,6 +6,7 @@
 #include <cstring>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "files/file_seam.h"
 #include "files/io_result.h"
@@ -27,6 +28,7 @@ struct TextReader {
   std::optional<IoError> readFailure;
   std::size_t position = 0;
   std::size_t filled = 0;
+  std::size_t headSize = 0;  // bytes peekFileHead read, a Ctrl-Z among them or not
   unsigned char buffer[kBufferSize];
   unsigned char lineStart[kLineStartSize];
 
@@ -46,6 +48,15 @@ IoStatus closeTextReader(TextReader& reader);
 
 // The size of the open file in bytes, when it is a regular file; else 0 (a pipe, a device).
 std::size_t textFileSize(const TextReader& reader);
+
+// The file's first bytes as they stand, before any line is read: a whole buffer, or less at
+// the end of the file; empty when nothing could be read (readFailure tells why). Lines are read from
+// them afterwards as from any block, a Ctrl-Z among them ending the text.
+std::string_view peekFileHead(TextReader& reader);
+
+// The whole file's bytes as they stand (no line ends or Ctrl-Z looked at), after
+// peekFileHead and before any line is read.
+IoResult<std::string> readWholeFile(TextReader& reader);
 
 // One line without its line end. Its first min(length, TextReader::kLineStartSize) characters
 // are at text; the line itself may be longer, up to any length.
