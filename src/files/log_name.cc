@@ -1,12 +1,23 @@
 #include "files/log_name.h"
 
+#include <sys/stat.h>
+
+#include <cerrno>
+
 namespace telvor {
 
 std::string logFileName(const std::string& logName) {
   const std::size_t slash = logName.rfind('/');
   const std::size_t fileNameStart = slash == std::string::npos ? 0 : slash + 1;
-  if (logName.find('.', fileNameStart) == std::string::npos) return logName + ".txt";
-  return logName;
+  if (logName.find('.', fileNameStart) != std::string::npos) return logName;
+  std::string withTxt = logName + ".txt";
+  // A logger's own file often has no extension at all: when NAME.txt is not there but NAME
+  // is, NAME is the log.
+  struct stat status;
+  if (!logName.empty() && stat(withTxt.c_str(), &status) != 0 && errno == ENOENT &&
+      stat(logName.c_str(), &status) == 0)
+    return logName;
+  return withTxt;
 }
 
 void stripExtension(std::string& name) {

@@ -7,7 +7,7 @@
 namespace telvor {
 
 // The file name the log is opened under: the log name, with ".txt" when its file-name part
-// (after the last "/") has no ".".
+// (after the last "/") has no "." (the bare name when only it is there, not NAME.txt).
 std::string logFileName(const std::string& logName);
 
 // The report's name: the log name without the extension of its file-name part, then the

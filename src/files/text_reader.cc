@@ -147,19 +147,18 @@ LineStatus readTextLine(TextReader& reader, TextLine& line, std::size_t limit) {
 
 std::string_view peekFileHead(TextReader& reader) {
   if (reader.headSize == 0 && reader.filled == 0 && !reader.ended) {
-    // A pipe gives its bytes in pieces: the head is read until the buffer is full or the file
-    // ends, so that what the head shows does not depend on how the bytes came.
+    // One read, as for any block: a log still being written (a pipe) is not waited for, so
+    // the head of a pipe is what its writer has given so far.
     std::size_t got = 0;
-    while (got < sizeof reader.buffer) {
-      const ssize_t read = seamRead(reader.seam, reader.fd, reader.buffer + got,
-                                    sizeof reader.buffer - got);
+    for (;;) {
+      const ssize_t read = seamRead(reader.seam, reader.fd, reader.buffer, sizeof reader.buffer);
       if (read < 0 && errno == EINTR) continue;
       if (read < 0) {
         reader.readFailure = IoError{errno, FileCall::read};
         reader.ended = true;
       }
-      if (read <= 0) break;
-      got += static_cast<std::size_t>(read);
+      if (read > 0) got = static_cast<std::size_t>(read);
+      break;
     }
     reader.headSize = reader.filled = got;
     reader.position = 0;
@@ -180,15 +179,13 @@ IoResult<std::string> readWholeFile(TextReader& reader) {
   try {
     bytes.reserve(std::max(textFileSize(reader), head.size()));
     bytes.assign(head);
-    if (head.size() == sizeof reader.buffer) {
+    if (head.size() > 0) {
       for (;;) {
-        const ssize_t read =
-            seamRead(reader.seam, reader.fd, reader.buffer, sizeof reader.buffer);
+        const ssize_t read = seamRead(reader.seam, reader.fd, reader.buffer, sizeof reader.buffer);
         if (read < 0 && errno == EINTR) continue;
         if (read < 0) return IoError{errno, FileCall::read};
         if (read == 0) break;
-        bytes.append(reinterpret_cast<const char*>(reader.buffer),
-                     static_cast<std::size_t>(read));
+        bytes.append(reinterpret_cast<const char*>(reader.buffer), static_cast<std::size_t>(read));
       }
     }
   } catch (const std::bad_alloc&) {

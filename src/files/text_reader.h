@@ -50,8 +50,8 @@ IoStatus closeTextReader(TextReader& reader);
 std::size_t textFileSize(const TextReader& reader);
 
 // The file's first bytes as they stand, before any line is read: a whole buffer, or less at
-// the end of the file; empty when nothing could be read (readFailure tells why). Lines are read from
-// them afterwards as from any block, a Ctrl-Z among them ending the text.
+// the end of the file; empty when nothing could be read (readFailure tells why). Lines are read
+// from them afterwards as from any block, a Ctrl-Z among them ending the text.
 std::string_view peekFileHead(TextReader& reader);
 
 // The whole file's bytes as they stand (no line ends or Ctrl-Z looked at), after

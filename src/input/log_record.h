@@ -55,6 +55,6 @@ struct FormatError {
 // Every reader has this shape: it reads the whole file, given as its bytes, and appends one
 // record per QSO in file order; an error ends the reading, and the records are then not used.
 using ReadLog = std::optional<FormatError> (*)(std::string_view file, const ReadOptions& options,
-                                                std::vector<LogRecord>& records);
+                                               std::vector<LogRecord>& records);
 
 }  // namespace telvor

@@ -20,7 +20,6 @@ constexpr std::size_t kModeAt = 92;
 constexpr std::size_t kBandAt = 93;
 constexpr std::size_t kNewMulti1At = 157;
 constexpr std::size_t kPointsAt = 159;
-constexpr std::size_t kDupeAt = 241;
 constexpr std::size_t kCountAt = 4;  // .ZLOX: the number of QSO records, after "ZLOX"
 
 // A Pascal short string: a length byte, then room for capacity characters.
@@ -145,81 +144,6 @@ std::optional<FormatError> readQso(const unsigned char* record, std::size_t numb
   return std::nullopt;
 }
 
-// zLog zeroes the points of a QSO it marks Dupe: its own dupe verdict, by its own rule. The
-// run decides dupes by its rule (-M), so such a repeat is worth what the QSO it repeats is
-// worth: the points of the latest earlier QSO of the same call and band not marked Dupe.
-// An open-addressing table of their calls, bands and points, made at the first such repeat.
-class RepeatedQsos {
- public:
-  RepeatedQsos() : slots_(64) {}
-
-  // A QSO not marked Dupe: from now on the one its repeats find.
-  void add(const unsigned char* record) {
-    const Key key = keyOf(record);
-    Slot& slot = slots_[indexOf(key)];
-    if (slot.used == 0) {
-      slot.used = 1;
-      slot.key = key;
-      ++used_;
-    }
-    slot.points = record[kPointsAt];
-    if (2 * used_ > slots_.size()) grow();
-  }
-
-  // The points of the QSO the record repeats; none when no QSO before it has its call and band.
-  std::optional<std::uint8_t> repeatedPoints(const unsigned char* record) const {
-    const Slot& slot = slots_[indexOf(keyOf(record))];
-    if (slot.used == 0) return std::nullopt;
-    return slot.points;
-  }
-
- private:
-  // The call's characters, NUL-padded to the 12 of its field, then the band byte: two words.
-  struct Key {
-    std::uint64_t low = 0;
-    std::uint64_t high = 0;
-    bool operator==(const Key&) const = default;
-  };
-  struct Slot {
-    Key key;
-    std::uint8_t points = 0;
-    std::uint8_t used = 0;
-  };
-
-  static Key keyOf(const unsigned char* record) {
-    unsigned char bytes[16] = {};
-    const std::string_view call = pascalText(record, kCall);
-    std::memcpy(bytes, call.data(), call.size());
-    bytes[12] = record[kBandAt];
-    Key key;
-    std::memcpy(&key.low, bytes, 8);
-    std::memcpy(&key.high, bytes + 8, 8);
-    return key;
-  }
-
-  static std::size_t hashOf(const Key& key) {
-    const std::uint64_t hash = (key.low ^ key.high * 0x9E3779B97F4A7C15u) * 0xC2B2AE3D27D4EB4Fu;
-    return static_cast<std::size_t>(hash ^ hash >> 32);
-  }
-
-  // The slot of the key: the one holding it, or an empty one.
-  std::size_t indexOf(const Key& key) const {
-    const std::size_t mask = slots_.size() - 1;
-    for (std::size_t at = hashOf(key) & mask;; at = (at + 1) & mask)
-      if (slots_[at].used == 0 || slots_[at].key == key) return at;
-  }
-
-  void grow() {
-    std::vector<Slot> old(slots_.size() * 2);
-    old.swap(slots_);
-    for (const Slot& slot : old)
-      if (slot.used != 0) slots_[indexOf(slot.key)] = slot;
-  }
-
-  std::vector<Slot> slots_;  // a power of two of them, never more than half used
-  std::size_t used_ = 0;
-};
-
 // The QSO records 1 to qsos after the header, record 0.
 std::optional<FormatError> readQsos(const unsigned char* bytes, std::size_t qsos,
                                     std::size_t recordSize, std::span<const std::string_view> modes,
@@ -228,25 +152,11 @@ std::optional<FormatError> readQsos(const unsigned char* bytes, std::size_t qsos
   if (std::optional<FormatError> error = zoneShift(bytes, options, shift)) return error;
   records.reserve(records.size() + qsos);
   ContestClock clock;
-  std::optional<RepeatedQsos> repeated;
   for (std::size_t number = 1; number <= qsos; ++number) {
     const unsigned char* record = bytes + number * recordSize;
     LogRecord& qso = records.emplace_back();
     if (std::optional<FormatError> error = readQso(record, number, shift, modes, clock, qso))
       return error;
-    if (record[kDupeAt] != 0 && record[kPointsAt] == 0) {
-      if (!repeated) {
-        repeated.emplace();
-        for (std::size_t earlier = 1; earlier < number; ++earlier) {
-          const unsigned char* before = bytes + earlier * recordSize;
-          if (before[kDupeAt] == 0) repeated->add(before);
-        }
-      }
-      if (const std::optional<std::uint8_t> points = repeated->repeatedPoints(record))
-        putPoints(qso.fields.points, *points);
-    } else if (repeated && record[kDupeAt] == 0) {
-      repeated->add(record);
-    }
   }
   return std::nullopt;
 }

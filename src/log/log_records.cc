@@ -5,6 +5,8 @@
 #include <new>
 #include <unordered_set>
 
+#include "console/console_output.h"
+
 namespace telvor {
 
 namespace {
@@ -37,7 +39,7 @@ bool countsAsNew(const QsoRecord& qso, CheckedLog& checked, const RunSettings& s
 }  // namespace
 
 ReadOutcome checkLogRecords(const std::vector<LogRecord>& records, CheckedLog& checked,
-                            const RunSettings& settings) {
+                            const RunSettings& settings, Console& console) {
   ReadOutcome outcome;
   expectQsos(checked, records.size());
   DerivedMultipliers derived;
@@ -55,13 +57,14 @@ ReadOutcome checkLogRecords(const std::vector<LogRecord>& records, CheckedLog& c
         }
       }
     }
-    const CheckResult result = checkQso(qso, checked, settings);
+    const CheckResult result = checkQso(qso, checked, settings, console);
     if (result == CheckResult::outOfMemory) {
       outcome.result = ReadResult::outOfMemory;
       return outcome;
     }
     outcome.counts.lines += 1;
     outcome.counts.records += 1;
+    if (settings.showCounter) showProgress(console, outcome.counts.lines);
   }
   return outcome;
 }

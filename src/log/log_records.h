@@ -16,6 +16,6 @@ namespace telvor {
 // time, band, mode and points, and no dupe under the run's dupe rule); every other QSO keeps
 // a blank multiplier. Each record read is one line read and one record checked.
 ReadOutcome checkLogRecords(const std::vector<LogRecord>& records, CheckedLog& checked,
-                            const RunSettings& settings);
+                            const RunSettings& settings, Console& console);
 
 }  // namespace telvor

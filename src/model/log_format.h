@@ -6,15 +6,15 @@ namespace telvor {
 // The logs telvor reads; fixedColumn is the text export with the header line of a known length.
 enum class LogFormat {
   fixedColumn,
-  zlogBinary,       // zLog .ZLO: 256-byte records, no magic
-  zlogBinaryX,      // zLog .ZLOX: "ZLOX", a record count, 384-byte records
-  zlogAll,          // zLog "ALL" text
-  ctestwinBinary,   // CTESTWIN .LG8: "CQsoData" at offset 8
-  ctestwinText,     // CTESTWIN text export: "Worked N stations"
-  cabrillo,         // Cabrillo 3.0 QSO: lines
-  adi,              // ADIF, tagged text
-  adx,              // ADIF, XML
-  jarlSheet,        // the JARL E-log log sheet
+  zlogBinary,      // zLog .ZLO: 256-byte records, no magic
+  zlogBinaryX,     // zLog .ZLOX: "ZLOX", a record count, 384-byte records
+  zlogAll,         // zLog "ALL" text
+  ctestwinBinary,  // CTESTWIN .LG8: "CQsoData" at offset 8
+  ctestwinText,    // CTESTWIN text export: "Worked N stations"
+  cabrillo,        // Cabrillo 3.0 QSO: lines
+  adi,             // ADIF, tagged text
+  adx,             // ADIF, XML
+  jarlSheet,       // the JARL E-log log sheet
 };
 
 }  // namespace telvor

@@ -15,6 +15,8 @@
 #include "console/diagnostics.h"
 #include "console/messages.h"
 #include "files/signals.h"
+#include "input/format_detect.h"
+#include "log/log_records.h"
 #include "log/qso_checker.h"
 #include "log/record_reader.h"
 #include "reports/report_sequence.h"
@@ -118,16 +120,35 @@ int runOnce(Console& console, int argc, const char* const* argv, FileSeam* seam)
     return kExitFailure;
   }
   const FileIdentity logFile = identityOfOpenFile(log->fd);
-  HeaderFound header;
-  const std::optional<RecordLayout> layout = detectLayout(*log, &header);
-  if (!layout) {
-    if (const IoStatus read = closeTextReader(*log); !read)
-      return failRead(console, settings, read.error());
-    printDiagnostic(console, logFileName(settings.logName), describeHeader(header));
-    return failRun(console, Msg::kBadLayout);
-  }
+  const LogFormat format = settings.forcedFormat.value_or(
+      recognizeFormat(peekFileHead(*log), logFileName(settings.logName), textFileSize(*log)));
   auto checked = std::make_unique<CheckedLog>();
-  const ReadOutcome read = readRecords(*log, *layout, *checked, settings, console);
+  ReadOutcome read;
+  if (format == LogFormat::fixedColumn) {
+    HeaderFound header;
+    const std::optional<RecordLayout> layout = detectLayout(*log, &header);
+    if (!layout) {
+      if (const IoStatus closed = closeTextReader(*log); !closed)
+        return failRead(console, settings, closed.error());
+      printDiagnostic(console, logFileName(settings.logName), describeHeader(header));
+      return failRun(console, Msg::kBadLayout);
+    }
+    read = readRecords(*log, *layout, *checked, settings, console);
+  } else {
+    // The other formats are read whole before the first QSO is checked: a file the reader
+    // cannot take ends the run before any message line.
+    IoResult<std::string> bytes = readWholeFile(*log);
+    if (!bytes) return failRead(console, settings, bytes.error());
+    std::vector<LogRecord> records;
+    const ReadOptions options{settings.utcOffsetMinutes, settings.qsoPoints};
+    if (const std::optional<FormatError> error = readerFor(format)(*bytes, options, records)) {
+      printDiagnostic(console, logFileName(settings.logName),
+                      error->place + ": " + error->reason + "; no report was written");
+      return kExitFailure;
+    }
+    bytes = std::string();
+    read = checkLogRecords(records, *checked, settings, console);
+  }
   if (read.result == ReadResult::outOfMemory) return failRun(console, Msg::kOutOfMemory);
   if (const IoStatus closed = closeTextReader(*log); !closed)
     return failRead(console, settings, closed.error());

@@ -87,8 +87,8 @@ TEST_P(LogFormats, GiveTheReportsOfTheirReference) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Allja1, LogFormats, ::testing::ValuesIn(kFormatCases),
-                         [](const ::testing::TestParamInfo<FormatCase>& info) {
-                           std::string name = info.param.file;
+                         [](const ::testing::TestParamInfo<FormatCase>& param) {
+                           std::string name = param.param.file;
                            for (char& c : name)
                              if (c == '.' || c == '-') c = '_';
                            return name;

@@ -305,53 +305,6 @@ TEST(ZlogBinary, ModeCodes) {
   EXPECT_STREQ(fromZlox.records[9].fields.mode, "   ");
 }
 
-// zLog zeroes the points of the QSOs it marks Dupe (as it does on 376 QSOs of the sample,
-// whose text export has them at 1 point): the run decides dupes by its own rule.
-TEST(ZlogBinary, ARepeatMarkedDupeIsWorthTheQsoItRepeats) {
-  const auto qso = [](const char* call, std::uint8_t band, std::uint8_t points,
-                      std::uint8_t dupe = 0) {
-    ZlogQso q;
-    q.call = call;
-    q.band = band;
-    q.points = points;
-    q.dupe = dupe;
-    return q;
-  };
-  const std::vector<ZlogQso> qsos = {
-      qso("JA1ABC", 4, 2),    qso("JA1XYZ", 4, 1),    qso("JA1ABC", 6, 0, 1),
-      qso("JA1ABC", 4, 0, 1), qso("JA1ABC", 4, 3),    qso("JA1ABC", 4, 0, 1),
-      qso("JA1ABC", 4, 5, 1), qso("JA1XYZ", 4, 0, 1), qso("JA1ABC/1", 4, 0, 1),
-      qso("JA1ABC", 4, 0, 1),
-  };
-  const char* const points[] = {"1", "2 ", "1 ", "0 ", "2 ", "3 ", "3 ", "5 ", "1 ", "0 ", "3 "};
-  for (const auto& [reader, file] : bothFormats(qsos)) {
-    const Reading reading = readWith(reader, file);
-    ASSERT_FALSE(reading.error);
-    ASSERT_EQ(reading.records.size(), qsos.size());
-    for (std::size_t i = 0; i < qsos.size(); ++i)
-      EXPECT_STREQ(reading.records[i].fields.points, points[i + 1]) << "record " << i + 1;
-  }
-
-  // Many stations, then a repeat of each, latest first.
-  std::vector<ZlogQso> many;
-  for (int i = 0; i < 300; ++i) {
-    const std::string call = "JA" + std::to_string(i);
-    many.push_back(
-        qso(call.c_str(), static_cast<std::uint8_t>(i % 3), static_cast<std::uint8_t>(i % 9 + 1)));
-  }
-  for (int i = 299; i >= 0; --i) {
-    const std::string call = "JA" + std::to_string(i);
-    many.push_back(qso(call.c_str(), static_cast<std::uint8_t>(i % 3), 0, 1));
-  }
-  const Reading reading = readWith(readZlogBinary, zloFile(many));
-  ASSERT_FALSE(reading.error);
-  ASSERT_EQ(reading.records.size(), 600u);
-  for (int i = 0; i < 300; ++i) {
-    const std::string expected = std::to_string(i % 9 + 1) + " ";
-    EXPECT_EQ(reading.records[static_cast<std::size_t>(599 - i)].fields.points, expected) << i;
-  }
-}
-
 TEST(ZlogBinary, TheHeadersZoneDecidesWhetherTimesMove) {
   struct Case {
     std::int16_t zone;

@@ -4,7 +4,8 @@
 Each reference is the text export allja1-zlog-text.txt with what its format holds otherwise:
   allja1-derived.txt  every point 1 and the multiplier derived from the received number (the
                       formats without points and multipliers: CTESTWIN, Cabrillo, ADIF);
-  allja1-zlo.txt      the multipliers the .zlo marks new (NewMulti1, Multi1);
+  allja1-zlo.txt      the multipliers the .zlo marks new (NewMulti1, Multi1) and its points
+                      (0 on the QSOs zLog marks as repeats);
   allja1-zlox.txt     every point 0.
 Run from this folder; the files are kept in the repository, this script records how.
 """
@@ -62,6 +63,7 @@ for line, record in zip(body, records):
     call = record[9:9 + record[8]]
     assert call == line[13:23].strip(), (call, line)
     multi = record[96:96 + record[95]] if record[157] else b""
+    line = with_field(line, 68, 2, str(record[159]).encode(), right=False)
     out.append(with_field(line, 50, 6, multi))
 write("allja1-zlo.txt", out)
 
