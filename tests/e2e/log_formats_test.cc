@@ -3,6 +3,7 @@
 // (tests/data/formats/references), byte for byte.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -93,5 +94,108 @@ INSTANTIATE_TEST_SUITE_P(Allja1, LogFormats, ::testing::ValuesIn(kFormatCases),
                              if (c == '.' || c == '-') c = '_';
                            return name;
                          });
+
+}  // namespace
+
+namespace {
+
+// A small Cabrillo log: the same station twice on 14 MHz (a dupe), once on 7 MHz; the received
+// exchanges 10, 10 and 12.
+constexpr const char* kCabrillo =
+    "START-OF-LOG: 3.0\n"
+    "QSO: 14000 CW 2017-06-03 2355 JA1ZZZ        599 10     JA1ABC        599 10     0\n"
+    "QSO: 14010 CW 2017-06-04 0001 JA1ZZZ        599 10     JA1ABC        599 10     0\n"
+    "QSO:  7010 CW 2017-06-04 0002 JA1ZZZ        599 10     JA1ABC        599 12     0\n"
+    "END-OF-LOG:\n";
+
+ProcessResult runText(const TempFolder& folder, const std::string& name, const std::string& log,
+                      std::vector<std::string> options) {
+  telvor::support::writeFile(folder / name, log);
+  ProcessSpec spec;
+  spec.program = TELVOR_BINARY;
+  spec.args = {name, "--overwrite", "-!"};
+  spec.args.insert(spec.args.end(), options.begin(), options.end());
+  spec.env = pinnedEnvironment();
+  spec.folder = folder.path().string();
+  return runProcess(spec);
+}
+
+TEST(LogFormatRun, UtcTimesMoveByTheOffsetAndDupesGetNoMultiplier) {
+  struct Case {
+    std::vector<std::string> options;
+    const char* dupeLine;  // the DUPE!! message line: time and multiplier as they stand
+    const char* total;     // the .ifo's total line: QSOs, CW, SSB, FM, AM, points, multipliers
+  };
+  const Case cases[] = {
+      {{},
+       "DUPE!! ====> 0901,JA1ABC    ,      ,  14,CW ,1 \n",
+       " Total      2     2     0     0     0        2     2 "},
+      {{"--utc-offset=+0"},
+       "DUPE!! ====> 0001,JA1ABC    ,      ,  14,CW ,1 \n",
+       " Total      2     2     0     0     0        2     2 "},
+      {{"--utc-offset=-4:30", "--points=3"},
+       "DUPE!! ====> 1931,JA1ABC    ,      ,  14,CW ,3 \n",
+       " Total      2     2     0     0     0        6     2 "},
+  };
+  for (const Case& c : cases) {
+    TempFolder folder("cabrillo");
+    const ProcessResult run = runText(folder, "log.cbr", kCabrillo, c.options);
+    EXPECT_EQ(run.status, 0) << run.describe();
+    EXPECT_EQ(run.err, "");
+    EXPECT_NE(run.out.find(c.dupeLine), std::string::npos) << run.out;
+    // Two multipliers: 10 on 14 MHz (the first QSO), 12 on 7 MHz; the dupe repeats none.
+    const auto info = readFile(folder / "log.ifo");
+    ASSERT_TRUE(info.has_value());
+    EXPECT_NE(info->find(c.total), std::string::npos) << *info;
+  }
+}
+
+TEST(LogFormatRun, AFileItsReaderCannotTakeEndsTheRunWithItsPlace) {
+  struct Case {
+    const char* name;
+    std::string log;
+    const char* diagnostic;  // the start of the standard-error line
+  };
+  const Case cases[] = {
+      {"cut.adi", "<EOH>\n<CALL:12>JA1", "telvor: cut.adi: line 2: "},
+      {"bad.cbr", "START-OF-LOG: 3.0\nQSO: 14000 CW 2017-06-3x 2355 A 599 1 B 599 1 0\n",
+       "telvor: bad.cbr: line 2: "},
+      {"cut.lg8",
+       std::string("\x02\x00\xff\xff\x00\x00\x08\x00"
+                   "CQsoData",
+                   16) +
+           "short",
+       "telvor: cut.lg8: "},
+  };
+  for (const Case& c : cases) {
+    TempFolder folder("bad-format");
+    const ProcessResult run = runText(folder, c.name, c.log, {});
+    EXPECT_EQ(run.status, 255) << c.name << ": " << run.describe();
+    EXPECT_EQ(run.err.rfind(c.diagnostic, 0), 0u) << run.err;
+    EXPECT_NE(run.err.find("; no report was written\n"), std::string::npos) << run.err;
+    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+    EXPECT_EQ(run.out.find("DUPE"), std::string::npos);
+    for (const char* extension : kReports)
+      EXPECT_FALSE(fs::exists(folder / (stem(c.name) + extension))) << c.name << extension;
+  }
+}
+
+TEST(LogFormatRun, ANameWithoutADotIsReadBareWhenOnlyItIsThere) {
+  TempFolder folder("bare-name");
+  const ProcessResult run = runText(folder, "contest", kCabrillo, {});
+  EXPECT_EQ(run.status, 0) << run.describe();
+  EXPECT_TRUE(fs::exists(folder / "contest.ifo"));
+}
+
+TEST(LogFormatRun, FormatForcesTheReader) {
+  TempFolder folder("forced");
+  // A Cabrillo log read as the fixed-column text: its first line is no header of a layout.
+  const ProcessResult asText = runText(folder, "log.txt", kCabrillo, {"--format=text"});
+  EXPECT_EQ(asText.status, 255);
+  EXPECT_NE(asText.err.find("the header line has 17 characters"), std::string::npos) << asText.err;
+  const ProcessResult unknown = runText(folder, "log.txt", kCabrillo, {"--format=edi"});
+  EXPECT_EQ(unknown.status, 0) << unknown.describe();
+  EXPECT_EQ(unknown.err.rfind("telvor: --format=edi: not a log format", 0), 0u) << unknown.err;
+}
 
 }  // namespace
