@@ -28,22 +28,16 @@ struct CheckedLog {
 
 // One QSO for the checker: its six fields, its place in the log (the line number of a text log,
 // its header being line 1; the record number of a binary one), and its reduced call as the
-// station table keys it.
+// station table keys it (keyQso).
 struct QsoRecord {
   QsoFields fields;
   Count place = 0;
   CallKey station;
 };
 
-// The QSO of these fields, its call reduced once for the look-ups to come.
-inline QsoRecord makeQsoRecord(const QsoFields& fields, Count place) {
-  return {fields, place, reduceCall(fields.call)};
-}
-// The same for a QSO whose fields were cut into it in place.
-inline void keyQsoRecord(QsoRecord& qso, Count place) {
-  qso.place = place;
-  qso.station = reduceCall(qso.fields.call);
-}
+// Readies a QSO whose fields are in for the checker: its call reduced once, as the station
+// table keys it, for the look-ups to come.
+inline void keyQso(QsoRecord& qso) { qso.station = reduceCall(qso.fields.call); }
 
 // Room for the stations of a log of up to this many QSOs, made at once. Only a hint.
 void expectQsos(CheckedLog& checked, std::size_t qsos);

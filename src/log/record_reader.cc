@@ -129,7 +129,8 @@ ReadOutcome readRecords(TextReader& log, const RecordLayout& layout, CheckedLog&
       next.isRecord = !isSkippedLine(line);
       if (next.isRecord) {
         cutRecordLine(line, layout, next.qso.fields);
-        keyQsoRecord(next.qso, lineNumber);
+        next.qso.place = lineNumber;
+        keyQso(next.qso);
         lookAhead(checked, next.qso);
       }
       ++lineNumber;
