@@ -17,6 +17,9 @@
 
 namespace {
 
+// Set when a run did not end with status 0: the benchmark then ends with status 1.
+bool anyRunFailed = false;
+
 // The generated logs and their reports. The benchmark works inside it: a log named with
 // a leading "/" would be taken for an option.
 std::string scratchDir;
@@ -87,7 +90,10 @@ void wholeRun(benchmark::State& state) {
       benchmark::DoNotOptimize(status);
     }
   }
-  if (status != telvor::kExitSuccess) state.SkipWithError("the run did not end with status 0");
+  if (status != telvor::kExitSuccess) {
+    anyRunFailed = true;
+    state.SkipWithError("the run did not end with status 0");
+  }
   state.SetItemsProcessed(state.iterations() * records);
   state.counters["stations"] = static_cast<double>(stations);
 }
@@ -123,5 +129,5 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   if (chdir("/") == 0) std::filesystem::remove_all(scratchDir);
-  return 0;
+  return anyRunFailed ? 1 : 0;
 }
