@@ -105,15 +105,11 @@ OrderRanges orderRanges(const std::vector<StationRecord>& stations, bool rankByQ
   return ranges;
 }
 
-// The first eight characters of the call, the first in the highest byte, the ones after its
-// end 0: as strcmp compares calls, as unsigned characters, a shorter call first.
-std::uint64_t packCallStart(const char* call) {
+// The first eight characters of a station's call, which is NUL-filled after its end, the first
+// in the highest byte: as strcmp compares calls, as unsigned characters, a shorter call first.
+std::uint64_t packCallStart(const char (&call)[kCallSize]) {
   std::uint64_t packed = 0;
-  for (int i = 0; i < 8; ++i) {
-    const auto c = static_cast<unsigned char>(*call);
-    packed = (packed << 8) | c;
-    if (c != 0) ++call;
-  }
+  for (int i = 0; i < 8; ++i) packed = (packed << 8) | static_cast<unsigned char>(call[i]);
   return packed;
 }
 

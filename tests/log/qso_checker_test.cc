@@ -249,6 +249,17 @@ TEST_F(QsoCheck, ZeroPointsAreShownAndDroppedOnlyOnRequest) {
   EXPECT_EQ(stationOf("JA1ABC")->qsoCount, 1);
 }
 
+// A NUL byte of the log ends its field in the message line, as "%*s" prints it: what stands
+// before it, right-aligned in the field's width.
+TEST_F(QsoCheck, FieldsWithANulShowWhatStandsBeforeIt) {
+  QsoFields fields = recordFields("2400", "JA1ABC", "1201", "14", "CW", "1");
+  fields.call[3] = '\0';
+  fields.multi[0] = '\0';
+  fields.mode[2] = '\0';
+  EXPECT_EQ(check(fields), CheckResult::rejected);
+  EXPECT_EQ(printed, "time?? ====> 2400,       JA1,      ,14  , CW,1 \n");
+}
+
 TEST_F(QsoCheck, ZeroPointDupeWithOtherCallTextPrintsThreeLinesInOrder) {
   check("JA1ABC", "14", "CW");
   const QsoFields record = recordFields("2105", "JA1ABC/1", "", "14", "CW", "00");
