@@ -36,8 +36,16 @@ struct QsoRecord {
 };
 
 // Readies a QSO whose fields are in for the checker: its call reduced once, as the station
-// table keys it, for the look-ups to come.
+// table keys it, for the look-ups to come. The reader of the fixed-column log cuts its lines
+// into their QSOs in place and keys them there.
 inline void keyQso(QsoRecord& qso) { qso.station = reduceCall(qso.fields.call); }
+
+// The QSO of these fields at its place, keyed.
+inline QsoRecord makeQsoRecord(const QsoFields& fields, Count place) {
+  QsoRecord qso{fields, place, {}};
+  keyQso(qso);
+  return qso;
+}
 
 // Room for the stations of a log of up to this many QSOs, made at once. Only a hint.
 void expectQsos(CheckedLog& checked, std::size_t qsos);

@@ -36,16 +36,16 @@ TEST(KnownStation, QsoAllocatesNothing) {
   Console console;
   // The stations first, so that the checks below meet only known stations.
   for (const char* call : calls)
-    ASSERT_EQ(checkQso(qsoRecord(recordFields("2100", call, "", "3.5", "CW", "1"), 2), checked,
+    ASSERT_EQ(checkQso(makeQsoRecord(recordFields("2100", call, "", "3.5", "CW", "1"), 2), checked,
                        settings, console),
               CheckResult::accepted);
   testing::internal::CaptureStdout();
   long allocations = 0;
   for (int round = 0; round < 40; ++round) {
     const QsoRecord qso =
-        qsoRecord(recordFields("2210", calls[round % 5], round % 3 == 0 ? "12" : "",
-                               bands[(round / 5) % 5], modes[round % 3], "2"),
-                  3 + round);
+        makeQsoRecord(recordFields("2210", calls[round % 5], round % 3 == 0 ? "12" : "",
+                                   bands[(round / 5) % 5], modes[round % 3], "2"),
+                      3 + round);
     counting = true;
     checkQso(qso, checked, settings, console);
     counting = false;

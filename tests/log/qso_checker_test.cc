@@ -41,7 +41,7 @@ class QsoCheck : public testing::Test {
   CheckResult check(const QsoFields& fields) {
     testing::internal::CaptureStdout();
     Console console;
-    const CheckResult result = checkQso(qsoRecord(fields, ++line), checked, settings, console);
+    const CheckResult result = checkQso(makeQsoRecord(fields, ++line), checked, settings, console);
     flushConsole(console);
     std::fflush(stdout);
     printed = testing::internal::GetCapturedStdout();
@@ -415,7 +415,7 @@ std::vector<std::string> flaggedLines(const std::vector<std::pair<Count, QsoFiel
   testing::internal::CaptureStdout();
   Console console;
   for (const auto& [place, fields] : qsos)
-    checkQso(qsoRecord(fields, place), checked, settings, console);
+    checkQso(makeQsoRecord(fields, place), checked, settings, console);
   flushConsole(console);
   std::fflush(stdout);
   testing::internal::GetCapturedStdout();

@@ -5,7 +5,6 @@
 #include <cstring>
 #include <string>
 
-#include "log/qso_checker.h"
 #include "model/records.h"
 
 namespace telvor {
@@ -39,13 +38,6 @@ inline QsoFields recordFields(const std::string& time, const std::string& call,
   fillField(fields.mode, 3, mode);
   fillField(fields.points, 2, points);
   return fields;
-}
-
-// The QSO of these fields at its place, ready for the checker.
-inline QsoRecord qsoRecord(const QsoFields& fields, Count place) {
-  QsoRecord qso{fields, place, {}};
-  keyQso(qso);
-  return qso;
 }
 
 }  // namespace telvor

@@ -166,7 +166,7 @@ std::string firstDisorderInRandomLogs() {
       const QsoFields fields =
           recordFields("2105", call, random() % 2 ? "12" : "", bands[random() % std::size(bands)],
                        modes[random() % std::size(modes)], points[random() % std::size(points)]);
-      checkQso(qsoRecord(fields, record + 2), checked, settings, console);
+      checkQso(makeQsoRecord(fields, record + 2), checked, settings, console);
     }
     const std::string where = "log " + std::to_string(log) + ", rank " +
                               std::to_string(int{settings.rankByQsos}) + ", separate " +
