@@ -73,7 +73,8 @@ StationRecord* addStation(StationTable& table, const StationLookup& lookup, cons
   }
   StationRecord& station = table.stations.emplace_back();
   copyCall(station.loggedCall, loggedCall);
-  copyCall(station.call, key.text);
+  // The key is NUL-filled after the call, as the station's call must be; its 11th byte stays 0.
+  std::memcpy(station.call, key.text, kCallSize - 1);
   station.orderKey = orderKey;
   table.slots[slot] = {lookup.hash, static_cast<std::uint32_t>(table.stations.size())};
   return &station;

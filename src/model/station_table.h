@@ -116,8 +116,12 @@ void reserveStations(StationTable& table, std::size_t stations);
 [[gnu::always_inline]] inline void prefetchStation(const StationTable& table, const CallKey& key) {
   if (table.slots.empty()) return;
   const StationSlot& place = table.slots[stationFirstSlot(key.hash, table.slots.size())];
-  if (place.position != 0 && place.hash == key.hash && place.position <= table.stations.size())
-    prefetchMemory(&table.stations[place.position - 1]);
+  // A third of the QSOs of a log or so bring a new station, whose place is free: then the first
+  // station is asked for instead, worked out without a branch that would be mispredicted.
+  const std::size_t position = place.position;
+  const std::size_t named = std::size_t{position != 0} & std::size_t{place.hash == key.hash} &
+                            std::size_t{position <= table.stations.size()};
+  prefetchMemory(table.stations.data() + ((position - 1) & (0 - named)));
 }
 
 // A way for tests to make the stations' memory fail: while the hook returns false, no station
