@@ -95,21 +95,21 @@ const PackedBands kPackedBands = packBands();
 
 }  // namespace
 
-BandIndex decodeBand(const char (&band)[5], bool extraBands) {
+std::optional<BandIndex> decodeBand(const char (&band)[5], bool extraBands) {
   const std::uint32_t text = packWithoutBlanks(band);
   const int bands = extraBands ? kBandCount : kMainBandCount;
   for (int index = 0; index < bands; ++index)
     if (text == kPackedBands.texts[index]) return static_cast<BandIndex>(index);
-  return kInvalid;
+  return std::nullopt;
 }
 
-std::uint8_t decodeMode(const char (&mode)[4]) {
+std::optional<std::uint8_t> decodeMode(const char (&mode)[4]) {
   switch (packWithoutBlanks(mode)) {
     case packText("CW"): return kModeCw;
     case packText("SSB"): return kModeSsb;
     case packText("FM"): return kModeFm;
     case packText("AM"): return kModeAm;
-    default: return kInvalid;
+    default: return std::nullopt;
   }
 }
 

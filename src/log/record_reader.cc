@@ -16,18 +16,17 @@ bool isSkippedLine(const TextLine& line) {
 
 }  // namespace
 
-std::optional<RecordLayout> detectLayout(TextReader& log, HeaderFound* found) {
+HeaderFound detectLayout(TextReader& log) {
   TextLine header;
   const LineStatus status = readTextLine(log, header, kLongestHeader);
-  if (found != nullptr) {
-    found->present = status != LineStatus::endOfText;
-    found->tooLong = status == LineStatus::tooLong;
-    found->length = header.length;
-  }
-  if (status != LineStatus::line) return std::nullopt;
+  HeaderFound found;
+  found.present = status != LineStatus::endOfText;
+  found.tooLong = status == LineStatus::tooLong;
+  found.length = header.length;
+  if (status != LineStatus::line) return found;
   for (const HeaderLayout& entry : kHeaderLayouts)
-    if (entry.headerLength == header.length) return entry.layout;
-  return std::nullopt;
+    if (entry.headerLength == header.length) found.layout = entry.layout;
+  return found;
 }
 
 std::string describeHeader(const HeaderFound& found) {

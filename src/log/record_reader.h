@@ -48,14 +48,15 @@ inline constexpr std::size_t kLongestHeader = 133;
 
 // What the header line was found to be, for the diagnostic of a refused log.
 struct HeaderFound {
-  bool present = false;  // false: the log is empty
-  bool tooLong = false;  // longer than kLongestHeader, and not read to its end
+  std::optional<RecordLayout> layout;  // none for a length of no layout
+  bool present = false;                // false: the log is empty
+  bool tooLong = false;                // longer than kLongestHeader, and not read to its end
   std::size_t length = 0;
 };
 
 // Reads the header line and gives the layout its length stands for; none for any other
 // length, an empty file, or a failed read (closing the reader then tells).
-std::optional<RecordLayout> detectLayout(TextReader& log, HeaderFound* found = nullptr);
+HeaderFound detectLayout(TextReader& log);
 
 // Why a header was refused, and the header lengths of kHeaderLayouts: "the header line has 72
 // characters; a log begins with a header line of 71 or 76 characters (narrow layout) or ...".

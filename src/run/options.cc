@@ -256,8 +256,7 @@ void addNote(std::vector<PlacedNote>& notes, int position, const char* argument,
 
 }  // namespace
 
-bool parseArguments(RunSettings& settings, int argc, const char* const* argv,
-                    std::vector<ArgumentNote>* notes) {
+ParsedArguments parseArguments(RunSettings& settings, int argc, const char* const* argv) {
   // "--" ends the options: every argument after the first one is a name.
   int endOfOptions = argc;
   for (int i = 1; i < argc; ++i) {
@@ -266,7 +265,8 @@ bool parseArguments(RunSettings& settings, int argc, const char* const* argv,
       break;
     }
   }
-  bool nameGiven = false;
+  ParsedArguments parsed;
+  bool& nameGiven = parsed.nameGiven;
   std::vector<PlacedNote> placed;
   std::vector<int> otherNames;  // positions of the names further left than the one read
   for (int i = argc - 1; i >= 1; --i) {
@@ -290,15 +290,13 @@ bool parseArguments(RunSettings& settings, int argc, const char* const* argv,
     settings.checkListMinBands = settings.checkListMinQsos = 1;
     settings.dataListMinBands = settings.dataListMinQsos = 1;
   }
-  if (notes != nullptr) {
-    const std::string reason =
-        "more than one log name; only the last one, " + settings.logName + ", is read";
-    for (int position : otherNames) placed.push_back({position, {argv[position], reason}});
-    std::sort(placed.begin(), placed.end(),
-              [](const PlacedNote& a, const PlacedNote& b) { return a.position < b.position; });
-    for (PlacedNote& entry : placed) notes->push_back(std::move(entry.note));
-  }
-  return nameGiven;
+  const std::string reason =
+      "more than one log name; only the last one, " + settings.logName + ", is read";
+  for (int position : otherNames) placed.push_back({position, {argv[position], reason}});
+  std::sort(placed.begin(), placed.end(),
+            [](const PlacedNote& a, const PlacedNote& b) { return a.position < b.position; });
+  for (PlacedNote& entry : placed) parsed.notes.push_back(std::move(entry.note));
+  return parsed;
 }
 
 }  // namespace telvor

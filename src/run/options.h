@@ -18,9 +18,13 @@ struct ArgumentNote {
   std::string reason;
 };
 
-// Reads the arguments from the last to the first; true when one of them named the log.
-// Arguments that change nothing are described in notes, when given.
-bool parseArguments(RunSettings& settings, int argc, const char* const* argv,
-                    std::vector<ArgumentNote>* notes = nullptr);
+// What the command line gave besides the settings.
+struct ParsedArguments {
+  bool nameGiven = false;           // one of the arguments named the log
+  std::vector<ArgumentNote> notes;  // the arguments that change nothing, in command-line order
+};
+
+// Reads the arguments into the settings, from the last to the first.
+ParsedArguments parseArguments(RunSettings& settings, int argc, const char* const* argv);
 
 }  // namespace telvor

@@ -91,8 +91,7 @@ int runOnce(Console& console, int argc, const char* const* argv, FileSeam* seam)
   // --version shows only the version, and the console texts need the encoding it chooses.
   // What the run learns later has values of its own; the settings are only read from here on.
   RunSettings settings;
-  std::vector<ArgumentNote> notes;
-  const bool nameGiven = parseArguments(settings, argc, argv, &notes);
+  const ParsedArguments arguments = parseArguments(settings, argc, argv);
   // The running counter is for a person watching; a pipe or a file would only fill up.
   if (!console.outIsTerminal) settings.showCounter = false;
   console.utf8 = settings.consoleTexts == kTextsUtf8 ||
@@ -102,13 +101,14 @@ int runOnce(Console& console, int argc, const char* const* argv, FileSeam* seam)
     return kExitSuccess;
   }
   printBanner(console);
-  for (const ArgumentNote& note : notes) printDiagnostic(console, note.argument, note.reason);
+  for (const ArgumentNote& note : arguments.notes)
+    printDiagnostic(console, note.argument, note.reason);
   if (settings.helpRequested) {
     printHelp(console);
     if (settings.longOptionHelp) printLongOptionHelp(console);
     return kExitSuccess;
   }
-  if (!nameGiven) promptForLogName(console, settings);
+  if (!arguments.nameGiven) promptForLogName(console, settings);
 
   // The records and the reader are large (the time chart, the read buffer): on the heap.
   auto log = std::make_unique<TextReader>();
@@ -125,15 +125,14 @@ int runOnce(Console& console, int argc, const char* const* argv, FileSeam* seam)
   auto checked = std::make_unique<CheckedLog>();
   ReadOutcome read;
   if (format == LogFormat::fixedColumn) {
-    HeaderFound header;
-    const std::optional<RecordLayout> layout = detectLayout(*log, &header);
-    if (!layout) {
+    const HeaderFound header = detectLayout(*log);
+    if (!header.layout) {
       if (const IoStatus closed = closeTextReader(*log); !closed)
         return failRead(console, settings, closed.error());
       printDiagnostic(console, logFileName(settings.logName), describeHeader(header));
       return failRun(console, Msg::kBadLayout);
     }
-    read = readRecords(*log, *layout, *checked, settings, console);
+    read = readRecords(*log, *header.layout, *checked, settings, console);
   } else {
     // The other formats are read whole before the first QSO is checked: a file the reader
     // cannot take ends the run before any message line.

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 #include <random>
 #include <string>
 
@@ -11,6 +12,14 @@
 
 namespace telvor {
 namespace {
+
+// The tables below write a value a decoder cannot give as 255.
+constexpr std::uint8_t kInvalid = 255;
+
+template <typename T>
+int orInvalid(const std::optional<T>& value) {
+  return value ? int{*value} : int{kInvalid};
+}
 
 // A field as cut from its line, shown with its NUL bytes.
 template <std::size_t kSize>
@@ -61,9 +70,13 @@ TEST(DecodeTime, HourIndexFromTheStartHourAndSlotFromTheTensOfMinutes) {
       {"2259", 23, 23, 5},
   };
   for (const Case& c : cases) {
-    const QsoTime time = decodeTime(c.field, c.startHour);
-    EXPECT_EQ(time.hourIndex, c.hourIndex) << shown(c.field) << " start " << int(c.startHour);
-    EXPECT_EQ(time.slot, c.slot) << shown(c.field) << " start " << int(c.startHour);
+    // Either part out of range makes the whole time invalid.
+    const std::optional<QsoTime> time = decodeTime(c.field, c.startHour);
+    const bool valid = c.hourIndex != kInvalid && c.slot != kInvalid;
+    ASSERT_EQ(time.has_value(), valid) << shown(c.field) << " start " << int(c.startHour);
+    if (!time) continue;
+    EXPECT_EQ(time->hourIndex, c.hourIndex) << shown(c.field) << " start " << int(c.startHour);
+    EXPECT_EQ(time->slot, c.slot) << shown(c.field) << " start " << int(c.startHour);
   }
 }
 
@@ -84,8 +97,8 @@ TEST(DecodeBand, EveryBandTextOfTheTable) {
   for (int band = 0; band < kBandCount; ++band) {
     const BandIndex withExtras = static_cast<BandIndex>(band);
     const BandIndex withoutExtras = band < kMainBandCount ? withExtras : kInvalid;
-    EXPECT_EQ(decodeBand(fields[band], false), withoutExtras) << shown(fields[band]);
-    EXPECT_EQ(decodeBand(fields[band], true), withExtras) << shown(fields[band]);
+    EXPECT_EQ(orInvalid(decodeBand(fields[band], false)), withoutExtras) << shown(fields[band]);
+    EXPECT_EQ(orInvalid(decodeBand(fields[band], true)), withExtras) << shown(fields[band]);
   }
 }
 
@@ -111,12 +124,12 @@ TEST(DecodeBand, BlanksAnywhereAreIgnoredOtherSpellingsAreInvalid) {
       {{'2', '\0', '1', ' ', '\0'}, kInvalid},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(decodeBand(c.field, false), c.band) << shown(c.field);
-    EXPECT_EQ(decodeBand(c.field, true), c.band) << shown(c.field);
+    EXPECT_EQ(orInvalid(decodeBand(c.field, false)), c.band) << shown(c.field);
+    EXPECT_EQ(orInvalid(decodeBand(c.field, true)), c.band) << shown(c.field);
   }
   // 10 MHz needs the extra bands; 10 GHz never does.
-  EXPECT_EQ(decodeBand("  10", false), kInvalid);
-  EXPECT_EQ(decodeBand("  10", true), 14);
+  EXPECT_EQ(orInvalid(decodeBand("  10", false)), kInvalid);
+  EXPECT_EQ(orInvalid(decodeBand("  10", true)), 14);
 }
 
 TEST(DecodeMode, FourModesBlanksIgnoredCaseCounts) {
@@ -144,7 +157,7 @@ TEST(DecodeMode, FourModesBlanksIgnoredCaseCounts) {
       {{'C', 'W', '\0', '\0'}, kModeCw},
       {{'F', '\0', 'M', '\0'}, kInvalid},
   };
-  for (const Case& c : cases) EXPECT_EQ(decodeMode(c.field), c.mode) << shown(c.field);
+  for (const Case& c : cases) EXPECT_EQ(orInvalid(decodeMode(c.field)), c.mode) << shown(c.field);
 }
 
 // The band and mode texts as a reader of the log would take them: the characters before any
@@ -174,7 +187,8 @@ TEST(DecodeBand, RandomFieldsDecodeAsTheirTextsWithoutBlanks) {
       BandIndex expected = kInvalid;
       for (int band = 0; band < (extraBands ? kBandCount : kMainBandCount); ++band)
         if (text == kBands[band].logText) expected = static_cast<BandIndex>(band);
-      ASSERT_EQ(decodeBand(field, extraBands), expected) << shown(field) << " " << extraBands;
+      ASSERT_EQ(orInvalid(decodeBand(field, extraBands)), expected)
+          << shown(field) << " " << extraBands;
     }
   }
 }
@@ -191,7 +205,7 @@ TEST(DecodeMode, RandomFieldsDecodeAsTheirTextsWithoutBlanks) {
     if (text == "SSB") expected = kModeSsb;
     if (text == "FM") expected = kModeFm;
     if (text == "AM") expected = kModeAm;
-    ASSERT_EQ(decodeMode(field), expected) << shown(field);
+    ASSERT_EQ(orInvalid(decodeMode(field)), expected) << shown(field);
   }
 }
 
@@ -204,7 +218,8 @@ TEST(DecodePoints, LeadingDigitRequiredSecondOnlyWhenADigit) {
       {"10", 10}, {"05", 5}, {"5 ", 5},        {" 5", kInvalid}, {"00", 0},
       {"99", 99}, {"1X", 1}, {"  ", kInvalid}, {"X1", kInvalid}, {"0 ", 0},
   };
-  for (const Case& c : cases) EXPECT_EQ(decodePoints(c.field), c.points) << shown(c.field);
+  for (const Case& c : cases)
+    EXPECT_EQ(orInvalid(decodePoints(c.field)), c.points) << shown(c.field);
 }
 
 // The station's identity worked out plainly, step by step: the characters up to a NUL, the

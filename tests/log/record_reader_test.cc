@@ -81,7 +81,7 @@ TEST(DetectLayout, HeaderLengthDecides) {
   for (const Case& c : cases) {
     auto log = openLogOf(c.log);
     ASSERT_NE(log, nullptr);
-    const std::optional<RecordLayout> layout = detectLayout(*log);
+    const std::optional<RecordLayout> layout = detectLayout(*log).layout;
     EXPECT_EQ(layout.has_value(), c.valid) << "log of " << c.log.size() << " bytes";
     if (layout) {
       EXPECT_EQ(*layout == kWideLayout, c.wide == 1) << "log of " << c.log.size();
@@ -93,7 +93,7 @@ TEST(DetectLayout, HeaderLengthDecides) {
 TEST(DetectLayout, ReadsTheHeaderThroughItsLineEndOnly) {
   auto log = openLogOf(header(132) + "\r\nmore");
   ASSERT_NE(log, nullptr);
-  ASSERT_TRUE(detectLayout(*log));
+  ASSERT_TRUE(detectLayout(*log).layout);
   TextLine next;
   ASSERT_EQ(readTextLine(*log, next), LineStatus::line);
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(next.text), next.length), "more");
@@ -103,7 +103,7 @@ TEST(DetectLayout, ReadsTheHeaderThroughItsLineEndOnly) {
 TEST(DetectLayout, FailedReadIsNoLayoutAndLeavesItsError) {
   TextReader log;
   ASSERT_TRUE(openTextReader(log, "/proc/self/mem"));
-  EXPECT_FALSE(detectLayout(log));
+  EXPECT_FALSE(detectLayout(log).layout);
   EXPECT_FALSE(closeTextReader(log));
 }
 
@@ -139,7 +139,7 @@ std::unique_ptr<ReadRun> readLog(const std::string& bytes,
   if (log == nullptr) return run;
   testing::internal::CaptureStdout();
   Console console;
-  run->layout = detectLayout(*log);
+  run->layout = detectLayout(*log).layout;
   if (run->layout) {
     const ReadOutcome outcome =
         readRecords(*log, *run->layout, run->checked, run->settings, console);
@@ -260,7 +260,7 @@ TEST(ReadRecords, OutOfMemoryStopsAtOnceAndClosesTheLog) {
   setStationAllocationHook(refuseAfterOne);
   testing::internal::CaptureStdout();
   Console console;
-  const std::optional<RecordLayout> layout = detectLayout(*log);
+  const std::optional<RecordLayout> layout = detectLayout(*log).layout;
   ASSERT_TRUE(layout);
   const ReadOutcome outcome = readRecords(*log, *layout, run.checked, run.settings, console);
   flushConsole(console);
@@ -451,9 +451,10 @@ TEST(DescribeHeader, TheReasonThenEveryHeaderLengthByLayout) {
   const std::string accepted =
       "a log begins with a header line of 71 or 76 characters (narrow layout) or of 113, 118 or "
       "132 characters (wide layout)";
-  EXPECT_EQ(describeHeader({false, false, 0}), "the log is empty; " + accepted);
-  EXPECT_EQ(describeHeader({true, false, 72}), "the header line has 72 characters; " + accepted);
-  EXPECT_EQ(describeHeader({true, true, 134}),
+  EXPECT_EQ(describeHeader({std::nullopt, false, false, 0}), "the log is empty; " + accepted);
+  EXPECT_EQ(describeHeader({std::nullopt, true, false, 72}),
+            "the header line has 72 characters; " + accepted);
+  EXPECT_EQ(describeHeader({std::nullopt, true, true, 134}),
             "the header line is longer than 133 characters; " + accepted);
 }
 

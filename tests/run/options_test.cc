@@ -17,7 +17,8 @@ namespace {
 RunSettings parsed(std::vector<const char*> arguments, bool* nameGiven = nullptr) {
   arguments.insert(arguments.begin(), "telvor");
   RunSettings settings;
-  const bool given = parseArguments(settings, static_cast<int>(arguments.size()), arguments.data());
+  const bool given =
+      parseArguments(settings, static_cast<int>(arguments.size()), arguments.data()).nameGiven;
   if (nameGiven != nullptr) *nameGiven = given;
   return settings;
 }
@@ -33,8 +34,7 @@ RunSettings parsedFrom(RunSettings settings, std::vector<const char*> arguments)
 std::string noteFor(const std::string& argument) {
   const char* arguments[] = {"telvor", argument.c_str()};
   RunSettings settings;
-  std::vector<ArgumentNote> notes;
-  parseArguments(settings, 2, arguments, &notes);
+  const std::vector<ArgumentNote> notes = parseArguments(settings, 2, arguments).notes;
   return notes.empty() ? "" : notes.front().reason;
 }
 
@@ -286,9 +286,10 @@ TEST(ParseArguments, ArgumentsThatChangeNothingAreNotedInCommandLineOrder) {
   std::vector<const char*> arguments = {"telvor", "-St", "first", "-Z25",    "-U99",  "-B*40",
                                         "-B5",    "-U",  "-Z7",   "--utf-8", "second"};
   RunSettings settings;
-  std::vector<ArgumentNote> notes;
-  ASSERT_TRUE(
-      parseArguments(settings, static_cast<int>(arguments.size()), arguments.data(), &notes));
+  const ParsedArguments parsedArguments =
+      parseArguments(settings, static_cast<int>(arguments.size()), arguments.data());
+  ASSERT_TRUE(parsedArguments.nameGiven);
+  const std::vector<ArgumentNote>& notes = parsedArguments.notes;
   std::vector<std::string> seen;
   seen.reserve(notes.size());
   for (const ArgumentNote& note : notes) seen.push_back(note.argument + ": " + note.reason);
