@@ -99,7 +99,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string hourOption = "-Z" + std::to_string(control[3] % 32);
   const std::string minimumOption = "-U" + std::to_string(control[4] % 40);
   std::vector<const char*> options;
-  const std::uint32_t mask = control[0] | (control[1] << 8) | (control[2] << 16);
+  const std::uint32_t mask =
+      std::uint32_t{control[0]} | std::uint32_t{control[1]} << 8 | std::uint32_t{control[2]} << 16;
   for (int i = 0; i < kOptionCount; ++i) {
     if ((mask & (1u << i)) == 0) continue;
     if (i == kHourOption) options.push_back(hourOption.c_str());

@@ -179,7 +179,7 @@ IoResult<std::string> readWholeFile(TextReader& reader) {
   try {
     bytes.reserve(std::max(textFileSize(reader), head.size()));
     bytes.assign(head);
-    if (head.size() > 0) {
+    if (!head.empty()) {
       for (;;) {
         const ssize_t read = seamRead(reader.seam, reader.fd, reader.buffer, sizeof reader.buffer);
         if (read < 0 && errno == EINTR) continue;
