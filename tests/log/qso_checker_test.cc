@@ -378,9 +378,17 @@ TEST(DecodeQso, FirstBadFieldOrTheValues) {
     DecodedQso qso;     // when not rejected
   };
   const Case cases[] = {
-      {recordFields("2105", "JA1ABC", "12", "14", "CW", "2"), 0, false, "", {0, 0, 1, 3, 1, 2}},
-      {recordFields("0950", "JA1ABC", "", "10G", "SSB", "10"), 0, false, "", {12, 5, 0, 12, 2, 10}},
-      {recordFields("2105", "JA1ABC", "", "7", "AM", "00"), 0, false, "0pts  ", {0, 0, 0, 2, 8, 0}},
+      {recordFields("2105", "JA1ABC", "12", "14", "CW", "2"), 0, false, "", {0, 0, true, 3, 1, 2}},
+      {recordFields("0950", "JA1ABC", "", "10G", "SSB", "10"),
+       0,
+       false,
+       "",
+       {12, 5, false, 12, 2, 10}},
+      {recordFields("2105", "JA1ABC", "", "7", "AM", "00"),
+       0,
+       false,
+       "0pts  ",
+       {0, 0, false, 2, 8, 0}},
       {recordFields("2105", "JA1ABC", "", "7", "AM", "00"), 1, true, "0pts  ", {}},
       {recordFields("2400", "JA1ABC", "", "xx", "XX", " 1"), 0, true, "time??", {}},
       {recordFields("2105", "JA1ABC", "", "xx", "XX", " 1"), 0, true, "band??", {}},
