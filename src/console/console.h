@@ -4,7 +4,8 @@
 // The run makes one and hands it to everything that shows or asks something; the tests and
 // the fuzz target make their own. Standard output is written through the console's own
 // buffer: fully buffered into a pipe or a file, and on a terminal up to each line end, so that
-// a line shows when it is complete.
+// a line shows when it is complete. On a terminal a control byte of a text (from the log, a
+// name, a key) shows as "?"; into a pipe or a file every byte goes as it is.
 #pragma once
 
 #include <unistd.h>
@@ -32,6 +33,7 @@ struct Console {
   std::optional<IoError> firstOutputFailure;  // the first write to standard output that failed
   // When the progress line was last made visible on a terminal.
   std::chrono::steady_clock::time_point lastProgressFlush{};
+  bool dropped = false;  // nothing more is written to standard output (dropConsoleOutput)
   // The name prompt leaves the rest of its line unread; a scripted answer starts after it.
   bool promptLineUnread = false;
 };

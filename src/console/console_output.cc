@@ -6,6 +6,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "console/line_text.h"
@@ -17,6 +18,7 @@ namespace {
 constexpr auto kProgressInterval = std::chrono::milliseconds(50);
 
 void writeOut(Console& console, const char* bytes, std::size_t count) {
+  if (console.dropped) return;
   while (count > 0) {
     const ssize_t written = write(console.outFd, bytes, count);
     if (written < 0 && errno == EINTR) continue;
@@ -43,18 +45,41 @@ void put(Console& console, const char* bytes, std::size_t count) {
   }
 }
 
-void putText(Console& console, std::string_view text) {
-  if (console.outIsTerminal) {
-    // On a terminal a line shows as soon as it ends; what follows its end waits.
-    const void* found = memrchr(text.data(), '\n', text.size());
-    if (found != nullptr) {
-      const auto lineEnd = static_cast<std::size_t>(static_cast<const char*>(found) - text.data());
-      put(console, text.data(), lineEnd + 1);
-      flushConsole(console);
-      text.remove_prefix(lineEnd + 1);
-    }
+bool isControlByte(char c) {
+  const auto byte = static_cast<unsigned char>(c);
+  return (byte < 0x20 && byte != '\n') || byte == 0x7F;
+}
+
+// On a terminal a line shows as soon as it ends; what follows its end waits.
+void putTerminalLines(Console& console, std::string_view text) {
+  const void* found = memrchr(text.data(), '\n', text.size());
+  if (found != nullptr) {
+    const auto lineEnd = static_cast<std::size_t>(static_cast<const char*>(found) - text.data());
+    put(console, text.data(), lineEnd + 1);
+    flushConsole(console);
+    text.remove_prefix(lineEnd + 1);
   }
   put(console, text.data(), text.size());
+}
+
+void putText(Console& console, std::string_view text) {
+  if (!console.outIsTerminal) {
+    put(console, text.data(), text.size());
+    return;
+  }
+  // The bytes of a log or a name are shown on a terminal, never obeyed: a control byte (an
+  // escape that would clear the screen or retitle the window, a CR that would overwrite the
+  // line) shows as "?", as ls shows it.
+  for (const char c : text) {
+    if (isControlByte(c)) {
+      std::string shown(text);
+      for (char& byte : shown)
+        if (isControlByte(byte)) byte = '?';
+      putTerminalLines(console, shown);
+      return;
+    }
+  }
+  putTerminalLines(console, text);
 }
 
 __attribute__((format(printf, 2, 0))) void vprint(Console& console, const char* format,
@@ -123,6 +148,11 @@ void showProgress(Console& console, long linesRead) {
     flushConsole(console);
     console.lastProgressFlush = now;
   }
+}
+
+void dropConsoleOutput(Console& console) {
+  console.buffered = 0;
+  console.dropped = true;
 }
 
 void flushConsole(Console& console) {

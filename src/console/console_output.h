@@ -19,12 +19,17 @@ const char* msg(const Console& console, Msg id);
 // arguments its placeholders take.
 void printConsoleText(Console& console, Msg id, ...);
 
-// Writes the text as it stands.
+// Writes the text as it stands; on a terminal, as every text of the console, with its control
+// bytes (all but the line end) shown as "?".
 void consoleWrite(Console& console, std::string_view text);
 
 // Prints the progress line "  %4ld Data read\r" and, on a terminal, makes it visible at most
 // every few hundredths of a second: a write per record line would cost a system call each.
 void showProgress(Console& console, long linesRead);
+
+// Nothing more goes to standard output, and what is buffered is dropped: for a run whose
+// standard output is the log itself.
+void dropConsoleOutput(Console& console);
 
 // Sends out what is buffered, before the program waits for the user or writes to standard
 // error.

@@ -1,9 +1,15 @@
 #include "files/atomic_file.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <limits.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <utility>
 
 #include "files/log_name.h"
@@ -13,7 +19,17 @@ namespace telvor {
 
 namespace {
 
+constexpr std::size_t kRandomPart = 6;  // the "XXXXXX" of mkostemps
+// A run that clears leftovers may take a new temporary file away in the instant between its
+// making and its lock; the run then makes another. More tries than that never happen.
+constexpr int kCreateAttempts = 8;
+
 IoError failure(FileCall doing) { return {errno != 0 ? errno : EIO, doing}; }
+
+void closeLock(AtomicFile& file) {
+  if (file.lockFd >= 0) close(file.lockFd);
+  file.lockFd = -1;
+}
 
 void removeTemporaryFile(AtomicFile& file) {
   if (file.temporaryPath.empty()) return;
@@ -21,6 +37,61 @@ void removeTemporaryFile(AtomicFile& file) {
   (void)seamUnlink(file.seam, file.temporaryPath.c_str());
   releaseTemporaryFile();
   file.temporaryPath.clear();
+  closeLock(file);
+}
+
+std::size_t longestFileName(const std::string& folder) {
+  const long longest = pathconf(folder.empty() ? "." : folder.c_str(), _PC_NAME_MAX);
+  return longest > 0 ? static_cast<std::size_t>(longest) : NAME_MAX;
+}
+
+// FNV-1a, as eight hex digits.
+std::string checkSum(const std::string& text) {
+  std::uint32_t sum = 2166136261u;
+  for (const char c : text) {
+    sum ^= static_cast<unsigned char>(c);
+    sum *= 16777619u;
+  }
+  static constexpr char kDigits[] = "0123456789abcdef";
+  std::string digits(8, '0');
+  for (int i = 7; i >= 0; --i, sum >>= 4) digits[static_cast<std::size_t>(i)] = kDigits[sum & 15];
+  return digits;
+}
+
+// Locks the new temporary file and makes sure that the name still leads to it: a run that
+// clears leftovers removes only files it could lock, so one that was taken away before the
+// lock is gone from the folder then.
+bool holdTemporaryFile(AtomicFile& file) {
+  file.lockFd = fcntl(file.fd, F_DUPFD_CLOEXEC, 0);
+  if (file.lockFd < 0) return true;  // unlocked, as on a file system without locks
+  int locked;
+  while ((locked = flock(file.lockFd, LOCK_EX)) != 0 && errno == EINTR) {}
+  if (locked != 0) return true;
+  struct stat opened;
+  struct stat named;
+  return fstat(file.fd, &opened) == 0 && lstat(file.temporaryPath.c_str(), &named) == 0 &&
+         opened.st_dev == named.st_dev && opened.st_ino == named.st_ino;
+}
+
+bool isRandomPart(const std::string& text) {
+  return text.size() == kRandomPart && std::all_of(text.begin(), text.end(), [](char c) {
+           return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+         });
+}
+
+// Removes the file when it is a regular file that no run holds; true when it did.
+bool removeIfLeft(FileSeam* seam, const std::string& path) {
+  const int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return false;  // not ours to judge: it cannot even be read
+  bool removed = false;
+  struct stat opened;
+  struct stat named;
+  if (fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) && flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+      lstat(path.c_str(), &named) == 0 && opened.st_dev == named.st_dev &&
+      opened.st_ino == named.st_ino)
+    removed = seamUnlink(seam, path.c_str()) == 0;
+  close(fd);
+  return removed;
 }
 
 }  // namespace
@@ -28,6 +99,7 @@ void removeTemporaryFile(AtomicFile& file) {
 AtomicFile::AtomicFile(AtomicFile&& other) noexcept
     : seam(other.seam),
       fd(std::exchange(other.fd, -1)),
+      lockFd(std::exchange(other.lockFd, -1)),
       target(std::move(other.target)),
       temporaryPath(std::move(other.temporaryPath)) {
   other.temporaryPath.clear();
@@ -38,6 +110,7 @@ AtomicFile& AtomicFile::operator=(AtomicFile&& other) noexcept {
     discardAtomicFile(*this);
     seam = other.seam;
     fd = std::exchange(other.fd, -1);
+    lockFd = std::exchange(other.lockFd, -1);
     target = std::move(other.target);
     temporaryPath = std::move(other.temporaryPath);
     other.temporaryPath.clear();
@@ -47,28 +120,50 @@ AtomicFile& AtomicFile::operator=(AtomicFile&& other) noexcept {
 
 AtomicFile::~AtomicFile() { discardAtomicFile(*this); }
 
-IoResult<AtomicFile> createAtomicFile(FileSeam* seam, const std::string& target) {
+std::string temporaryPrefix(const std::string& target) {
   const std::size_t slash = target.rfind('/');
-  std::string path = folderPrefix(target);
-  path += '.';
-  path.append(target, slash == std::string::npos ? 0 : slash + 1);
-  path += ".XXXXXX";
-  AtomicFile file;
-  file.seam = seam;
-  file.target = target;
-  const GuardedSignalsBlocked blocked;
-  if (!guardTemporaryFile(path.c_str())) return IoError{ENAMETOOLONG, FileCall::create};
-  const int fd = seamCreateTemporary(seam, path.data());
-  if (fd < 0) {
-    const IoError error = failure(FileCall::create);
-    releaseTemporaryFile();
-    return error;
+  const std::string folder = folderPrefix(target);
+  std::string name = target.substr(slash == std::string::npos ? 0 : slash + 1);
+  const std::size_t longest = longestFileName(folder);
+  // "." NAME "." XXXXXX
+  if (name.size() + 2 + kRandomPart > longest) {
+    const std::string sum = checkSum(name);
+    const std::size_t fixed = 2 + 1 + sum.size() + kRandomPart;  // the dots, "~", the sum
+    name.resize(longest > fixed ? longest - fixed : 0);
+    name += '~';
+    name += sum;
   }
-  // The template now holds the name that was made: the handlers must remove that one.
-  guardTemporaryFile(path.c_str());
-  file.fd = fd;
-  file.temporaryPath = std::move(path);
-  return file;
+  return folder + "." + name + ".";
+}
+
+IoResult<AtomicFile> createAtomicFile(FileSeam* seam, const std::string& target) {
+  const std::string prefix = temporaryPrefix(target);
+  for (int attempt = 0; attempt < kCreateAttempts; ++attempt) {
+    std::string path = prefix + std::string(kRandomPart, 'X');
+    AtomicFile file;
+    file.seam = seam;
+    file.target = target;
+    const GuardedSignalsBlocked blocked;
+    if (!guardTemporaryFile(path.c_str())) return IoError{ENAMETOOLONG, FileCall::create};
+    const int fd = seamCreateTemporary(seam, path.data());
+    if (fd < 0) {
+      const IoError error = failure(FileCall::create);
+      releaseTemporaryFile();
+      return error;
+    }
+    // The template now holds the name that was made: the handlers must remove that one.
+    guardTemporaryFile(path.c_str());
+    file.fd = fd;
+    file.temporaryPath = std::move(path);
+    if (holdTemporaryFile(file)) return file;
+    // Taken away by another run's clearing: nothing of it is left to remove.
+    releaseTemporaryFile();
+    file.temporaryPath.clear();
+    (void)seamClose(seam, file.fd);
+    file.fd = -1;
+    closeLock(file);
+  }
+  return IoError{EAGAIN, FileCall::create};
 }
 
 IoStatus writeAtomicFile(AtomicFile& file, const char* bytes, std::size_t count) {
@@ -92,6 +187,7 @@ IoStatus commitAtomicFile(AtomicFile& file) {
     discardAtomicFile(file);
     return error;
   }
+  // The lock's descriptor keeps the file open, and locked, until the rename.
   const int closed = seamClose(file.seam, file.fd);
   file.fd = -1;
   if (closed != 0) {
@@ -107,6 +203,7 @@ IoStatus commitAtomicFile(AtomicFile& file) {
   }
   releaseTemporaryFile();
   file.temporaryPath.clear();
+  closeLock(file);
   return {};
 }
 
@@ -114,6 +211,7 @@ void discardAtomicFile(AtomicFile& file) {
   if (file.fd >= 0) (void)seamClose(file.seam, file.fd);
   file.fd = -1;
   removeTemporaryFile(file);
+  closeLock(file);
 }
 
 void syncFolders(FileSeam* seam, const std::vector<std::string>& paths) {
@@ -129,6 +227,27 @@ void syncFolders(FileSeam* seam, const std::vector<std::string>& paths) {
     }
     synced.push_back(std::move(folder));
   }
+}
+
+std::vector<std::string> removeLeftTemporaryFiles(FileSeam* seam, const std::string& target) {
+  const std::string prefix = temporaryPrefix(target);
+  const std::string folder = folderPrefix(target);
+  const std::string namePrefix = prefix.substr(folder.size());
+  std::vector<std::string> removed;
+  DIR* entries = opendir(folder.empty() ? "." : folder.c_str());
+  if (entries == nullptr) return removed;
+  std::vector<std::string> candidates;
+  while (const dirent* entry = readdir(entries)) {
+    const std::string name = entry->d_name;
+    if (name.size() == namePrefix.size() + kRandomPart && name.starts_with(namePrefix) &&
+        isRandomPart(name.substr(namePrefix.size())))
+      candidates.push_back(folder + name);
+  }
+  closedir(entries);
+  std::sort(candidates.begin(), candidates.end());
+  for (const std::string& path : candidates)
+    if (removeIfLeft(seam, path)) removed.push_back(path);
+  return removed;
 }
 
 }  // namespace telvor

@@ -6,6 +6,10 @@
 // file with it, and so does a signal that ends the program (files/signals): the target stays
 // as it was. Which target a name stands for, and whether it may be replaced, is the name
 // policy's part (files/report_name).
+//
+// The run that writes a temporary file holds a lock on it (flock) until it is renamed or
+// removed. Only SIGKILL (or a power cut) leaves one behind, and one that nobody holds is such
+// a leftover, which a later run on the same target removes (removeLeftTemporaryFiles).
 #pragma once
 
 #include <sys/types.h>
@@ -22,6 +26,7 @@ namespace telvor {
 struct AtomicFile {
   FileSeam* seam = nullptr;
   int fd = -1;                // the temporary file, open for writing; -1 once closed
+  int lockFd = -1;            // the same open file, holding its lock until the rename
   std::string target;         // the file it replaces or creates
   std::string temporaryPath;  // empty when there is no temporary file (any more)
 
@@ -32,6 +37,12 @@ struct AtomicFile {
   AtomicFile& operator=(const AtomicFile&) = delete;
   ~AtomicFile();
 };
+
+// The name of the target's temporary files up to their six random characters:
+// "FOLDER/.NAME.". Where that would make a file name longer than the folder allows, NAME is
+// cut and marked with a check sum of the whole name ("FOLDER/.NA~1a2b3c4d."), so that the
+// name stays the target's own.
+std::string temporaryPrefix(const std::string& target);
 
 // Makes the temporary file beside target, with the mode 0600 until the caller gives it
 // another, and names it to the signal handlers in the same step.
@@ -52,5 +63,10 @@ void discardAtomicFile(AtomicFile& file);
 // survive a power cut. The files are in place whether this works or not, so a folder that
 // cannot be opened or synced is only passed over.
 void syncFolders(FileSeam* seam, const std::vector<std::string>& paths);
+
+// Removes the temporary files of the target that no run holds: those of a run that was
+// killed. Gives their paths. The temporary files of a run still writing are left alone, and
+// so is every other name.
+std::vector<std::string> removeLeftTemporaryFiles(FileSeam* seam, const std::string& target);
 
 }  // namespace telvor

@@ -21,6 +21,7 @@ enum class FileCall : std::uint8_t {
   unlink,
   inspect,  // looking at a name: lstat, readlink, fstat, the write permission
   chmod,    // the mode of a replaced report given to the new file
+  lock,     // the log's lock, which runs on the same log take in turns
 };
 
 struct IoError {

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -90,31 +91,106 @@ mode_t newFileMode() {
   return 0666 & ~mask;
 }
 
+// The old report's owner and group on the new file; where the writer may not give the file
+// away, at least the group, of which the writer is a member then, so that the users who shared
+// the old report through its group still do.
+void keepOwnerAndGroup(ReportFile& report, const struct stat& old) {
+  struct stat now;
+  if (fstat(report.file.fd, &now) != 0) return;
+  if (now.st_uid == old.st_uid && now.st_gid == old.st_gid) return;
+  if (fchown(report.file.fd, old.st_uid, old.st_gid) == 0) return;
+  if (now.st_uid != old.st_uid)
+    report.notKept.push_back({NotKept::What::owner, old.st_uid, {}, errno});
+  if (now.st_gid == old.st_gid) return;
+  if (fchown(report.file.fd, static_cast<uid_t>(-1), old.st_gid) != 0)
+    report.notKept.push_back({NotKept::What::group, old.st_gid, {}, errno});
+}
+
+// The bytes of a list or a value of the old file, whatever size it has by the time it is read.
+template <typename Call>
+bool readGrowing(std::vector<char>& bytes, Call call) {
+  for (;;) {
+    const ssize_t size = call(nullptr, 0);
+    if (size < 0) return false;
+    bytes.resize(static_cast<std::size_t>(size));
+    if (size == 0) return true;
+    const ssize_t got = call(bytes.data(), bytes.size());
+    if (got >= 0) {
+      bytes.resize(static_cast<std::size_t>(got));
+      return true;
+    }
+    if (errno != ERANGE) return false;  // ERANGE: it grew in between; again
+  }
+}
+
+void attributeNotKept(ReportFile& report, std::string name, int error) {
+  report.notKept.push_back({NotKept::What::attribute, 0, std::move(name), error});
+}
+
+// Every extended attribute of the old report on the new file: the ACL (system.posix_acl_access,
+// which also sets the group bits to its mask, as they were), the security labels, the user's
+// own. One that the new file has already with the same value (a label the system gave it) is
+// left.
+void keepExtendedAttributes(ReportFile& report, const std::string& oldPath) {
+  std::vector<char> names;
+  if (!readGrowing(names, [&](char* list, std::size_t size) {
+        return llistxattr(oldPath.c_str(), list, size);
+      })) {
+    if (errno != ENOTSUP) attributeNotKept(report, "", errno);
+    return;
+  }
+  std::vector<char> value;
+  std::vector<char> present;
+  for (std::size_t at = 0; at < names.size();) {
+    const std::string name(names.data() + at);
+    at += name.size() + 1;
+    if (name.empty()) continue;
+    if (!readGrowing(value, [&](char* bytes, std::size_t size) {
+          return lgetxattr(oldPath.c_str(), name.c_str(), bytes, size);
+        })) {
+      if (errno != ENODATA) attributeNotKept(report, name, errno);  // ENODATA: gone meanwhile
+      continue;
+    }
+    if (readGrowing(present,
+                    [&](char* bytes, std::size_t size) {
+                      return fgetxattr(report.file.fd, name.c_str(), bytes, size);
+                    }) &&
+        present == value)
+      continue;
+    if (fsetxattr(report.file.fd, name.c_str(), value.data(), value.size(), 0) != 0)
+      attributeNotKept(report, name, errno);
+  }
+}
+
 }  // namespace
 
-IoResult<ReportFile> openReportFile(FileSeam* seam, const std::string& name, ReportMode mode) {
-  const IoResult<ReportTarget> target = writableReportTarget(name);
-  if (!target) return target.error();
-  IoResult<AtomicFile> file = createAtomicFile(seam, target->path);
+IoResult<ReportFile> openReportFile(FileSeam* seam, const ReportTarget& target, ReportMode mode) {
+  if (const IoStatus writable = checkWritableTarget(target); !writable) return writable.error();
+  IoResult<AtomicFile> file = createAtomicFile(seam, target.path);
   if (!file) return file.error();
   ReportFile report;
   report.file = std::move(*file);
-  // A new report gets what the umask leaves of 0666, as any new file; a replaced one keeps
-  // its owner where that can be done, and its mode.
-  mode_t reportMode = newFileMode();
-  if (target->exists) {
-    const struct stat& old = target->status;
-    if (old.st_uid != geteuid() || old.st_gid != getegid())
-      (void)fchown(report.file.fd, old.st_uid, old.st_gid);
-    reportMode = old.st_mode & 07777;
+  // A new report gets what the umask leaves of 0666, as any new file; a replaced one what the
+  // old one had. The owner goes first: giving a file away clears its set-ID bits.
+  if (target.exists) {
+    keepOwnerAndGroup(report, target.status);
+    if (fchmod(report.file.fd, target.status.st_mode & 07777) != 0) return failure(FileCall::chmod);
+    keepExtendedAttributes(report, target.path);
+  } else if (fchmod(report.file.fd, newFileMode()) != 0) {
+    return failure(FileCall::chmod);
   }
-  if (fchmod(report.file.fd, reportMode) != 0) return failure(FileCall::chmod);
   report.buffer = std::make_unique_for_overwrite<char[]>(kReportBufferSize);
-  if (mode == ReportMode::kAppend && target->exists) {
+  if (mode == ReportMode::kAppend && target.exists) {
     const IoStatus copied = copyOldReport(report, seam);
     if (!copied) return copied.error();
   }
   return report;
+}
+
+IoResult<ReportFile> openReportFile(FileSeam* seam, const std::string& name, ReportMode mode) {
+  const IoResult<ReportTarget> target = writableReportTarget(name);
+  if (!target) return target.error();
+  return openReportFile(seam, *target, mode);
 }
 
 IoStatus commitReportFile(ReportFile& report) {

@@ -10,7 +10,13 @@ namespace telvor {
 
 namespace {
 
-constexpr int kGuardedSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE};
+// Every signal whose default action ends the program, but SIGKILL and SIGSTOP, which cannot
+// be caught, and SIGXFSZ, which is ignored; the real-time signals are added to them.
+constexpr int kGuardedSignals[] = {
+    SIGHUP,    SIGINT,  SIGQUIT,   SIGILL,  SIGTRAP, SIGABRT, SIGBUS,
+    SIGFPE,    SIGUSR1, SIGSEGV,   SIGUSR2, SIGPIPE, SIGALRM, SIGTERM,
+    SIGSTKFLT, SIGXCPU, SIGVTALRM, SIGPROF, SIGIO,   SIGPWR,  SIGSYS,
+};
 // Stop and continue are handled only while the terminal is in key mode.
 constexpr int kKeyModeSignals[] = {SIGTSTP, SIGCONT};
 constexpr std::size_t kKeyModeSignalCount = sizeof kKeyModeSignals / sizeof kKeyModeSignals[0];
@@ -81,6 +87,8 @@ void onKeyModeSignal(int signalNumber) {
 void guardedSet(sigset_t& set) {
   sigemptyset(&set);
   for (const int signalNumber : kGuardedSignals) sigaddset(&set, signalNumber);
+  for (int signalNumber = SIGRTMIN; signalNumber <= SIGRTMAX; ++signalNumber)
+    sigaddset(&set, signalNumber);
 }
 
 }  // namespace
@@ -93,10 +101,13 @@ void installSignalHandlers() {
   action.sa_handler = onFatalSignal;
   // While one guarded signal is handled, the others wait: the temporary file is removed once.
   guardedSet(action.sa_mask);
-  for (const int signalNumber : kGuardedSignals) {
+  for (int signalNumber = 1; signalNumber < NSIG; ++signalNumber) {
+    if (sigismember(&action.sa_mask, signalNumber) != 1) continue;
     struct sigaction current;
     if (sigaction(signalNumber, nullptr, &current) != 0) continue;
-    if (current.sa_handler == SIG_IGN) continue;
+    // What the parent ignored stays ignored (nohup, `trap '' INT`), and a handler that is
+    // there before the run (a sanitizer's) stays too.
+    if ((current.sa_flags & SA_SIGINFO) != 0 || current.sa_handler != SIG_DFL) continue;
     sigaction(signalNumber, &action, nullptr);
   }
 }
@@ -127,8 +138,12 @@ bool enterKeyMode(int fd, const termios& userMode, const termios& keyMode) {
   struct sigaction action = {};
   action.sa_handler = onKeyModeSignal;
   sigemptyset(&action.sa_mask);
-  for (std::size_t i = 0; i < kKeyModeSignalCount; ++i)
-    sigaction(kKeyModeSignals[i], &action, &keyModePrevious[i]);
+  for (std::size_t i = 0; i < kKeyModeSignalCount; ++i) {
+    sigaction(kKeyModeSignals[i], nullptr, &keyModePrevious[i]);
+    // A signal the parent ignores stays ignored at the question too: with SIGTSTP ignored,
+    // Ctrl-Z does not stop the program.
+    if (keyModePrevious[i].sa_handler != SIG_IGN) sigaction(kKeyModeSignals[i], &action, nullptr);
+  }
   keyModeActive = 1;
   if (tcsetattr(fd, TCSAFLUSH, &keyMode) == 0) return true;
   keyModeActive = 0;

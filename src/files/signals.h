@@ -17,11 +17,13 @@
 
 namespace telvor {
 
-// Installs the handlers of the signals that end the program (SIGINT, SIGTERM, SIGHUP,
-// SIGQUIT, SIGPIPE); later calls do nothing. A signal that is ignored when the program starts
-// stays ignored (SIGPIPE, which the run ignores so that a closed console pipe does not stop
-// the reports, and whatever nohup or a shell ignored). SIGXFSZ is ignored: beyond a file-size
-// limit a write then fails with EFBIG, and the report is abandoned like any failed write.
+// Installs the handlers of every signal whose default ends the program (SIGINT, SIGTERM,
+// SIGHUP, SIGQUIT, SIGPIPE, SIGUSR1, SIGALRM, SIGXCPU, the real-time signals and all the
+// others but SIGKILL and SIGSTOP); later calls do nothing. A signal that is ignored when the
+// program starts stays ignored (whatever nohup or a shell ignored; SIGPIPE, which the run
+// ignores so that a closed console pipe does not stop the reports), and so does one that has
+// a handler already (a sanitizer's). SIGXFSZ is ignored: beyond a file-size limit a write then
+// fails with EFBIG, and the report is abandoned like any failed write.
 void installSignalHandlers();
 
 // The temporary file a handler removes. False when the path is too long to keep; the caller

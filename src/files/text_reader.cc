@@ -120,6 +120,9 @@ IoStatus openTextReader(TextReader& reader, const std::string& path, FileSeam* s
     return *failure;
   }
   reader.fd = fd;
+  reader.regularFile = S_ISREG(status.st_mode);
+  reader.sizeAtOpen = status.st_size;
+  reader.modifiedAtOpen = status.st_mtim;
   return {};
 }
 
@@ -137,6 +140,14 @@ std::size_t textFileSize(const TextReader& reader) {
   struct stat status;
   if (reader.fd < 0 || fstat(reader.fd, &status) != 0 || !S_ISREG(status.st_mode)) return 0;
   return status.st_size > 0 ? static_cast<std::size_t>(status.st_size) : 0;
+}
+
+bool textChangedSinceOpen(const TextReader& reader) {
+  struct stat status;
+  if (!reader.regularFile || reader.fd < 0 || fstat(reader.fd, &status) != 0) return false;
+  return status.st_size != reader.sizeAtOpen ||
+         status.st_mtim.tv_sec != reader.modifiedAtOpen.tv_sec ||
+         status.st_mtim.tv_nsec != reader.modifiedAtOpen.tv_nsec;
 }
 
 LineStatus readTextLine(TextReader& reader, TextLine& line, std::size_t limit) {

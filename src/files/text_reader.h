@@ -2,6 +2,9 @@
 // is a character of its line, and a Ctrl-Z ends the file.
 #pragma once
 
+#include <sys/types.h>
+#include <time.h>
+
 #include <cstddef>
 #include <cstring>
 #include <optional>
@@ -26,6 +29,11 @@ struct TextReader {
   bool ctrlZBuffered = false;  // the buffer ends at a Ctrl-Z: the file ends after it
   // The read that ended the text early; closeTextReader tells it. Read nowhere else.
   std::optional<IoError> readFailure;
+  // A regular file's size and modification time as it was opened, to see whether it changed
+  // while it was read.
+  bool regularFile = false;
+  off_t sizeAtOpen = 0;
+  timespec modifiedAtOpen = {};
   std::size_t position = 0;
   std::size_t filled = 0;
   std::size_t headSize = 0;  // bytes peekFileHead read, a Ctrl-Z among them or not
@@ -57,6 +65,11 @@ std::string_view peekFileHead(TextReader& reader);
 // The whole file's bytes as they stand (no line ends or Ctrl-Z looked at), after
 // peekFileHead and before any line is read.
 IoResult<std::string> readWholeFile(TextReader& reader);
+
+// True when the open file is a regular file whose size or modification time is no longer
+// what it was when it was opened: it was cut short, grown or rewritten while it was read, so
+// what was read is not one state of it. A pipe or a device never counts as changed.
+bool textChangedSinceOpen(const TextReader& reader);
 
 // One line without its line end. Its first min(length, TextReader::kLineStartSize) characters
 // are at text; the line itself may be longer, up to any length.

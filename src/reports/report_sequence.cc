@@ -5,6 +5,7 @@
 #include <string>
 #include <utility>
 
+#include "console/diagnostics.h"
 #include "files/log_name.h"
 #include "reports/band_info.h"
 #include "reports/check_list.h"
@@ -70,7 +71,10 @@ ReportPlan planReports(const RunSettings& settings, const RunCounters& counters)
 }
 
 ReportLook lookAtReport(const std::string& name, const FileIdentity& log) {
-  return {name, classifyReportName(name, log)};
+  const IoResult<ReportNameLook> look = lookAtReportName(name, log);
+  if (!look) return {name, look.error(), {}};
+  const bool followed = look->target.throughLink && !isRefusedReportName(look->kind);
+  return {name, look->kind, followed ? look->target.path : std::string()};
 }
 
 bool asksAboutOldFile(const ReportLook& look) {
@@ -79,7 +83,7 @@ bool asksAboutOldFile(const ReportLook& look) {
 }
 
 ReportOpening openReport(const ReportRow& row, const ReportLook& look, ExistingFileAnswer answer,
-                         FileSeam* seam) {
+                         const FileIdentity& log, FileSeam* seam) {
   if (isRefusedReportName(look.kind)) return ReportRefused{describeRefusedName(look.kind)};
   ReportMode mode = ReportMode::kWrite;
   if (asksAboutOldFile(look)) {
@@ -88,7 +92,12 @@ ReportOpening openReport(const ReportRow& row, const ReportLook& look, ExistingF
       return ReportKept{"a page cannot be appended to; the old page was kept"};
     if (answer == ExistingFileAnswer::append) mode = ReportMode::kAppend;
   }
-  IoResult<ReportFile> opened = openReportFile(seam, look.name, mode);
+  // The name as it is now, after the answer: it may have become a link to the log meanwhile.
+  const IoResult<ReportNameLook> now = lookAtReportName(look.name, log);
+  const IoResult<ReportNameKind> kindNow =
+      now ? IoResult<ReportNameKind>(now->kind) : IoResult<ReportNameKind>(now.error());
+  if (isRefusedReportName(kindNow)) return ReportRefused{describeRefusedName(kindNow)};
+  IoResult<ReportFile> opened = openReportFile(seam, now->target, mode);
   if (!opened) {
     return ReportRefused{
         describeReportFailure(opened.error(), *look.kind == ReportNameKind::kRegularFile)};
@@ -106,6 +115,29 @@ std::string describeReportFailure(const IoError& error, bool oldReportThere) {
   std::string text = std::strerror(error.error);
   text += oldReportThere ? "; the old report is unchanged" : "; no report was written";
   return text;
+}
+
+std::string describeNotKept(const NotKept& notKept) {
+  std::string text;
+  switch (notKept.what) {
+    case NotKept::What::owner:
+      text = "the old report's owner (user " + std::to_string(notKept.id) + ")";
+      break;
+    case NotKept::What::group:
+      text = "the old report's group (group " + std::to_string(notKept.id) + ")";
+      break;
+    case NotKept::What::attribute:
+      if (notKept.attribute.empty()) text = "the old report's extended attributes";
+      else if (notKept.attribute == "system.posix_acl_access") text = "the old report's ACL";
+      else text = "the old report's extended attribute " + quotedName(notKept.attribute);
+      break;
+  }
+  return text + " was not kept: " + std::strerror(notKept.error);
+}
+
+std::string describeLink(const std::string& target, bool changed) {
+  return std::string(changed ? "is now a link to " : "is a link to ") + quotedName(target) +
+         "; the report is written there";
 }
 
 }  // namespace telvor

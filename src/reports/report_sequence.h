@@ -50,6 +50,7 @@ ReportPlan planReports(const RunSettings& settings, const RunCounters& counters)
 struct ReportLook {
   std::string name;
   IoResult<ReportNameKind> kind;
+  std::string linkTarget;  // where the name's links lead, when it is a link that is followed
 };
 
 ReportLook lookAtReport(const std::string& name, const FileIdentity& log);
@@ -72,9 +73,12 @@ using ReportOpening = std::variant<ReportFile, ReportKept, ReportRefused>;
 
 // Decides what becomes of the row's report and opens it when it is written. The answer
 // counts only when asksAboutOldFile: keep keeps it, and so does append for a report that
-// cannot be appended to (a page), with a note. A refused name is refused whatever the answer.
+// cannot be appended to (a page), with a note. A refused name is refused whatever the answer;
+// and since the question may have waited long, the name is looked at again right before the
+// report is opened: what it leads to then is refused by the same rules, or is the file that
+// is written and renamed over.
 ReportOpening openReport(const ReportRow& row, const ReportLook& look, ExistingFileAnswer answer,
-                         FileSeam* seam);
+                         const FileIdentity& log, FileSeam* seam);
 
 // Runs the row's writer and commits the report. Its folder is synced later (syncFolders), once
 // for every report of the run.
@@ -84,5 +88,14 @@ IoStatus writeReport(const ReportRow& row, ReportFile& report, const RunRecords&
 // Why a report was not written, for standard error: "No space left on device; the old report
 // is unchanged", or "...; no report was written" when no old report was there.
 std::string describeReportFailure(const IoError& error, bool oldReportThere);
+
+// What of the old report a written report lacks, for standard error: "the old report's owner
+// (user 1001) was not kept: Operation not permitted".
+std::string describeNotKept(const NotKept& notKept);
+
+// Where a report name that is a link leads, for standard error before the question about it:
+// "is a link to keep/real.mbc; the report is written there" ("is now a link" when it changed
+// while the question waited).
+std::string describeLink(const std::string& target, bool changed);
 
 }  // namespace telvor

@@ -6,6 +6,7 @@
 #include <optional>
 #include <utility>
 
+#include "console/diagnostics.h"
 #include "input/format_detect.h"
 #include "model/band_table.h"
 
@@ -291,7 +292,7 @@ ParsedArguments parseArguments(RunSettings& settings, int argc, const char* cons
     settings.dataListMinBands = settings.dataListMinQsos = 1;
   }
   const std::string reason =
-      "more than one log name; only the last one, " + settings.logName + ", is read";
+      "more than one log name; only the last one, " + quotedName(settings.logName) + ", is read";
   for (int position : otherNames) placed.push_back({position, {argv[position], reason}});
   std::sort(placed.begin(), placed.end(),
             [](const PlacedNote& a, const PlacedNote& b) { return a.position < b.position; });

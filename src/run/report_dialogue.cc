@@ -38,6 +38,17 @@ ExistingFileAnswer askExistingFile(Console& console, const std::string& name, bo
   return answerForKey(key);
 }
 
+void removeLeftReports(Console& console, const RunSettings& settings, const FileIdentity& log,
+                       FileSeam* seam) {
+  for (const ReportRow& row : reportRows()) {
+    const IoResult<ReportNameLook> look =
+        lookAtReportName(reportName(settings.logName, row.extension), log);
+    if (!look || isRefusedReportName(look->kind)) continue;
+    for (const std::string& path : removeLeftTemporaryFiles(seam, look->target.path))
+      printDiagnostic(console, path, "left by a run that was killed; removed");
+  }
+}
+
 ReportsOutcome writeReports(Console& console, const ReportPlan& plan, const RunRecords& records,
                             const RunSettings& settings, const FileIdentity& log, FileSeam* seam) {
   consolePrintf(console, "\n");
@@ -58,19 +69,30 @@ ReportsOutcome writeReports(Console& console, const ReportPlan& plan, const RunR
       continue;
     }
     const ReportLook look = lookAtReport(name, log);
+    // The question names the file; where a link leads is said before it.
+    if (!look.linkTarget.empty())
+      printDiagnostic(console, name, describeLink(look.linkTarget, false));
     ExistingFileAnswer answer = ExistingFileAnswer::overwrite;
     if (asksAboutOldFile(look)) {
       answer = askExistingFile(console, name, isFirstReport, settings.scriptedAnswer);
       consolePrintf(console, "\n");
     }
-    ReportOpening opening = openReport(row, look, answer, seam);
+    ReportOpening opening = openReport(row, look, answer, log, seam);
     std::string problem;
+    std::vector<NotKept> notKept;
     if (ReportFile* report = std::get_if<ReportFile>(&opening)) {
+      // The link leads elsewhere now than when the question was asked.
+      const std::string& target = report->file.target;
+      if (target != name && target != look.linkTarget)
+        printDiagnostic(console, name, describeLink(target, true));
       consolePrintf(console, "%s", row.progressText);
       const IoStatus done = writeReport(row, *report, records, settings);
-      if (done) written.push_back(report->file.target);
-      else
+      if (done) {
+        written.push_back(target);
+        notKept = std::move(report->notKept);
+      } else {
         problem = describeReportFailure(done.error(), *look.kind == ReportNameKind::kRegularFile);
+      }
     } else if (const ReportKept* kept = std::get_if<ReportKept>(&opening)) {
       if (!kept->note.empty()) printDiagnostic(console, name, kept->note);
     } else {
@@ -78,6 +100,7 @@ ReportsOutcome writeReports(Console& console, const ReportPlan& plan, const RunR
     }
     if (problem.empty()) {
       consolePrintf(console, "Done.\n");
+      for (const NotKept& lost : notKept) printDiagnostic(console, name, describeNotKept(lost));
     } else {
       consolePrintf(console, "failed.\n");
       printDiagnostic(console, name, problem);

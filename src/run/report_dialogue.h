@@ -20,9 +20,15 @@ enum class ReportsOutcome { noneEnabled, written, someFailed };
 
 // Writes every report of the plan, in the order of the rows. The stations are in report order
 // (orderStations). A wanted report left out for want of content, whose file is there from an
-// earlier run, is named on standard error.
+// earlier run, is named on standard error; so is where a report name that is a link leads,
+// before the question about it, and what of an old report the new one could not keep.
 ReportsOutcome writeReports(Console& console, const ReportPlan& plan, const RunRecords& records,
                             const RunSettings& settings, const FileIdentity& log, FileSeam* seam);
+
+// Removes what killed runs left of the reports of this log (their temporary files, which no
+// run holds), naming each on standard error. Only while the log's lock is held.
+void removeLeftReports(Console& console, const RunSettings& settings, const FileIdentity& log,
+                       FileSeam* seam);
 
 // Asks about an existing report; a scripted answer ('U', 'A' or 'N') is shown and taken as
 // the key pressed, kNoScriptedAnswer reads the key.

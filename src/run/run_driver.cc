@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <csignal>
 #include <memory>
+#include <new>
 #include <optional>
 #include <string>
 #include <utility>
@@ -14,7 +15,10 @@
 #include "console/console_output.h"
 #include "console/diagnostics.h"
 #include "console/messages.h"
+#include "files/file_identity.h"
+#include "files/log_lock.h"
 #include "files/signals.h"
+#include "files/standard_streams.h"
 #include "input/format_detect.h"
 #include "log/log_records.h"
 #include "log/qso_checker.h"
@@ -45,6 +49,57 @@ int failRun(Console& console, Msg message) {
 int failRead(Console& console, const RunSettings& settings, const IoError& error) {
   printReadError(console, logFileName(settings.logName), error.error);
   return kExitFailure;
+}
+
+// A log that is the run's own standard output or standard error would be read back as the
+// run writes it (`telvor contest.txt >>contest.txt`): refused before a byte of it is read,
+// and before a byte more goes into it through standard output.
+std::optional<int> refuseOwnOutput(Console& console, const std::string& fileName,
+                                   const FileIdentity& log) {
+  const int stream = standardStreamOfFile(log);
+  if (stream == 0) return std::nullopt;
+  if (stream == STDOUT_FILENO) dropConsoleOutput(console);
+  printDiagnostic(console, fileName,
+                  stream == STDOUT_FILENO ? "is also the standard output; nothing was done"
+                                          : "is also the standard error; nothing was done");
+  return kExitFailure;
+}
+
+// The end of reading: the log read to its end, and as it was when it was opened. A log that
+// was cut short, grown or rewritten meanwhile gives no report of a state it never had.
+std::optional<int> finishReadingLog(Console& console, TextReader& log,
+                                    const RunSettings& settings) {
+  const bool changed = textChangedSinceOpen(log);
+  if (const IoStatus closed = closeTextReader(log); !closed)
+    return failRead(console, settings, closed.error());
+  if (!changed) return std::nullopt;
+  printDiagnostic(console, logFileName(settings.logName),
+                  "the log changed while it was read; no report was written");
+  return kExitFailure;
+}
+
+// Waits for another run on the same log to finish with its reports. A log that cannot be
+// locked (a file system without locks) is written as before, with a word of warning.
+void takeTurnAtReports(Console& console, LogLock& lock, const std::string& fileName) {
+  const IoStatus taken = takeLogLock(
+      lock, [&] { printDiagnostic(console, fileName, "waiting for another run on this log"); });
+  if (!taken)
+    printDiagnostic(console, fileName,
+                    std::string("cannot be locked (") + systemReason(taken.error().error) +
+                        "); a run on it at the same time may mix its reports with these");
+}
+
+// Why a run has no report to write, for standard error.
+std::string describeNoReport(const RunSettings& settings, const RunCounters& counters) {
+  std::string wanted;
+  for (const ReportRow& row : reportRows()) {
+    if (!(settings.*row.wanted)) continue;
+    if (!wanted.empty()) wanted += ", ";
+    wanted += row.extension;
+  }
+  if (wanted.empty()) return "every report is switched off; nothing was written";
+  if (counters.stations == 0) return "the log has no valid QSO; no report was written";
+  return "no station qualifies for " + wanted + "; no report was written";
 }
 
 }  // namespace
@@ -100,6 +155,14 @@ int runOnce(Console& console, int argc, const char* const* argv, FileSeam* seam)
     consolePrintf(console, "telvor %s\n", kVersionText);
     return kExitSuccess;
   }
+  if (arguments.nameGiven && !settings.helpRequested) {
+    // Looked at before the banner goes out into a file that is the log; the open log is
+    // looked at again below.
+    const std::string fileName = logFileName(settings.logName);
+    if (const std::optional<int> refused =
+            refuseOwnOutput(console, fileName, identityOfNamedFile(fileName)))
+      return *refused;
+  }
   printBanner(console);
   for (const ArgumentNote& note : arguments.notes)
     printDiagnostic(console, note.argument, note.reason);
@@ -120,6 +183,10 @@ int runOnce(Console& console, int argc, const char* const* argv, FileSeam* seam)
     return kExitFailure;
   }
   const FileIdentity logFile = identityOfOpenFile(log->fd);
+  if (const std::optional<int> refused =
+          refuseOwnOutput(console, logFileName(settings.logName), logFile))
+    return *refused;
+  LogLock lock = logLockFor(log->fd);
   const LogFormat format = settings.forcedFormat.value_or(
       recognizeFormat(peekFileHead(*log), logFileName(settings.logName), textFileSize(*log)));
   auto checked = std::make_unique<CheckedLog>();
@@ -148,9 +215,11 @@ int runOnce(Console& console, int argc, const char* const* argv, FileSeam* seam)
     bytes = std::string();
     read = checkLogRecords(records, *checked, settings, console);
   }
-  if (read.result == ReadResult::outOfMemory) return failRun(console, Msg::kOutOfMemory);
-  if (const IoStatus closed = closeTextReader(*log); !closed)
-    return failRead(console, settings, closed.error());
+  if (read.result == ReadResult::outOfMemory) {
+    printReadError(console, logFileName(settings.logName), ENOMEM);
+    return failRun(console, Msg::kOutOfMemory);
+  }
+  if (const std::optional<int> failed = finishReadingLog(console, *log, settings)) return *failed;
   const auto records = std::make_unique<RunRecords>(
       finishCheckedLog(std::move(*checked), read.counts, settings.rankByQsos));
   checked.reset();
@@ -158,17 +227,47 @@ int runOnce(Console& console, int argc, const char* const* argv, FileSeam* seam)
   const RunCounters& counters = records->counters;
   printSummary(console, counters);
   printHitCounts(console, counters);
+  takeTurnAtReports(console, lock, logFileName(settings.logName));
+  removeLeftReports(console, settings, logFile, seam);
   const ReportsOutcome reports =
       writeReports(console, planReports(settings, counters), *records, settings, logFile, seam);
-  if (reports == ReportsOutcome::noneEnabled) return failRun(console, Msg::kNoReportToMake);
+  if (reports == ReportsOutcome::noneEnabled) {
+    printDiagnostic(console, logFileName(settings.logName), describeNoReport(settings, counters));
+    return failRun(console, Msg::kNoReportToMake);
+  }
   return reports == ReportsOutcome::someFailed ? kExitFailure : kExitSuccess;
+}
+
+// Memory ran out where no step could say so: the whole run ends as a run without memory
+// does. The line is made without asking for more memory.
+int failWithoutMemory(Console& console) {
+  consolePrintf(console, "%s", msg(console, Msg::kOutOfMemory));
+  flushConsole(console);
+  static constexpr char kLine[] = "telvor: Cannot allocate memory; no report was written\n";
+  const ssize_t written = write(console.errFd, kLine, sizeof kLine - 1);
+  (void)written;  // standard error itself is gone: nothing more can be told
+  return kExitFailure;
 }
 
 }  // namespace
 
 int runTelvor(int argc, const char* const* argv, FileSeam* seam) {
+  // Before anything is opened: the number of a closed standard descriptor would go to the log
+  // or a report, and console text into it.
+  if (!openClosedStandardStreams()) {
+    Console console = openConsole();
+    printDiagnostic(console, "/dev/null",
+                    std::string(systemReason(errno)) +
+                        "; a closed standard stream cannot be replaced; nothing was done");
+    return kExitFailure;
+  }
   Console console = openConsole();
-  int status = runOnce(console, argc, argv, seam);
+  int status;
+  try {
+    status = runOnce(console, argc, argv, seam);
+  } catch (const std::bad_alloc&) {
+    status = failWithoutMemory(console);
+  }
   if (const IoStatus output = finishConsole(console); !output) {
     printDiagnostic(console, "standard output", systemReason(output.error().error));
     status = kExitFailure;

@@ -580,7 +580,11 @@ TEST_F(SafeWrite, LinkedReportsKeepTheirLinks) {
   run.input = "UU";
   const Outcome outcome = RunIt(run);
   EXPECT_TRUE(outcome.exited && outcome.status == 0) << outcome.describe();
-  EXPECT_EQ(outcome.err, "");
+  // Where each link leads is said before the question about it.
+  EXPECT_EQ(outcome.err,
+            "telvor: contest.mbc: is a link to keep/real.mbc; the report is written there\n"
+            "telvor: contest.mbl: is a link to " +
+                (folder() / "keep/new.mbl").string() + "; the report is written there\n");
   // Both names exist (a dangling link too), so both are asked about as plain old reports are.
   EXPECT_EQ(outcome.out, ReferenceRun("contest.txt", {".mbc", ".mbl"}, "UU").out);
   EXPECT_EQ(LinkText(file("contest.mbc")), "keep/real.mbc");

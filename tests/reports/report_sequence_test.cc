@@ -55,7 +55,8 @@ TEST(OpenReport, TheNameAndTheAnswerDecide) {
   };
   for (const Case& c : cases) {
     const ReportLook look = lookAtReport(folder.file(c.name), FileIdentity{});
-    const ReportOpening opening = openReport(rowOf(c.extension), look, c.answer, nullptr);
+    const ReportOpening opening =
+        openReport(rowOf(c.extension), look, c.answer, FileIdentity{}, nullptr);
     std::string outcome = "opened";
     if (const ReportKept* kept = std::get_if<ReportKept>(&opening)) outcome = "kept: " + kept->note;
     if (const ReportRefused* refused = std::get_if<ReportRefused>(&opening))

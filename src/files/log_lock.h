@@ -1,0 +1,32 @@
+// Runs on the same log take turns at its reports: an exclusive lock (flock) on the open log,
+// held from the first question to the last rename, so that two runs never answer and write
+// the same reports at once: an append never loses a report, and a set of reports is always
+// one run's.
+#pragma once
+
+#include <functional>
+
+#include "files/io_result.h"
+
+namespace telvor {
+
+// A descriptor of its own on the open log, which outlives the reader's, and the lock on it.
+struct LogLock {
+  int fd = -1;
+
+  LogLock() = default;
+  LogLock(LogLock&& other) noexcept;
+  LogLock& operator=(LogLock&& other) noexcept;
+  LogLock(const LogLock&) = delete;
+  LogLock& operator=(const LogLock&) = delete;
+  ~LogLock();  // the lock goes with it
+};
+
+// The lock's descriptor, taken while the log is open (the same open file as logFd's).
+LogLock logLockFor(int logFd);
+
+// Takes the lock, waiting while another run holds it; beforeWaiting is called once, before
+// the wait. Fails when the file system cannot lock the log.
+IoStatus takeLogLock(LogLock& lock, const std::function<void()>& beforeWaiting);
+
+}  // namespace telvor
