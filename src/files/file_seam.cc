@@ -87,7 +87,22 @@ bool parseItem(std::string_view item, FileFaults& parsed) {
   if (kind == "rename") return parseFault(rest, parsed.rename);
   if (kind == "short") return parseNumber(rest, parsed.shortWrite) && parsed.shortWrite != 0;
   if (kind == "slow") return parseNumber(rest, parsed.slowWriteMillis);
+  if (kind == "cut") return parseNumber(rest, parsed.cutRead) && parsed.cutRead != 0;
   return false;
+}
+
+// Cuts the file open on fd (for reading only) where it is read to, through a descriptor of
+// its own for writing, as another program would cut it.
+void cutWhereRead(int fd) {
+  const off_t at = lseek(fd, 0, SEEK_CUR);
+  if (at < 0) return;
+  const std::string self = "/proc/self/fd/" + std::to_string(fd);
+  const int writable = open(self.c_str(), O_WRONLY | O_CLOEXEC);
+  if (writable < 0) return;
+  if (ftruncate(writable, at) != 0) {
+    // Not cut: the run reads the whole log, and the test that asked for the cut fails.
+  }
+  close(writable);
 }
 
 }  // namespace
@@ -118,6 +133,7 @@ ssize_t seamRead(FileSeam* seam, int fd, void* bytes, std::size_t count) {
   if (seam == nullptr) return read(fd, bytes, count);
   logCall(seam, FileCall::read, fd);
   if (failsNow(seam->faults.read, seam->reads)) return -1;
+  if (seam->reads == seam->faults.cutRead) cutWhereRead(fd);
   return read(fd, bytes, count);
 }
 

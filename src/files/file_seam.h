@@ -37,6 +37,7 @@ struct FileFaults {
   SeamFault rename;
   unsigned shortWrite = 0;       // the n-th write writes only half of its bytes (at least one)
   unsigned slowWriteMillis = 0;  // every write first waits this long
+  unsigned cutRead = 0;  // before the n-th read, the file read is cut short where it is read to
 };
 
 // One call as the call log keeps it.
@@ -72,6 +73,8 @@ int seamUnlink(FileSeam* seam, const char* path);
 //   write|read|fsync|close|rename:N+:ERRNO  the N-th call and every later one fail
 //   short:N                                 the N-th write writes only half of its bytes
 //   slow:MS                                 every write waits MS milliseconds first
+//   cut:N                                   before the N-th read the file read is cut short
+//                                           at the bytes read so far, as by another program
 // ERRNO is one of ENOSPC, EFBIG, EIO, EDQUOT, EROFS, EACCES, EPERM, EINTR, EAGAIN. None when
 // the text does not read so.
 std::optional<FileFaults> parseFileFaults(std::string_view text);

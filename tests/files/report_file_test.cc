@@ -1,12 +1,17 @@
 #include "files/report_file.h"
 
 #include <fcntl.h>
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -367,6 +372,98 @@ TEST(ReportFile, ReplacedReportKeepsItsOwner) {
     EXPECT_EQ(support::readFile(path).value_or("<missing>"),
               mode == ReportMode::kAppend ? "old\r\nnew\r\n" : "new\r\n");
   }
+}
+
+// The old report's ACL (an extended attribute as the kernel stores it: a version, then a tag,
+// the permissions and an id per entry) with a named user who may write and an owning group
+// that may only read; the group bits show the mask, rw.
+std::string aclWithAWritingUser() {
+  std::string acl;
+  const auto put32 = [&acl](std::uint32_t value) {
+    for (int i = 0; i < 4; ++i) acl += static_cast<char>((value >> (8 * i)) & 0xFF);
+  };
+  const auto entry = [&](std::uint16_t tag, std::uint16_t perm, std::uint32_t id) {
+    acl += static_cast<char>(tag & 0xFF);
+    acl += static_cast<char>(tag >> 8);
+    acl += static_cast<char>(perm & 0xFF);
+    acl += static_cast<char>(perm >> 8);
+    put32(id);
+  };
+  constexpr std::uint32_t kNoId = 0xFFFFFFFF;
+  put32(2);
+  entry(0x01, 6, kNoId);  // the owner: rw
+  entry(0x02, 6, 65533);  // a named user: rw
+  entry(0x04, 4, kNoId);  // the owning group: r
+  entry(0x10, 6, kNoId);  // the mask: rw
+  entry(0x20, 0, kNoId);  // others: nothing
+  return acl;
+}
+
+std::optional<std::string> attribute(const std::string& path, const char* name) {
+  char value[256];
+  const ssize_t size = lgetxattr(path.c_str(), name, value, sizeof value);
+  if (size < 0) return std::nullopt;
+  return std::string(value, static_cast<std::size_t>(size));
+}
+
+// The new file is open to the users the old one was open to, no more and no fewer: its ACL
+// and the user's own extended attributes come along, and the group bits stay the ACL's mask.
+TEST(ReportFile, ReplacedReportKeepsItsAclAndExtendedAttributes) {
+  for (const ReportMode mode : {ReportMode::kWrite, ReportMode::kAppend}) {
+    support::TempFolder folder;
+    const std::string path = folder.file("contest.mbc");
+    ASSERT_TRUE(support::writeFile(path, "old\r\n"));
+    ASSERT_EQ(chmod(path.c_str(), 0640), 0);
+    const std::string acl = aclWithAWritingUser();
+    if (setxattr(path.c_str(), "user.station", "JA1YAA", 6, 0) != 0 ||
+        setxattr(path.c_str(), "system.posix_acl_access", acl.data(), acl.size(), 0) != 0)
+      GTEST_SKIP() << "the file system has no ACLs or extended attributes: "
+                   << std::strerror(errno);
+    ASSERT_EQ(modeOf(path), 0660u);  // the mask
+    IoResult<ReportFile> opened = openReportFile(nullptr, path, mode);
+    ASSERT_TRUE(opened);
+    reportWrite(*opened, "new\n");
+    EXPECT_TRUE(opened->notKept.empty());
+    ASSERT_TRUE(commitReportFile(*opened));
+    EXPECT_EQ(attribute(path, "system.posix_acl_access"), acl);
+    EXPECT_EQ(attribute(path, "user.station"), "JA1YAA");
+    EXPECT_EQ(modeOf(path), 0660u);
+    EXPECT_EQ(support::readFile(path).value_or("<missing>"),
+              mode == ReportMode::kAppend ? "old\r\nnew\r\n" : "new\r\n");
+  }
+}
+
+// An attribute the new file cannot take is named, and the report is written all the same: a
+// security attribute that only root may set, replaced by its owner, an ordinary user.
+TEST(ReportFile, AnAttributeThatCannotBeKeptIsNamedAndTheReportWritten) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to set a security attribute";
+  constexpr uid_t kUser = 65534;
+  support::TempFolder folder;
+  const std::string path = folder.file("contest.ifo");
+  ASSERT_TRUE(support::writeFile(path, "old\r\n"));
+  if (setxattr(path.c_str(), "security.telvor", "x", 1, 0) != 0)
+    GTEST_SKIP() << "no security attributes here: " << std::strerror(errno);
+  ASSERT_EQ(chown(path.c_str(), kUser, kUser), 0);
+  ASSERT_EQ(chown(folder.path().c_str(), kUser, kUser), 0);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    if (setgroups(0, nullptr) != 0 || setresgid(kUser, kUser, kUser) != 0 ||
+        setresuid(kUser, kUser, kUser) != 0)
+      _exit(2);
+    IoResult<ReportFile> opened = openReportFile(nullptr, path, ReportMode::kWrite);
+    if (!opened) _exit(3);
+    const std::vector<NotKept> notKept = opened->notKept;
+    reportWrite(*opened, "new\n");
+    if (!commitReportFile(*opened)) _exit(4);
+    const bool named = notKept.size() == 1 && notKept[0].what == NotKept::What::attribute &&
+                       notKept[0].attribute == "security.telvor" && notKept[0].error == EPERM;
+    _exit(named ? 0 : 5);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << WEXITSTATUS(status);
+  EXPECT_EQ(support::readFile(path).value_or("<missing>"), "new\r\n");
 }
 
 // The order that makes a report survive a power cut whole or not at all: every byte written,

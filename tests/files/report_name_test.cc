@@ -76,5 +76,50 @@ TEST(ClassifyReportName, EveryKindOfName) {
   EXPECT_EQ(*withoutLog, ReportNameKind::kRegularFile);
 }
 
+// The kernel's rule for links in a sticky world-writable folder, for a link of each owner:
+// followed only when the user or the folder's owner owns it. Only root can make links of
+// other users.
+TEST(ClassifyReportName, ALinkOfAnotherUserInASharedFolderIsNotFollowed) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to give a link to another user";
+  constexpr uid_t kOther = 65534;
+  constexpr uid_t kThird = 65533;
+  support::TempFolder outside;
+  ASSERT_TRUE(support::writeFile(outside.file("victim"), "someone's file\n"));
+  struct Case {
+    mode_t folderMode;
+    uid_t folderOwner;
+    uid_t linkOwner;
+    bool followed;
+  };
+  const Case cases[] = {
+      {01777, 0, kOther, false},       // /tmp: another user's link
+      {01777, kThird, kOther, false},  // and the folder's owner is a third one
+      {01777, kOther, kOther, true},   // the folder's owner made it
+      {01777, kOther, 0, true},        // the user's own link
+      {00777, 0, kOther, true},        // no sticky bit: no shared folder
+      {01775, 0, kOther, true},        // not writable by all
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.folderMode) + " " + std::to_string(c.folderOwner) + " " +
+                 std::to_string(c.linkOwner));
+    support::TempFolder folder;
+    const std::string link = folder.file("contest.mbc");
+    ASSERT_EQ(symlink(outside.file("victim").c_str(), link.c_str()), 0);
+    ASSERT_EQ(lchown(link.c_str(), c.linkOwner, c.linkOwner), 0);
+    ASSERT_EQ(chown(folder.path().c_str(), c.folderOwner, c.folderOwner), 0);
+    ASSERT_EQ(chmod(folder.path().c_str(), c.folderMode), 0);
+    const IoResult<ReportNameLook> look = lookAtReportName(link, FileIdentity{});
+    ASSERT_TRUE(look);
+    EXPECT_EQ(look->kind, c.followed ? ReportNameKind::kRegularFile : ReportNameKind::kForeignLink);
+    EXPECT_EQ(look->target.path, c.followed ? outside.file("victim") : link);
+    EXPECT_EQ(isRefusedReportName(look->kind), !c.followed);
+    const IoResult<ReportTarget> writable = writableReportTarget(link);
+    EXPECT_EQ(writable.ok(), c.followed);
+    chmod(folder.path().c_str(), 0755);
+  }
+  EXPECT_EQ(describeRefusedName(ReportNameKind::kForeignLink),
+            "a link owned by another user in a shared folder; not followed");
+}
+
 }  // namespace
 }  // namespace telvor

@@ -18,16 +18,36 @@
 namespace telvor {
 namespace {
 
-TEST(Signals, IgnoresSigxfszAndHandlesTheSignalsThatEndTheProgram) {
-  installSignalHandlers();
-  struct sigaction current;
-  ASSERT_EQ(sigaction(SIGXFSZ, nullptr, &current), 0);
-  EXPECT_EQ(current.sa_handler, SIG_IGN);
-  for (const int signalNumber : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
-    ASSERT_EQ(sigaction(signalNumber, nullptr, &current), 0);
-    EXPECT_NE(current.sa_handler, SIG_DFL) << signalNumber;
-    EXPECT_NE(current.sa_handler, SIG_IGN) << signalNumber;
+// In a child that starts as from a shell whose parent ignored INT and HUP (`trap '' INT
+// HUP`): every signal that would end the program has the handler, but those two, which stay
+// ignored, and SIGXFSZ, which the run ignores; the stop signals keep their defaults.
+TEST(Signals, EverySignalThatEndsTheProgramIsHandledAndTheIgnoredOnesStayIgnored) {
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    for (int number = 1; number < NSIG; ++number) signal(number, SIG_DFL);
+    signal(SIGINT, SIG_IGN);
+    signal(SIGHUP, SIG_IGN);
+    installSignalHandlers();
+    const auto handler = [](int number) {
+      struct sigaction current;
+      sigaction(number, nullptr, &current);
+      return current.sa_handler;
+    };
+    int wrong = 0;
+    for (const int number : {SIGTERM, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGXCPU, SIGVTALRM,
+                             SIGPROF, SIGPIPE, SIGIO, SIGPWR, SIGSYS, SIGRTMIN, SIGRTMAX})
+      if (handler(number) == SIG_DFL || handler(number) == SIG_IGN) wrong = number;
+    for (const int number : {SIGINT, SIGHUP, SIGXFSZ})
+      if (handler(number) != SIG_IGN) wrong = 100 + number;
+    for (const int number : {SIGTSTP, SIGCHLD, SIGWINCH, SIGCONT})
+      if (handler(number) != SIG_DFL) wrong = 200 + number;
+    _exit(wrong);
   }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "the signal (or 100 + it, 200 + it) set wrongly";
 }
 
 // A pseudo-terminal whose far end the test holds, as a user's terminal.
@@ -50,7 +70,7 @@ struct Terminal {
 // temporary file goes, the old report stays, the terminal is the user's again, and the signal
 // still ends the process as that signal.
 TEST(Signals, ASignalMidReportRemovesTheTemporaryFileRestoresTheTerminalAndEndsTheProcess) {
-  for (const int signalNumber : {SIGTERM, SIGINT, SIGHUP}) {
+  for (const int signalNumber : {SIGTERM, SIGINT, SIGHUP, SIGUSR1, SIGALRM, SIGRTMIN + 1}) {
     SCOPED_TRACE(signalNumber);
     support::TempFolder folder;
     const std::string path = folder.file("contest.mbc");
@@ -85,6 +105,38 @@ TEST(Signals, ASignalMidReportRemovesTheTemporaryFileRestoresTheTerminalAndEndsT
     for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(folder.path()))
       ++entries;
     EXPECT_EQ(entries, 1);
+  }
+}
+
+// Ctrl-Z at a question stops the program and gives the shell the terminal back, unless the
+// parent ignored SIGTSTP: then it stays ignored at the question too.
+TEST(Signals, KeyModeLeavesAnIgnoredStopSignalIgnored) {
+  for (const bool ignored : {false, true}) {
+    SCOPED_TRACE(ignored ? "ignored" : "default");
+    Terminal terminal;
+    ASSERT_GE(terminal.terminal, 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      signal(SIGTSTP, ignored ? SIG_IGN : SIG_DFL);
+      termios userMode;
+      if (tcgetattr(terminal.terminal, &userMode) != 0) _exit(2);
+      termios keyMode = userMode;
+      keyMode.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO));
+      if (!enterKeyMode(terminal.terminal, userMode, keyMode)) _exit(3);
+      struct sigaction atQuestion;
+      sigaction(SIGTSTP, nullptr, &atQuestion);
+      leaveKeyMode();
+      struct sigaction after;
+      sigaction(SIGTSTP, nullptr, &after);
+      const bool right = ignored
+                             ? atQuestion.sa_handler == SIG_IGN
+                             : atQuestion.sa_handler != SIG_DFL && atQuestion.sa_handler != SIG_IGN;
+      _exit(right && after.sa_handler == (ignored ? SIG_IGN : SIG_DFL) ? 0 : 4);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << WEXITSTATUS(status);
   }
 }
 

@@ -1,6 +1,9 @@
 #include "files/text_reader.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <memory>
@@ -151,6 +154,71 @@ TEST(TextReader, MissingFileAndFolderDoNotOpen) {
   EXPECT_FALSE(openTextReader(*reader, folder.file("absent.txt")));
   EXPECT_FALSE(openTextReader(*reader, folder.path()));
   EXPECT_EQ(reader->fd, -1);
+}
+
+}  // namespace
+}  // namespace telvor
+
+namespace telvor {
+namespace {
+
+// A log cut short, grown or rewritten while it is read is no longer the log that was opened;
+// one read and left as it was is, and so is a pipe, which has no size to compare.
+TEST(TextReader, ChangedSinceOpenWhenCutGrownOrRewrittenWhileRead) {
+  struct Case {
+    const char* what;
+    void (*change)(const std::string& path);
+    bool changed;
+  };
+  const Case cases[] = {
+      {"left as it was", [](const std::string&) {}, false},
+      {"cut short", [](const std::string& path) { ASSERT_EQ(truncate(path.c_str(), 10), 0); },
+       true},
+      {"grown",
+       [](const std::string& path) {
+         const int fd = open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+         ASSERT_GE(fd, 0);
+         ASSERT_EQ(write(fd, "x\n", 2), 2);
+         close(fd);
+       },
+       true},
+      {"rewritten in place, same size",
+       [](const std::string& path) {
+         const int fd = open(path.c_str(), O_WRONLY | O_CLOEXEC);
+         ASSERT_GE(fd, 0);
+         ASSERT_EQ(pwrite(fd, "Q", 1, 0), 1);
+         close(fd);
+         // Whatever the clock's steps: the time is moved on for sure.
+         const struct timespec later[2] = {{0, UTIME_OMIT}, {2000000000, 0}};
+         ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), later, 0), 0);
+       },
+       true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    support::TempFolder folder;
+    const std::string path = folder.file("contest.txt");
+    ASSERT_TRUE(support::writeFile(path, "header line\nfirst QSO\nsecond QSO\n"));
+    auto reader = std::make_unique<TextReader>();
+    ASSERT_TRUE(openTextReader(*reader, path));
+    TextLine line;
+    ASSERT_EQ(readTextLine(*reader, line), LineStatus::line);
+    c.change(path);
+    while (readTextLine(*reader, line) == LineStatus::line) {}
+    EXPECT_EQ(textChangedSinceOpen(*reader), c.changed);
+    EXPECT_TRUE(closeTextReader(*reader));
+  }
+
+  int ends[2];
+  ASSERT_EQ(pipe(ends), 0);
+  ASSERT_EQ(write(ends[1], "a\n", 2), 2);
+  close(ends[1]);
+  auto reader = std::make_unique<TextReader>();
+  ASSERT_TRUE(openTextReader(*reader, "/dev/fd/" + std::to_string(ends[0])));
+  close(ends[0]);
+  TextLine line;
+  while (readTextLine(*reader, line) == LineStatus::line) {}
+  EXPECT_FALSE(textChangedSinceOpen(*reader));
 }
 
 }  // namespace

@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <string>
 #include <variant>
 
+#include "files/file_identity.h"
 #include "support/files.h"
 #include "support/temp_folder.h"
 
@@ -63,6 +65,54 @@ TEST(OpenReport, TheNameAndTheAnswerDecide) {
       outcome = "refused: " + refused->reason;
     EXPECT_EQ(outcome, c.outcome) << c.name << " answered " << static_cast<int>(c.answer);
   }
+}
+
+// The name is looked at again right before the report is opened: what it leads to after the
+// question is what counts. A name that became a link to the log is refused then; one that
+// became a link elsewhere is written there.
+TEST(OpenReport, TheNameAsItIsAfterTheAnswerDecides) {
+  support::TempFolder folder;
+  const std::string log = folder.file("contest.txt");
+  ASSERT_TRUE(support::writeFile(log, "the log\r\n"));
+  const FileIdentity logFile = identityOfNamedFile(log);
+  ASSERT_TRUE(support::writeFile(folder.file("other.mbc"), "other\r\n"));
+  for (const char* becomes : {"contest.txt", "other.mbc"}) {
+    SCOPED_TRACE(becomes);
+    const std::string name = folder.file("contest.mbc");
+    ASSERT_TRUE(support::writeFile(name, "old\r\n"));
+    const ReportLook look = lookAtReport(name, logFile);
+    ASSERT_TRUE(asksAboutOldFile(look));
+    // While the question waits.
+    ASSERT_EQ(unlink(name.c_str()), 0);
+    ASSERT_EQ(symlink(becomes, name.c_str()), 0);
+    ReportOpening opening =
+        openReport(rowOf(".mbc"), look, ExistingFileAnswer::overwrite, logFile, nullptr);
+    if (std::string(becomes) == "contest.txt") {
+      ASSERT_TRUE(std::holds_alternative<ReportRefused>(opening));
+      EXPECT_EQ(std::get<ReportRefused>(opening).reason, "is the log itself; not written");
+    } else {
+      ASSERT_TRUE(std::holds_alternative<ReportFile>(opening));
+      EXPECT_EQ(std::get<ReportFile>(opening).file.target, folder.file("other.mbc"));
+    }
+    ASSERT_EQ(unlink(name.c_str()), 0);
+  }
+  EXPECT_EQ(support::readFile(log).value_or("<missing>"), "the log\r\n");
+}
+
+TEST(DescribeReportFailure, WhatWasNotKeptAndWhereALinkLeads) {
+  EXPECT_EQ(describeNotKept({NotKept::What::owner, 1001, "", EPERM}),
+            "the old report's owner (user 1001) was not kept: Operation not permitted");
+  EXPECT_EQ(describeNotKept({NotKept::What::group, 100, "", EPERM}),
+            "the old report's group (group 100) was not kept: Operation not permitted");
+  EXPECT_EQ(describeNotKept({NotKept::What::attribute, 0, "system.posix_acl_access", ENOTSUP}),
+            "the old report's ACL was not kept: Operation not supported");
+  EXPECT_EQ(describeNotKept({NotKept::What::attribute, 0, "user.a\nb", EPERM}),
+            "the old report's extended attribute 'user.a'$'\\n''b' was not kept: Operation not "
+            "permitted");
+  EXPECT_EQ(describeLink("keep/real.mbc", false),
+            "is a link to keep/real.mbc; the report is written there");
+  EXPECT_EQ(describeLink("/tmp/x\ny", true),
+            "is now a link to '/tmp/x'$'\\n''y'; the report is written there");
 }
 
 TEST(DescribeReportFailure, NamesTheReasonAndWhatIsLeft) {

@@ -188,7 +188,10 @@ std::string smallNarrowLog() {
 TEST_F(WholeRun, StationThatCannotBeAllocatedEndsTheRunWithTheMemoryMessage) {
   support::writeFile(folder_.file("contest.txt"), smallNarrowLog());
   setStationAllocationHook([] { return false; });
+  testing::internal::CaptureStderr();
   const std::string output = run({"-!", "contest"});
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "telvor: contest.txt: Cannot allocate memory; no report was written\n");
   EXPECT_EQ(status_, kExitFailure);
   // "\n　メモリが不足しています！\n": the indentation is one ideographic space.
   EXPECT_EQ(afterBanner(output),

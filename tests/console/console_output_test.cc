@@ -1,0 +1,65 @@
+#include "console/console_output.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "support/files.h"
+#include "support/temp_folder.h"
+
+namespace telvor {
+namespace {
+
+// What a console on the given side of a terminal writes of the texts.
+std::string shown(bool terminal, const std::string& text) {
+  support::TempFolder folder;
+  const std::string path = folder.file("out");
+  const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+  EXPECT_GE(fd, 0);
+  {
+    Console console = openConsole(fd);
+    console.outIsTerminal = terminal;
+    consoleWrite(console, text);
+    consolePrintf(console, "[%s]\n", text.c_str());
+    showProgress(console, 7);
+    EXPECT_TRUE(finishConsole(console));
+  }
+  close(fd);
+  return support::readFile(path).value_or("<missing>");
+}
+
+// A call field that would clear the screen and retitle the window shows as "?" on a terminal,
+// as ls shows it; into a pipe or a file every byte goes as it stands.
+TEST(ConsoleOutput, ControlBytesShowAsQuestionMarksOnlyOnATerminal) {
+  const std::string call =
+      "JA1\x1B[2J\x1B[H\x1B]0;x\x07\r\t\x7F"
+      "A\n";
+  EXPECT_EQ(shown(true, call),
+            "JA1?[2J?[H?]0;x????A\n[JA1?[2J?[H?]0;x????A\n]\n     7 Data read\r");
+  EXPECT_EQ(shown(false, call), call + "[" + call + "]\n     7 Data read\r");
+  // CP932 and UTF-8 text has no control byte and stays as it is.
+  const std::string japanese = "\x8C\x60\x8E\xAE\x82\xAA \xE5\xBD\xA2\n";
+  EXPECT_EQ(shown(true, japanese), japanese + "[" + japanese + "]\n     7 Data read\r");
+}
+
+// A run whose standard output is the log drops what it buffered and writes nothing more.
+TEST(ConsoleOutput, DroppedOutputWritesNothing) {
+  support::TempFolder folder;
+  const std::string path = folder.file("out");
+  const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+  ASSERT_GE(fd, 0);
+  {
+    Console console = openConsole(fd);
+    consoleWrite(console, "banner\n");
+    dropConsoleOutput(console);
+    consoleWrite(console, "later\n");
+    EXPECT_TRUE(finishConsole(console));
+  }
+  close(fd);
+  EXPECT_EQ(support::readFile(path).value_or("<missing>"), "");
+}
+
+}  // namespace
+}  // namespace telvor

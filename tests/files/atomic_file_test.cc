@@ -1,0 +1,110 @@
+#include "files/atomic_file.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <limits.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "support/files.h"
+#include "support/temp_folder.h"
+
+namespace telvor {
+namespace {
+
+std::set<std::string> namesIn(const std::string& folder) {
+  std::set<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder))
+    names.insert(entry.path().filename().string());
+  return names;
+}
+
+std::size_t longestName(const std::string& folder) {
+  return static_cast<std::size_t>(pathconf(folder.c_str(), _PC_NAME_MAX));
+}
+
+// ".NAME." as long as the folder allows, and for longer names a cut one, still the target's
+// own: two long names that differ only at their ends get different temporary names.
+TEST(TemporaryPrefix, DotNameDotOrACutNameMarkedWithItsSum) {
+  support::TempFolder folder;
+  const std::string base = folder.path().string() + "/";
+  const std::size_t longest = longestName(folder.path().string());
+  EXPECT_EQ(temporaryPrefix(base + "contest.mbc"), base + ".contest.mbc.");
+  EXPECT_EQ(temporaryPrefix("contest.mbc"), ".contest.mbc.");
+  const std::string fits(longest - 8, 'n');
+  EXPECT_EQ(temporaryPrefix(base + fits), base + "." + fits + ".");
+  const std::string one = std::string(longest - 7, 'n') + "1";
+  const std::string two = std::string(longest - 7, 'n') + "2";
+  const std::string cutOne = temporaryPrefix(base + one).substr(base.size());
+  const std::string cutTwo = temporaryPrefix(base + two).substr(base.size());
+  EXPECT_EQ(cutOne.size() + 6, longest) << cutOne;
+  EXPECT_NE(cutOne, cutTwo);
+  EXPECT_EQ(cutOne.substr(0, 1 + longest - 17), "." + std::string(longest - 17, 'n'));
+  EXPECT_EQ(cutOne[longest - 16], '~') << cutOne;
+}
+
+// A report whose name is as long as the folder allows is written all the same.
+TEST(AtomicFile, ATargetOfTheLongestNameIsWrittenUnderAShorterTemporaryName) {
+  support::TempFolder folder;
+  const std::string target = folder.file(std::string(longestName(folder.path().string()), 'r'));
+  IoResult<AtomicFile> file = createAtomicFile(nullptr, target);
+  ASSERT_TRUE(file) << std::strerror(file.error().error);
+  ASSERT_TRUE(writeAtomicFile(*file, "whole\r\n", 7));
+  ASSERT_TRUE(commitAtomicFile(*file));
+  EXPECT_EQ(support::readFile(target).value_or("<missing>"), "whole\r\n");
+  EXPECT_EQ(namesIn(folder.path().string()).size(), 1u);
+}
+
+// Only the target's own temporary files that no run holds go: the one a killed run left,
+// not the one a run is writing now, and no other name.
+TEST(AtomicFile, LeftTemporaryFilesOfTheTargetAreRemovedAndNothingElse) {
+  support::TempFolder folder;
+  const std::string target = folder.file("contest.mbc");
+  const std::vector<std::string> others = {
+      ".contest.mbc.abc12", ".contest.mbc.abc1234", ".contest.mbcx.abc123", ".other.mbc.abc123",
+      "contest.mbc.abc123", ".contest.mbc.abc-12",  ".contest.mbl.abc123",
+  };
+  for (const std::string& name : others) ASSERT_TRUE(support::writeFile(folder.file(name), "x"));
+  ASSERT_TRUE(support::writeFile(folder.file(".contest.mbc.Kill3d"), "half a report"));
+  ASSERT_EQ(mkdir(folder.file(".contest.mbc.Folder").c_str(), 0755), 0);
+  IoResult<AtomicFile> live = createAtomicFile(nullptr, target);
+  ASSERT_TRUE(live);
+
+  EXPECT_EQ(removeLeftTemporaryFiles(nullptr, target),
+            std::vector<std::string>{folder.file(".contest.mbc.Kill3d")});
+  std::set<std::string> expected(others.begin(), others.end());
+  expected.insert(".contest.mbc.Folder");
+  expected.insert(std::filesystem::path(live->temporaryPath).filename().string());
+  EXPECT_EQ(namesIn(folder.path().string()), expected);
+  // The run that is writing still renames its file into place.
+  ASSERT_TRUE(writeAtomicFile(*live, "new\r\n", 5));
+  ASSERT_TRUE(commitAtomicFile(*live));
+  EXPECT_EQ(support::readFile(target).value_or("<missing>"), "new\r\n");
+}
+
+// A temporary file is locked while it is written (and up to its rename), so that no other
+// run takes it for a leftover; the lock goes with it.
+TEST(AtomicFile, ATemporaryFileIsLockedWhileItIsWritten) {
+  support::TempFolder folder;
+  IoResult<AtomicFile> file = createAtomicFile(nullptr, folder.file("contest.tch"));
+  ASSERT_TRUE(file);
+  const std::string temporary = file->temporaryPath;
+  const int other = open(temporary.c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(other, 0);
+  EXPECT_NE(flock(other, LOCK_EX | LOCK_NB), 0);
+  ASSERT_TRUE(writeAtomicFile(*file, "x", 1));
+  // Closed for the rename, still locked.
+  ASSERT_TRUE(commitAtomicFile(*file));
+  EXPECT_EQ(flock(other, LOCK_EX | LOCK_NB), 0);
+  close(other);
+}
+
+}  // namespace
+}  // namespace telvor
