@@ -1,0 +1,646 @@
+// The real binary under faults from outside the program, as a careful tester makes them: a
+// report name that turns into a link while a question waits for its answer (answered from a
+// FIFO), another user's links in a shared folder, closed standard streams, a log that is the
+// run's own output, signals while a delayed write waits, the longest log name, a report
+// shared through its group (as an ordinary user, by setpriv), two runs on one log at once, the
+// leftovers of a killed run, a log cut short while it is read; and standard error: every run
+// that ends 255 says why in one line, and names are quoted there.
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/types.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "support/files.h"
+#include "support/process.h"
+#include "support/temp_folder.h"
+
+#ifndef TELVOR_BINARY
+#error "TELVOR_BINARY must name the telvor executable"
+#endif
+#ifndef TELVOR_FAULTY_BINARY
+#error "TELVOR_FAULTY_BINARY must name the telvor_faulty executable"
+#endif
+#ifndef TELVOR_EXAMPLES
+#error "TELVOR_EXAMPLES must name the folder of example logs"
+#endif
+
+namespace fs = std::filesystem;
+using telvor::support::ProcessResult;
+using telvor::support::ProcessSpec;
+using telvor::support::TempFolder;
+
+namespace {
+
+constexpr auto kRunTimeout = std::chrono::seconds(20);
+constexpr uid_t kNobody = 65534;
+const char* const kExtensions[] = {".mbc", ".mbl", ".ifo", ".tch"};
+
+std::string Bytes(const fs::path& path) {
+  return telvor::support::readFile(path).value_or("<missing>");
+}
+
+std::string ExampleLog() { return Bytes(fs::path(TELVOR_EXAMPLES) / "contest.txt"); }
+
+std::string OldReport(const std::string& extension) { return "old " + extension + " report\r\n"; }
+
+void PlantOldReports(const fs::path& folder) {
+  for (const char* extension : kExtensions)
+    ASSERT_TRUE(telvor::support::writeFile(folder / ("contest" + std::string(extension)),
+                                           OldReport(extension)));
+}
+
+// The names in the folder that look like a report's temporary file: ".NAME.XXXXXX".
+std::set<std::string> TemporaryFilesIn(const fs::path& folder) {
+  std::set<std::string> found;
+  std::error_code error;
+  for (const auto& entry : fs::directory_iterator(folder, error)) {
+    const std::string name = entry.path().filename().string();
+    if (name.size() > 8 && name.front() == '.' && name[name.size() - 7] == '.') found.insert(name);
+  }
+  return found;
+}
+
+// A run of the program (or of telvor_faulty with faults) in a folder, standard input from the
+// bytes given.
+ProcessSpec RunIn(const fs::path& folder, std::vector<std::string> args,
+                  const std::string& faults = "") {
+  ProcessSpec spec;
+  spec.program = faults.empty() ? TELVOR_BINARY : TELVOR_FAULTY_BINARY;
+  spec.args = std::move(args);
+  spec.env = telvor::support::withVariable(telvor::support::pinnedEnvironment(), "TELVOR_FAULTS");
+  if (!faults.empty()) spec.env->push_back("TELVOR_FAULTS=" + faults);
+  spec.folder = folder.string();
+  spec.timeout = kRunTimeout;
+  return spec;
+}
+
+bool EndedWith(const ProcessResult& result, int status) {
+  return result.exited && result.status == status;
+}
+
+// The reports of a run of the example log with these arguments in a folder of its own.
+std::map<std::string, std::string> ReferenceReports(std::vector<std::string> args = {}) {
+  TempFolder folder("reference");
+  EXPECT_TRUE(telvor::support::writeFile(folder / "contest.txt", ExampleLog()));
+  args.insert(args.begin(), "contest.txt");
+  const ProcessResult result = telvor::support::runProcess(RunIn(folder.path(), args));
+  EXPECT_TRUE(EndedWith(result, 0)) << result.describe();
+  std::map<std::string, std::string> reports;
+  for (const char* extension : kExtensions)
+    reports[extension] = Bytes(folder / ("contest" + std::string(extension)));
+  return reports;
+}
+
+const std::map<std::string, std::string>& FreshReports() {
+  static const std::map<std::string, std::string> reports = ReferenceReports();
+  return reports;
+}
+
+// Waits until the condition holds, for a few seconds at most.
+bool WaitUntil(const std::function<bool()>& condition) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (!condition()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return true;
+}
+
+// A run whose answers come from a FIFO and whose standard output goes into a file, both of
+// which the test holds: once the output shows `shown`, `meanwhile` runs (the program waits
+// for its answer then), and the answers are written.
+class AnsweredFromAFifo {
+ public:
+  AnsweredFromAFifo(ProcessSpec spec, const fs::path& scratch, std::string shown,
+                    std::function<void(pid_t)> meanwhile, std::string answers)
+      : out_(scratch / "stdout") {
+    const fs::path fifo = scratch / "answers";
+    mkfifo(fifo.c_str(), 0600);
+    // Opened for reading and writing, so that neither side's open waits for the other.
+    writer_ = open(fifo.c_str(), O_RDWR | O_CLOEXEC);
+    outFd_ = open(out_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    spec.inputFile = fifo.string();
+    spec.outputFd = outFd_;
+    // A watcher the spec has already goes on watching too.
+    spec.whileRunning = [this, shown, meanwhile, answers, watcher = spec.whileRunning](pid_t pid) {
+      if (watcher) watcher(pid);
+      if (answered_ || Bytes(out_).find(shown) == std::string::npos) return;
+      meanwhile(pid);
+      answered_ =
+          write(writer_, answers.data(), answers.size()) == static_cast<ssize_t>(answers.size());
+      close(writer_);
+      writer_ = -1;
+    };
+    spec_ = std::move(spec);
+  }
+  ~AnsweredFromAFifo() {
+    if (writer_ >= 0) close(writer_);
+    if (outFd_ >= 0) close(outFd_);
+  }
+
+  ProcessResult run() {
+    ProcessResult result = telvor::support::runProcess(spec_);
+    close(outFd_);
+    outFd_ = -1;
+    result.out = Bytes(out_);
+    return result;
+  }
+  // Whether the answers were written after the output showed what was awaited.
+  bool answered() const { return answered_; }
+
+ private:
+  fs::path out_;
+  int writer_ = -1;
+  int outFd_ = -1;
+  bool answered_ = false;
+  ProcessSpec spec_;
+};
+
+class Interference : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(folder_.ok());
+    ASSERT_TRUE(scratch_.ok());
+    ASSERT_TRUE(telvor::support::writeFile(file("contest.txt"), ExampleLog()));
+  }
+  fs::path file(const std::string& name) const { return folder_ / name; }
+
+  TempFolder folder_{"interference"};
+  TempFolder scratch_{"scratch"};  // the test's own files: the FIFO, the captured output
+};
+
+// ------------------------------------------------------------------ the name after the answer
+
+// The report name turns into a link while its question waits (`ln -sf contest.txt
+// contest.mbc`, then `u`): the name is looked at again after the answer, so a link to the log
+// is refused, and a link elsewhere is named and written there.
+TEST_F(Interference, AReportNameThatBecomesALinkWhileTheQuestionWaitsIsLookedAtAgain) {
+  ASSERT_TRUE(telvor::support::writeFile(file("other.mbc"), "other\r\n"));
+  for (const char* becomes : {"contest.txt", "other.mbc"}) {
+    SCOPED_TRACE(becomes);
+    PlantOldReports(folder_.path());
+    AnsweredFromAFifo run(
+        RunIn(folder_.path(), {"contest.txt"}), scratch_.path(), "\"contest.mbc\" ",
+        [&](pid_t) {
+          fs::remove(file("contest.mbc"));
+          fs::create_symlink(becomes, file("contest.mbc"));
+        },
+        "uuuu");
+    const ProcessResult result = run.run();
+    ASSERT_TRUE(run.answered()) << result.describe() << result.out;
+    EXPECT_EQ(Bytes(file("contest.txt")), ExampleLog());
+    EXPECT_EQ(fs::read_symlink(file("contest.mbc")), becomes);
+    if (std::string(becomes) == "contest.txt") {
+      EXPECT_TRUE(EndedWith(result, 255)) << result.describe();
+      EXPECT_EQ(result.err, "telvor: contest.mbc: is the log itself; not written\n");
+      EXPECT_NE(result.out.find(": u\n\nfailed.\n"), std::string::npos) << result.out;
+    } else {
+      EXPECT_TRUE(EndedWith(result, 0)) << result.describe();
+      EXPECT_EQ(result.err,
+                "telvor: contest.mbc: is now a link to other.mbc; the report is written there\n");
+      EXPECT_EQ(Bytes(file("other.mbc")), FreshReports().at(".mbc"));
+    }
+    EXPECT_EQ(Bytes(file("contest.tch")), FreshReports().at(".tch"));
+    fs::remove(file("contest.mbc"));
+  }
+}
+
+// ------------------------------------------------------------------ links in a shared folder
+
+// Another user's link in a sticky world-writable folder, as /tmp is: root running
+// `telvor /tmp/x/contest.txt --overwrite` neither replaces the file it points to nor creates
+// the one a dangling link names. A link of the folder's owner is followed, and named.
+TEST_F(Interference, AnotherUsersLinkInASharedFolderIsNotFollowed) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to make another user's links";
+  TempFolder elsewhere("victim");
+  ASSERT_TRUE(telvor::support::writeFile(elsewhere / "some-file", "someone's file\n"));
+  fs::create_symlink(elsewhere / "some-file", file("contest.mbc"));
+  fs::create_symlink(elsewhere / "created", file("contest.mbl"));
+  fs::create_symlink(elsewhere / "ours.ifo", file("contest.ifo"));
+  for (const char* name : {"contest.mbc", "contest.mbl"})
+    ASSERT_EQ(lchown(file(name).c_str(), kNobody, kNobody), 0);
+  ASSERT_EQ(chmod(folder_.path().c_str(), 01777), 0);
+  const ProcessResult result =
+      telvor::support::runProcess(RunIn(folder_.path(), {"contest.txt", "--overwrite"}));
+  chmod(folder_.path().c_str(), 0755);
+  EXPECT_TRUE(EndedWith(result, 255)) << result.describe();
+  EXPECT_EQ(result.err,
+            "telvor: contest.mbc: a link owned by another user in a shared folder; not followed\n"
+            "telvor: contest.mbl: a link owned by another user in a shared folder; not followed\n"
+            "telvor: contest.ifo: is a link to " +
+                (elsewhere / "ours.ifo").string() + "; the report is written there\n");
+  EXPECT_EQ(Bytes(elsewhere / "some-file"), "someone's file\n");
+  EXPECT_FALSE(fs::exists(elsewhere / "created"));
+  EXPECT_EQ(Bytes(elsewhere / "ours.ifo"), FreshReports().at(".ifo"));
+  EXPECT_NE(result.out.find("\nfailed.\n"), std::string::npos) << result.out;
+}
+
+// ------------------------------------------------------------------ standard streams
+
+// A log with enough message lines to fill the console's buffer several times.
+std::string LogOfManyDupes() {
+  const std::string example = ExampleLog();
+  const std::size_t header = example.find('\n') + 1;
+  std::string log = example;
+  for (int copy = 0; copy < 100; ++copy) log += example.substr(header);
+  return log;
+}
+
+// Started with standard output, input or error closed (`>&-`): the log and the reports get
+// descriptors of their own, and no console text or diagnostic lands in a report.
+TEST_F(Interference, ClosedStandardStreamsPutNothingIntoTheLogOrAReport) {
+  const std::string log = LogOfManyDupes();
+  ASSERT_TRUE(telvor::support::writeFile(file("contest.txt"), log));
+  TempFolder reference("reference");
+  ASSERT_TRUE(telvor::support::writeFile(reference / "contest.txt", log));
+  const ProcessResult plain =
+      telvor::support::runProcess(RunIn(reference.path(), {"contest.txt", "-Zx"}));
+  ASSERT_TRUE(EndedWith(plain, 0)) << plain.describe();
+  ASSERT_GT(plain.out.size(), std::size_t{2} * 65536);
+  for (const int closed : {0b011, 0b111, 0b110}) {  // out and in, all three, out and error
+    SCOPED_TRACE(closed);
+    for (const char* extension : kExtensions) fs::remove(file("contest" + std::string(extension)));
+    ProcessSpec spec = RunIn(folder_.path(), {"contest.txt", "-Zx"});
+    spec.inChild = [closed] {
+      for (int fd = 0; fd < 3; ++fd)
+        if ((closed & (1 << fd)) != 0) close(fd);
+    };
+    const ProcessResult result = telvor::support::runProcess(spec);
+    EXPECT_TRUE(EndedWith(result, 0)) << result.describe();
+    EXPECT_EQ(Bytes(file("contest.txt")), log);
+    for (const char* extension : kExtensions) {
+      const std::string name = "contest" + std::string(extension);
+      EXPECT_EQ(Bytes(file(name)), Bytes(reference / name)) << name;
+    }
+  }
+}
+
+// `telvor contest.txt >>contest.txt` would read its own console back and grow the log until
+// the disk is full: the log is refused before a byte of it is read, and not a byte goes into
+// it. Sent to standard error, the log gets the one line that says so, as the user asked.
+TEST_F(Interference, ALogThatIsItsOwnOutputIsRefusedBeforeItIsRead) {
+  for (const int stream : {STDOUT_FILENO, STDERR_FILENO}) {
+    for (const bool prompted : {false, true}) {
+      SCOPED_TRACE(std::to_string(stream) + (prompted ? " prompted" : ""));
+      ASSERT_TRUE(telvor::support::writeFile(file("contest.txt"), ExampleLog()));
+      const int appended = open(file("contest.txt").c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+      ASSERT_GE(appended, 0);
+      ProcessSpec spec = RunIn(folder_.path(), prompted ? std::vector<std::string>{"-!"}
+                                                        : std::vector<std::string>{"contest"});
+      if (prompted) spec.input = "contest\n";
+      if (stream == STDOUT_FILENO) spec.outputFd = appended;
+      else spec.inChild = [appended] { dup2(appended, STDERR_FILENO); };
+      const ProcessResult result = telvor::support::runProcess(spec);
+      close(appended);
+      EXPECT_TRUE(EndedWith(result, 255)) << result.describe();
+      const std::string after = Bytes(file("contest.txt"));
+      ASSERT_EQ(after.substr(0, ExampleLog().size()), ExampleLog());
+      const std::string added = after.substr(ExampleLog().size());
+      if (stream == STDERR_FILENO) {
+        EXPECT_EQ(added, "telvor: contest.txt: is also the standard error; nothing was done\n");
+      } else {
+        EXPECT_EQ(result.err,
+                  "telvor: contest.txt: is also the standard output; nothing was done\n");
+        // Only what the name prompt showed before the name was typed went there; nothing of the
+        // log was read back.
+        if (prompted) {
+          EXPECT_NE(added.find("TELVOR.EXE"), std::string::npos) << added;
+          EXPECT_EQ(added.find("DUPE"), std::string::npos) << added;
+          EXPECT_LT(added.size(), 200u) << added;
+        } else {
+          EXPECT_EQ(added, "");
+        }
+      }
+      EXPECT_EQ(TemporaryFilesIn(folder_.path()), std::set<std::string>{});
+      EXPECT_FALSE(fs::exists(file("contest.mbc")));
+    }
+  }
+}
+
+// ------------------------------------------------------------------ signals
+
+// Every signal that ends the program, while a delayed write waits: the program ends by it,
+// the old reports are as they were, and no temporary file is left.
+TEST_F(Interference, EverySignalThatEndsTheRunLeavesNoTemporaryFile) {
+  for (const int number :
+       {SIGUSR1, SIGUSR2, SIGALRM, SIGXCPU, SIGVTALRM, SIGPROF, SIGPWR, SIGRTMIN + 2, SIGTERM}) {
+    SCOPED_TRACE(strsignal(number));
+    PlantOldReports(folder_.path());
+    ProcessSpec spec = RunIn(folder_.path(), {"contest.txt", "--overwrite"}, "slow:5000");
+    spec.inChild = [] {
+      const struct rlimit noCore = {0, 0};
+      setrlimit(RLIMIT_CORE, &noCore);
+    };
+    bool sent = false;
+    spec.whileRunning = [&](pid_t pid) {
+      if (sent || TemporaryFilesIn(folder_.path()).empty()) return;
+      kill(pid, number);
+      sent = true;
+    };
+    const ProcessResult result = telvor::support::runProcess(spec);
+    EXPECT_TRUE(sent) << result.describe();
+    EXPECT_FALSE(result.exited) << result.describe();
+    EXPECT_EQ(result.signal, number) << result.describe();
+    for (const char* extension : kExtensions)
+      EXPECT_EQ(Bytes(file("contest" + std::string(extension))), OldReport(extension));
+    EXPECT_EQ(TemporaryFilesIn(folder_.path()), std::set<std::string>{});
+  }
+}
+
+// Started by a shell that ignores INT and HUP (`trap '' INT HUP`, nohup): they stay ignored,
+// while a delayed write waits and at a question alike, and the run ends well.
+TEST_F(Interference, SignalsIgnoredAtStartStayIgnoredAtTheQuestionAndWhileWriting) {
+  PlantOldReports(folder_.path());
+  ProcessSpec spec = RunIn(folder_.path(), {"contest.txt"}, "slow:100");
+  spec.inChild = [] {
+    signal(SIGINT, SIG_IGN);
+    signal(SIGHUP, SIG_IGN);
+  };
+  const auto interrupt = [](pid_t pid) {
+    kill(pid, SIGINT);
+    kill(pid, SIGHUP);
+  };
+  // While the first report is written, once more.
+  bool sentWhileWriting = false;
+  spec.whileRunning = [&](pid_t pid) {
+    if (sentWhileWriting || TemporaryFilesIn(folder_.path()).empty()) return;
+    interrupt(pid);
+    sentWhileWriting = true;
+  };
+  AnsweredFromAFifo run(std::move(spec), scratch_.path(), "\"contest.mbc\" ", interrupt, "uuuu");
+  const ProcessResult result = run.run();
+  ASSERT_TRUE(run.answered()) << result.describe();
+  EXPECT_TRUE(sentWhileWriting);
+  EXPECT_TRUE(EndedWith(result, 0)) << result.describe();
+  for (const char* extension : kExtensions)
+    EXPECT_EQ(Bytes(file("contest" + std::string(extension))), FreshReports().at(extension));
+}
+
+// ------------------------------------------------------------------ the longest names
+
+// A legal log name whose reports' temporary names would pass the longest file name the folder
+// allows (".NAME.XXXXXX"): the reports are written under shorter temporary names.
+TEST_F(Interference, ALogOfTheLongestNameGetsItsReports) {
+  const long longest = pathconf(folder_.path().c_str(), _PC_NAME_MAX);
+  ASSERT_GT(longest, 16);
+  // NAME.txt is the longest name there is; its reports are as long.
+  const std::string name(static_cast<std::size_t>(longest) - 4, 'n');
+  ASSERT_TRUE(telvor::support::writeFile(file(name + ".txt"), ExampleLog()));
+  const ProcessResult result = telvor::support::runProcess(RunIn(folder_.path(), {name}));
+  EXPECT_TRUE(EndedWith(result, 0)) << result.describe();
+  EXPECT_EQ(result.err, "");
+  for (const char* extension : kExtensions)
+    EXPECT_EQ(Bytes(file(name + extension)), FreshReports().at(extension)) << extension;
+  EXPECT_EQ(TemporaryFilesIn(folder_.path()), std::set<std::string>{});
+}
+
+// ------------------------------------------------------------------ a report shared by a group
+
+// A report shared through its group (mode 0660, group 100) and replaced by another member of
+// the group, an ordinary user: the owner cannot be kept, and it is named; the group and the
+// mode are, so the old owner still reads and writes it through the group.
+TEST_F(Interference, AReportSharedThroughItsGroupKeepsItsGroupWhenAnotherMemberReplacesIt) {
+  const std::string setpriv = telvor::support::findOnPath("setpriv");
+  if (setpriv.empty() || geteuid() != 0) GTEST_SKIP() << "needs setpriv and root";
+  constexpr uid_t kOwner = 65533;
+  constexpr gid_t kShared = 100;
+  ASSERT_TRUE(telvor::support::writeFile(file("contest.mbc"), OldReport(".mbc")));
+  ASSERT_EQ(chown(file("contest.mbc").c_str(), kOwner, kShared), 0);
+  ASSERT_EQ(chmod(file("contest.mbc").c_str(), 0660), 0);
+  ASSERT_EQ(chmod(folder_.path().c_str(), 0777), 0);
+  ProcessSpec spec = RunIn(folder_.path(), {"--reuid=65534", "--regid=65534", "--groups=100",
+                                            TELVOR_BINARY, "contest.txt", "--overwrite"});
+  spec.program = setpriv;
+  ProcessSpec probe = spec;
+  probe.args = {"--reuid=65534", "--regid=65534", "--groups=100", TELVOR_BINARY, "--version"};
+  const ProcessResult canRun = telvor::support::runProcess(probe);
+  if (!EndedWith(canRun, 0)) GTEST_SKIP() << "the ordinary user cannot run telvor: " << canRun.err;
+  const ProcessResult result = telvor::support::runProcess(spec);
+  chmod(folder_.path().c_str(), 0755);
+  EXPECT_TRUE(EndedWith(result, 0)) << result.describe();
+  EXPECT_EQ(result.err,
+            "telvor: contest.mbc: the old report's owner (user 65533) was not kept: Operation not "
+            "permitted\n");
+  struct stat status;
+  ASSERT_EQ(stat(file("contest.mbc").c_str(), &status), 0);
+  EXPECT_EQ(status.st_uid, kNobody);
+  EXPECT_EQ(status.st_gid, kShared);
+  EXPECT_EQ(status.st_mode & 07777, 0660u);
+  EXPECT_EQ(Bytes(file("contest.mbc")), FreshReports().at(".mbc"));
+}
+
+// ------------------------------------------------------------------ two runs on one log
+
+// A run that holds the log's lock: its first temporary file is there.
+telvor::support::Process StartHolder(const fs::path& folder, std::vector<std::string> args) {
+  return telvor::support::Process(RunIn(folder, std::move(args), "slow:300"));
+}
+
+// Two runs on the same log at once take turns: the second says once that it waits, and then
+// every append is kept, and the set of reports is the later run's, whatever options the
+// first one had.
+TEST_F(Interference, TwoRunsOnOneLogTakeTurns) {
+  struct Case {
+    std::vector<std::string> first;
+    std::vector<std::string> second;
+    bool append;
+  };
+  const Case cases[] = {
+      {{"contest.txt", "--append"}, {"contest.txt", "--append"}, true},
+      {{"contest.txt", "--overwrite", "-ST", "-P", "-Z18"}, {"contest.txt", "--overwrite"}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.first.back());
+    PlantOldReports(folder_.path());
+    telvor::support::Process first = StartHolder(folder_.path(), c.first);
+    ASSERT_TRUE(WaitUntil([&] { return !TemporaryFilesIn(folder_.path()).empty(); }));
+    const ProcessResult second = telvor::support::runProcess(RunIn(folder_.path(), c.second));
+    const ProcessResult firstResult = first.finish();
+    EXPECT_TRUE(EndedWith(firstResult, 0)) << firstResult.describe();
+    EXPECT_TRUE(EndedWith(second, 0)) << second.describe();
+    EXPECT_EQ(firstResult.err, "");
+    EXPECT_EQ(second.err, "telvor: contest.txt: waiting for another run on this log\n");
+    for (const char* extension : kExtensions) {
+      const std::string fresh = FreshReports().at(extension);
+      EXPECT_EQ(Bytes(file("contest" + std::string(extension))),
+                c.append ? OldReport(extension) + fresh + fresh : fresh)
+          << extension;
+    }
+    EXPECT_EQ(TemporaryFilesIn(folder_.path()), std::set<std::string>{});
+  }
+}
+
+// ------------------------------------------------------------------ a killed run
+
+// A run killed by SIGKILL in the middle of a report leaves its temporary file; the next run
+// on the log removes it, says so, and leaves every other name alone.
+TEST_F(Interference, TheNextRunRemovesWhatAKilledRunLeft) {
+  PlantOldReports(folder_.path());
+  const std::set<std::string> others = {".contest.mbc.abc12", ".contest.mbcx.abcdef",
+                                        ".other.mbc.abcdef", "contest.mbc.abcdef"};
+  for (const std::string& name : others) ASSERT_TRUE(telvor::support::writeFile(file(name), "x"));
+  ProcessSpec spec = RunIn(folder_.path(), {"contest.txt", "--overwrite"}, "slow:5000");
+  std::set<std::string> left;
+  spec.whileRunning = [&](pid_t pid) {
+    if (!left.empty()) return;
+    for (const std::string& name : TemporaryFilesIn(folder_.path()))
+      if (others.count(name) == 0) left.insert(name);
+    if (!left.empty()) kill(pid, SIGKILL);
+  };
+  const ProcessResult killed = telvor::support::runProcess(spec);
+  ASSERT_EQ(killed.signal, SIGKILL) << killed.describe();
+  ASSERT_EQ(left.size(), 1u);
+  ASSERT_TRUE(fs::exists(file(*left.begin())));
+
+  const ProcessResult next =
+      telvor::support::runProcess(RunIn(folder_.path(), {"contest.txt", "--overwrite"}));
+  EXPECT_TRUE(EndedWith(next, 0)) << next.describe();
+  EXPECT_EQ(next.err, "telvor: " + *left.begin() + ": left by a run that was killed; removed\n");
+  EXPECT_FALSE(fs::exists(file(*left.begin())));
+  for (const std::string& name : others) EXPECT_TRUE(fs::exists(file(name))) << name;
+  EXPECT_EQ(Bytes(file("contest.mbc")), FreshReports().at(".mbc"));
+}
+
+// ------------------------------------------------------------------ a log changed while read
+
+// A log that another program cuts short while it is read: no report of a part of it.
+TEST_F(Interference, ALogCutShortWhileItIsReadGivesNoReport) {
+  ASSERT_TRUE(telvor::support::writeFile(file("contest.txt"), LogOfManyDupes()));
+  PlantOldReports(folder_.path());
+  const ProcessResult result =
+      telvor::support::runProcess(RunIn(folder_.path(), {"contest.txt", "--overwrite"}, "cut:2"));
+  EXPECT_TRUE(EndedWith(result, 255)) << result.describe();
+  EXPECT_EQ(result.err,
+            "telvor: contest.txt: the log changed while it was read; no report was written\n");
+  EXPECT_EQ(result.out.find("Writing"), std::string::npos);
+  EXPECT_LT(Bytes(file("contest.txt")).size(), LogOfManyDupes().size());
+  for (const char* extension : kExtensions)
+    EXPECT_EQ(Bytes(file("contest" + std::string(extension))), OldReport(extension));
+}
+
+// ------------------------------------------------------------------ standard error
+
+// Every run that ends with 255 says why on standard error, in lines that begin "telvor: ".
+TEST(StandardError, EveryRunThatEnds255SaysWhy) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> args;
+    void (*prepare)(const fs::path& folder);
+    std::string faults;
+    std::string err;
+  };
+  const auto none = [](const fs::path&) {};
+  const Case cases[] = {
+      {"no such log", {"nolog"}, none, "", "telvor: nolog.txt: No such file or directory\n"},
+      {"no name at the prompt", {}, none, "", "telvor: log name: no log name was given\n"},
+      {"a folder",
+       {"contest"},
+       [](const fs::path& folder) {
+         fs::remove(folder / "contest.txt");
+         fs::create_directory(folder / "contest.txt");
+       },
+       "",
+       "telvor: contest.txt: Is a directory\n"},
+      {"only a header line",
+       {"contest"},
+       [](const fs::path& folder) {
+         ASSERT_TRUE(telvor::support::writeFile(
+             folder / "contest.txt", ExampleLog().substr(0, ExampleLog().find('\n') + 1)));
+       },
+       "",
+       "telvor: contest.txt: the log has no valid QSO; no report was written\n"},
+      {"every report off",
+       {"contest", "-C-", "-L-", "-I-", "-T-"},
+       none,
+       "",
+       "telvor: contest.txt: every report is switched off; nothing was written\n"},
+      {"no station on the lists",
+       {"contest", "-I-", "-T-", "-B*17"},
+       none,
+       "",
+       "telvor: contest.txt: no station qualifies for .mbc, .mbl; no report was written\n"},
+      {"a read error",
+       {"contest"},
+       none,
+       "read:1:EIO",
+       "telvor: contest.txt: Input/output error; no report was written\n"},
+      {"a cut log",
+       {"contest"},
+       [](const fs::path& folder) {
+         ASSERT_TRUE(telvor::support::writeFile(folder / "contest.txt", LogOfManyDupes()));
+       },
+       "cut:2",
+       "telvor: contest.txt: the log changed while it was read; no report was written\n"},
+      {"a folder for a report",
+       {"contest"},
+       [](const fs::path& folder) { fs::create_directory(folder / "contest.ifo"); },
+       "",
+       "telvor: contest.ifo: is not a regular file; not written\n"},
+      {"a full disk",
+       {"contest", "-L-", "-I-", "-T-"},
+       none,
+       "write:1+:ENOSPC",
+       "telvor: contest.mbc: No space left on device; no report was written\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempFolder folder("stderr");
+    ASSERT_TRUE(telvor::support::writeFile(folder / "contest.txt", ExampleLog()));
+    c.prepare(folder.path());
+    const ProcessResult result =
+        telvor::support::runProcess(RunIn(folder.path(), c.args, c.faults));
+    EXPECT_TRUE(EndedWith(result, 255)) << result.describe();
+    EXPECT_EQ(result.err, c.err);
+  }
+
+  // A standard output that cannot be written: the reports are written, and it is named.
+  TempFolder folder("stderr");
+  ASSERT_TRUE(telvor::support::writeFile(folder / "contest.txt", ExampleLog()));
+  ProcessSpec spec = RunIn(folder.path(), {"contest"});
+  const int full = open("/dev/full", O_WRONLY | O_CLOEXEC);
+  ASSERT_GE(full, 0);
+  spec.outputFd = full;
+  const ProcessResult result = telvor::support::runProcess(spec);
+  close(full);
+  EXPECT_TRUE(EndedWith(result, 255)) << result.describe();
+  EXPECT_EQ(result.err, "telvor: standard output: No space left on device\n");
+  EXPECT_EQ(Bytes(folder / "contest.tch"), FreshReports().at(".tch"));
+}
+
+// A name with a line break or an escape is quoted on standard error, so that its line stays
+// one line and steers no terminal; the console into a pipe keeps its bytes as they are.
+TEST(StandardError, NamesWithControlCharactersAreQuoted) {
+  TempFolder folder("stderr");
+  const std::string broken = "con\ntest";
+  ProcessResult result = telvor::support::runProcess(RunIn(folder.path(), {broken}));
+  EXPECT_TRUE(EndedWith(result, 255)) << result.describe();
+  EXPECT_EQ(result.err, "telvor: 'con'$'\\n''test.txt': No such file or directory\n");
+  EXPECT_NE(result.out.find("  " + broken + " "), std::string::npos) << result.out;
+
+  const std::string steering = "x\x1B[2J";
+  ASSERT_TRUE(telvor::support::writeFile(folder / (steering + ".txt"), ExampleLog()));
+  fs::create_directory(folder / (steering + ".mbl"));
+  result = telvor::support::runProcess(RunIn(folder.path(), {steering, "-Zx\x1B]0;t\x07"}));
+  EXPECT_TRUE(EndedWith(result, 255)) << result.describe();
+  EXPECT_EQ(result.err,
+            "telvor: '-Zx'$'\\033'']0;t'$'\\a': the start hour must be 0 to 23; the start hour is "
+            "left as it was\n"
+            "telvor: 'x'$'\\033''[2J.mbl': is not a regular file; not written\n");
+}
+
+}  // namespace
