@@ -395,5 +395,18 @@ TEST_F(TerminalRun, MessagesShowWhileTheLogIsReadWithoutTheCounter) {
   expectExitStatus(run->waitForExit(), 255, *run);
 }
 
+// Someone else's log with a call that would clear the screen and home the cursor: on the
+// terminal its control bytes show as "?", as ls shows them, and nothing of them reaches it.
+TEST_F(TerminalRun, ControlBytesFromTheLogShowAsQuestionMarks) {
+  const std::string call = "JA\x1B[2J\x1B[H";
+  writeFile("contest.txt", kHeader + recordLine(call, "7") + recordLine(call, "7"));
+  auto run = start({"--utf8", "contest", "-!"});
+  expectExitStatus(run->waitForExit(), 0, *run);
+  EXPECT_NE(run->output().find("DUPE!! ====> 2100,JA?[2J?[H ,100110,   7,CW ,1 \n"),
+            std::string::npos)
+      << run->output();
+  EXPECT_EQ(run->output().find('\x1B'), std::string::npos) << run->output();
+}
+
 }  // namespace
 }  // namespace telvor_terminal
