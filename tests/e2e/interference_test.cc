@@ -126,8 +126,8 @@ bool WaitUntil(const std::function<bool()>& condition) {
 // for its answer then), and the answers are written.
 class AnsweredFromAFifo {
  public:
-  AnsweredFromAFifo(ProcessSpec spec, const fs::path& scratch, std::string shown,
-                    std::function<void(pid_t)> meanwhile, std::string answers)
+  AnsweredFromAFifo(ProcessSpec spec, const fs::path& scratch, const std::string& shown,
+                    const std::function<void(pid_t)>& meanwhile, const std::string& answers)
       : out_(scratch / "stdout") {
     const fs::path fifo = scratch / "answers";
     mkfifo(fifo.c_str(), 0600);
@@ -476,10 +476,11 @@ TEST_F(Interference, TwoRunsOnOneLogTakeTurns) {
     EXPECT_EQ(firstResult.err, "");
     EXPECT_EQ(second.err, "telvor: contest.txt: waiting for another run on this log\n");
     for (const char* extension : kExtensions) {
-      const std::string fresh = FreshReports().at(extension);
-      EXPECT_EQ(Bytes(file("contest" + std::string(extension))),
-                c.append ? OldReport(extension) + fresh + fresh : fresh)
-          << extension;
+      const std::string& fresh = FreshReports().at(extension);
+      std::string expected = c.append ? OldReport(extension) : "";
+      expected += fresh;
+      if (c.append) expected += fresh;
+      EXPECT_EQ(Bytes(file("contest" + std::string(extension))), expected) << extension;
     }
     EXPECT_EQ(TemporaryFilesIn(folder_.path()), std::set<std::string>{});
   }
