@@ -75,6 +75,25 @@ TEST(TextLines, LinesWithoutTheirEnds) {
   }
 }
 
+// The Gregorian calendar: month lengths, and 29 February in years divisible by 4 but not by
+// 100, unless by 400.
+TEST(TextLines, CalendarDays) {
+  struct Case {
+    QsoDate date;
+    bool day;
+  };
+  const Case cases[] = {
+      {{2024, 2, 29}, true},  {{2023, 2, 29}, false}, {{2023, 2, 28}, true},
+      {{1900, 2, 29}, false}, {{2100, 2, 29}, false}, {{2000, 2, 29}, true},
+      {{2023, 4, 31}, false}, {{2023, 4, 30}, true},  {{2023, 12, 31}, true},
+      {{2023, 1, 32}, false}, {{2023, 1, 0}, false},  {{2023, 0, 1}, false},
+      {{2023, 13, 1}, false},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(isCalendarDay(c.date), c.day)
+        << c.date.year << "-" << c.date.month << "-" << c.date.day;
+}
+
 // Texts that share a memo place, or differ only in length or a NUL byte, each keep their own
 // field however often they come back.
 TEST(TextLines, AMemoGivesWhatItsTextGives) {

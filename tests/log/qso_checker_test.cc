@@ -260,6 +260,26 @@ TEST_F(QsoCheck, FieldsWithANulShowWhatStandsBeforeIt) {
   EXPECT_EQ(printed, "time?? ====> 2400,       JA1,      ,14  , CW,1 \n");
 }
 
+// The call text of a field with a NUL ends at the NUL for the check-call rule too: what follows
+// it is no part of the call, however it differs from the first QSO's field.
+TEST_F(QsoCheck, CallFieldWithANulIsComparedUpToTheNul) {
+  QsoFields first = recordFields("2105", "JA1ABC", "", "14", "CW", "1");
+  first.call[3] = '\0';
+  check(first);
+  QsoFields same = recordFields("2105", "JA1ABC", "", "21", "CW", "1");
+  same.call[3] = '\0';
+  check(same);
+  EXPECT_EQ(printed, "");
+  QsoFields otherTail = recordFields("2105", "JA1XYZ", "", "7", "CW", "1");
+  otherTail.call[3] = '\0';
+  check(otherTail);
+  EXPECT_EQ(printed, "");
+  check("JA1", "28", "CW");  // the text without the NUL has its blanks: another text
+  EXPECT_EQ(printed, "check call-> JA1        BAND:  28MHz         ORG:       JA1\n");
+  EXPECT_EQ(stations(), 1);
+  EXPECT_EQ(stationOf("JA1")->bandCount, 4);
+}
+
 TEST_F(QsoCheck, ZeroPointDupeWithOtherCallTextPrintsThreeLinesInOrder) {
   check("JA1ABC", "14", "CW");
   const QsoFields record = recordFields("2105", "JA1ABC/1", "", "14", "CW", "00");

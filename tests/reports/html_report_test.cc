@@ -388,6 +388,35 @@ TEST(HtmlReport, RateChartHoursRunAsInTheTimeChart) {
   }
 }
 
+// The count axis steps by 1, 2 or 5 times a power of ten, the smallest that needs at most five
+// steps up to the busiest slot, and ends at the first step that reaches it.
+TEST(HtmlReport, RateChartCountAxisHasAtMostFiveRoundSteps) {
+  struct Case {
+    int busiest;  // QSOs in the busiest slot
+    std::vector<std::string> labels;
+  };
+  const Case cases[] = {
+      {1, {"0", "1"}},
+      {5, {"0", "1", "2", "3", "4", "5"}},
+      {6, {"0", "2", "4", "6"}},
+      {10, {"0", "2", "4", "6", "8", "10"}},
+      {11, {"0", "5", "10", "15"}},
+      {25, {"0", "5", "10", "15", "20", "25"}},
+      {26, {"0", "10", "20", "30"}},
+  };
+  for (const Case& c : cases) {
+    HtmlFixture run;
+    run.stations = {namedStation("JA1AAA", "JA1AAA")};
+    for (int qso = 0; qso < c.busiest; ++qso)
+      countQso(run, run.stations[0], 21, 5, 3, kModeCw, 1, 0);
+    countQso(run, run.stations[0], 22, 15, 3, kModeCw, 1, 0);
+    completeBandStats(run.bandStats);
+    EXPECT_EQ(allMatches(pageOf(run), "text-anchor=\"end\" fill=\"#5b6475\">([0-9]+)</text>"),
+              c.labels)
+        << c.busiest;
+  }
+}
+
 TEST(HtmlReport, BestRatesNameTheirClockTimes) {
   const std::string page = pageOf(exampleContestRun());
   // 7 MHz: three QSOs from 21:00 in ten minutes, all six in the first hour.

@@ -4,6 +4,7 @@
 
 #include <cctype>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -121,6 +122,59 @@ TEST(ParseArguments, LongOptionsSetTheirFieldsOnly) {
     change(expected);
     EXPECT_EQ(settingsText(parsed({argument})), settingsText(expected)) << argument;
     EXPECT_EQ(noteFor(argument), "") << argument;
+  }
+}
+
+// A long option with a value: a value in its range sets its field; any other leaves the field
+// as it was, changes nothing else and is noted.
+TEST(ParseArguments, LongOptionsWithAValueTakeOnlyValuesInTheirRange) {
+  struct Case {
+    const char* argument;
+    int utcOffsetMinutes;
+    int qsoPoints;
+    std::optional<LogFormat> format;
+    const char* note;  // how the note begins, or an empty text
+  };
+  constexpr const char* kBadOffset = "a UTC offset is +H, +H:MM, -H or -H:MM";
+  constexpr const char* kBadPoints = "the points must be 0 to 99";
+  constexpr const char* kBadFormat = "not a log format";
+  const Case cases[] = {
+      {"--utc-offset=+9", 540, 1, {}, ""},
+      {"--utc-offset=+0", 0, 1, {}, ""},
+      {"--utc-offset=-0", 0, 1, {}, ""},
+      {"--utc-offset=+5:30", 330, 1, {}, ""},
+      {"--utc-offset=-3:30", -210, 1, {}, ""},
+      {"--utc-offset=+14", 840, 1, {}, ""},
+      {"--utc-offset=+14:00", 840, 1, {}, ""},
+      {"--utc-offset=-12:00", -720, 1, {}, ""},
+      {"--utc-offset=+14:01", 540, 1, {}, kBadOffset},
+      {"--utc-offset=-12:30", 540, 1, {}, kBadOffset},
+      {"--utc-offset=+15", 540, 1, {}, kBadOffset},
+      {"--utc-offset=+9:60", 540, 1, {}, kBadOffset},
+      {"--utc-offset=+9:5", 540, 1, {}, kBadOffset},
+      {"--utc-offset=+123", 540, 1, {}, kBadOffset},
+      {"--utc-offset=9", 540, 1, {}, kBadOffset},
+      {"--utc-offset=+", 540, 1, {}, kBadOffset},
+      {"--utc-offset=", 540, 1, {}, kBadOffset},
+      {"--points=0", 540, 0, {}, ""},
+      {"--points=05", 540, 5, {}, ""},
+      {"--points=99", 540, 99, {}, ""},
+      {"--points=100", 540, 1, {}, kBadPoints},
+      {"--points=-1", 540, 1, {}, kBadPoints},
+      {"--points=", 540, 1, {}, kBadPoints},
+      {"--format=adi", 540, 1, LogFormat::adi, ""},
+      {"--format=text", 540, 1, LogFormat::fixedColumn, ""},
+      {"--format=ADI", 540, 1, {}, kBadFormat},
+      {"--format=", 540, 1, {}, kBadFormat},
+  };
+  for (const Case& c : cases) {
+    const RunSettings settings = parsed({c.argument});
+    EXPECT_EQ(settings.utcOffsetMinutes, c.utcOffsetMinutes) << c.argument;
+    EXPECT_EQ(settings.qsoPoints, c.qsoPoints) << c.argument;
+    EXPECT_EQ(settings.forcedFormat, c.format) << c.argument;
+    EXPECT_EQ(settingsText(settings), settingsText(RunSettings{})) << c.argument;
+    EXPECT_EQ(noteFor(c.argument).substr(0, std::string(c.note).size()), c.note) << c.argument;
+    EXPECT_EQ(noteFor(c.argument).empty(), c.note[0] == '\0') << c.argument;
   }
 }
 

@@ -1,0 +1,109 @@
+#include "log/log_records.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "input/field_text.h"
+#include "record_fields.h"
+
+namespace telvor {
+namespace {
+
+constexpr BandIndex k7MHz = 2;
+constexpr BandIndex k14MHz = 3;
+constexpr BandIndex k21MHz = 4;
+
+// A QSO of a log without multipliers, as its reader gives it: the multiplier field blank and
+// the received value in the exchange.
+struct Qso {
+  const char* call;
+  const char* band;
+  const char* mode;
+  const char* points;
+  const char* exchange;
+};
+
+std::vector<LogRecord> recordsOf(const std::vector<Qso>& qsos) {
+  std::vector<LogRecord> records;
+  for (const Qso& qso : qsos) {
+    LogRecord& record = records.emplace_back();
+    record.fields = recordFields("2105", qso.call, "", qso.band, qso.mode, qso.points);
+    putRight(record.exchange, qso.exchange);
+    record.place = static_cast<Count>(records.size());
+  }
+  return records;
+}
+
+// A value becomes the multiplier of the first QSO of its band that the run counts; a QSO the
+// run refuses or takes as a dupe leaves it to the next one.
+TEST(CheckLogRecords, TheFirstCountedQsoOfABandTakesTheValue) {
+  struct Case {
+    const char* what;
+    void (*change)(RunSettings&);
+    std::vector<Qso> qsos;
+    std::vector<std::pair<BandIndex, Count>> multis;  // per band
+  };
+  const auto none = [](RunSettings&) {};
+  const Case cases[] = {
+      {"one value per band",
+       none,
+       {{"JA1ABC", "14", "CW", "1", "13"},
+        {"JA1XYZ", "14", "CW", "1", "13"},
+        {"JA1XYZ", "21", "CW", "1", "13"},
+        {"JA1DEF", "14", "CW", "1", "12"}},
+       {{k14MHz, 2}, {k21MHz, 1}}},
+      {"a dupe takes none",
+       [](RunSettings& s) { s.countDupes = true; },
+       {{"JA1ABC", "14", "CW", "1", "13"},
+        {"JA1ABC", "14", "CW", "1", "12"},
+        {"JA1XYZ", "14", "CW", "1", "12"}},
+       {{k14MHz, 2}}},
+      {"a refused QSO takes none",
+       none,
+       {{"JA1ABC", "15", "CW", "1", "13"},
+        {"JA1XYZ", "14", "XX", "1", "13"},
+        {"JA1DEF", "14", "CW", "1", "13"}},
+       {{k14MHz, 1}}},
+      {"a zero-point QSO dropped with -0 takes none",
+       [](RunSettings& s) { s.dropZeroPoint = true; },
+       {{"JA1ABC", "7", "CW", "0", "13"}, {"JA1XYZ", "7", "CW", "1", "13"}},
+       {{k7MHz, 1}}},
+      {"a zero-point QSO counted takes it",
+       none,
+       {{"JA1ABC", "7", "CW", "0", "13"}, {"JA1XYZ", "7", "CW", "1", "13"}},
+       {{k7MHz, 1}}},
+      // With CW and phone apart, the SSB QSO is new but its value was taken; with both classes
+      // worked every further QSO is new, and takes a value not seen on the band.
+      {"CW and phone apart",
+       [](RunSettings& s) { s.cwPhoneSeparate = true; },
+       {{"JA1ABC", "14", "CW", "1", "13"},
+        {"JA1ABC", "14", "SSB", "1", "13"},
+        {"JA1ABC", "14", "SSB", "1", "11"},
+        {"JA1XYZ", "14", "SSB", "1", "11"}},
+       {{k14MHz, 2}}},
+  };
+  for (const Case& c : cases) {
+    RunSettings settings;
+    c.change(settings);
+    CheckedLog checked;
+    Console console;
+    const std::vector<LogRecord> records = recordsOf(c.qsos);
+    const ReadOutcome outcome = checkLogRecords(records, checked, settings, console);
+    EXPECT_EQ(outcome.result, ReadResult::finished) << c.what;
+    EXPECT_EQ(outcome.counts.records, static_cast<Count>(records.size())) << c.what;
+    Count total = 0;
+    for (const auto& [band, multis] : c.multis) {
+      EXPECT_EQ(checked.bandStats[band].multis, multis) << c.what << ", band " << int{band};
+      total += multis;
+    }
+    Count counted = 0;
+    for (const BandStats& stats : checked.bandStats) counted += stats.multis;
+    EXPECT_EQ(counted, total) << c.what;
+  }
+}
+
+}  // namespace
+}  // namespace telvor
