@@ -9,10 +9,12 @@
 
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "files/file_seam.h"
 #include "support/files.h"
 #include "support/temp_folder.h"
 
@@ -104,6 +106,37 @@ TEST(AtomicFile, ATemporaryFileIsLockedWhileItIsWritten) {
   ASSERT_TRUE(commitAtomicFile(*file));
   EXPECT_EQ(flock(other, LOCK_EX | LOCK_NB), 0);
   close(other);
+}
+
+// The reports of a run are put on the disk by one sync of each folder they went into, in the
+// order the folders were first named; a bare name is in the working folder.
+TEST(SyncFolders, EachFolderOnceInTheOrderFirstNamed) {
+  support::TempFolder folder;
+  ASSERT_TRUE(folder.ok());
+  std::filesystem::create_directory(folder / "a");
+  std::filesystem::create_directory(folder / "b");
+  std::vector<SeamCall> calls;
+  FileSeam seam;
+  seam.calls = &calls;
+  syncFolders(&seam, {folder.file("a/contest.mbc"), folder.file("a/contest.mbl"),
+                      folder.file("b/other.mbc"), folder.file("a/contest.ifo"), "contest.tch"});
+  std::map<int, std::string> names;
+  std::vector<std::string> seen;
+  for (const SeamCall& call : calls) {
+    if (call.call == FileCall::open) names[call.fd] = call.path;
+    const std::string name = call.call == FileCall::open ? call.path : names[call.fd];
+    if (call.call == FileCall::open) seen.push_back("open " + name);
+    else if (call.call == FileCall::fsync) seen.push_back("fsync " + name);
+    else if (call.call == FileCall::close) seen.push_back("close " + name);
+    else seen.push_back("other " + call.path);
+  }
+  const std::string a = folder.file("a/");
+  const std::string b = folder.file("b/");
+  const std::vector<std::string> expected = {
+      "open " + a,  "fsync " + a, "close " + a, "open " + b, "fsync " + b,
+      "close " + b, "open .",     "fsync .",    "close .",
+  };
+  EXPECT_EQ(seen, expected);
 }
 
 }  // namespace

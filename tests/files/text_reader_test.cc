@@ -78,6 +78,23 @@ TEST(TextReader, ReadsLineEndsAndCtrlZInTextMode) {
   for (const Case& c : cases) EXPECT_EQ(readLines(c.bytes), c.lines) << c.name;
 }
 
+// The run looks at the head of the log before it reads the lines: a Ctrl-Z in the head ends
+// the text all the same, however many blocks of the file follow it.
+TEST(TextReader, CtrlZInTheHeadEndsTheLinesToo) {
+  support::TempFolder folder;
+  const std::string path = folder.file("log.txt");
+  const std::string after = std::string(2 * kBufferSize, 'x') + "\r\nafter\r\n";
+  ASSERT_TRUE(support::writeFile(path, "ab\r\n\x1A" + after));
+  auto reader = std::make_unique<TextReader>();
+  ASSERT_TRUE(openTextReader(*reader, path));
+  EXPECT_EQ(peekFileHead(*reader).substr(0, 5), "ab\r\n\x1A");
+  TextLine line;
+  ASSERT_EQ(readTextLine(*reader, line), LineStatus::line);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(line.text), line.length), "ab");
+  EXPECT_EQ(readTextLine(*reader, line), LineStatus::endOfText);
+  EXPECT_TRUE(closeTextReader(*reader));
+}
+
 TEST(TextReader, LineEndSplitAcrossTheBufferBoundary) {
   const std::string fill(kBufferSize - 1, 'a');
   // The CR is the last byte of the first buffer, its LF the first byte of the next.

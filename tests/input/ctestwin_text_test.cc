@@ -36,6 +36,7 @@ TEST(CtestwinText, FieldsOfALine) {
     std::string line;
     std::string time, band, mode, exchange;
     QsoDate date;
+    std::string call;
   };
   const Case cases[] = {
       // the line ends right after the received number
@@ -44,26 +45,38 @@ TEST(CtestwinText, FieldsOfALine) {
        "  14",
        "CW ",
        "    26",
-       {0, 6, 4}},
+       {0, 6, 4},
+       "QP3GES    "},
       {"9999 12/31 2359 JA1ZLO      1.2GHz  SSB  59100110     59100110H",
        "2359",
        "1200",
        "SSB",
        "100110",
-       {0, 12, 31}},
+       {0, 12, 31},
+       "JA1ZLO    "},
       // a right-aligned band, and CP932 bytes in a note after the received number
       {"  12  6/ 4 1005 JA1YAA       1.9MHz CW   599100110    599120       \x83\x65\x83\x58\x83\x67",
        "1005",
        " 1.9",
        "CW ",
        "   120",
-       {0, 6, 4}},
+       {0, 6, 4},
+       "JA1YAA    "},
       {"  13  6/ 4 1006 JA1YAA      430MHz  FM   59100110     5913",
        "1006",
        " 430",
        "FM ",
        "    13",
-       {0, 6, 4}},
+       {0, 6, 4},
+       "JA1YAA    "},
+      // a call not written from its first column is taken without the blanks before it
+      {"   1  6/ 4 0900  QP3GES     14MHz   CW   599100110    59926",
+       "0900",
+       "  14",
+       "CW ",
+       "    26",
+       {0, 6, 4},
+       "QP3GES    "},
   };
   ReadOptions options;
   options.points = 2;
@@ -72,6 +85,7 @@ TEST(CtestwinText, FieldsOfALine) {
       const LogRecord record =
           onlyRecord(readWith(readCtestwinText, kBanner + c.line + end, options));
       EXPECT_EQ(text(record.fields.time), c.time) << c.line;
+      EXPECT_EQ(text(record.fields.call), c.call) << c.line;
       EXPECT_EQ(text(record.fields.band), c.band) << c.line;
       EXPECT_EQ(text(record.fields.mode), c.mode) << c.line;
       EXPECT_EQ(text(record.exchange), c.exchange) << c.line;

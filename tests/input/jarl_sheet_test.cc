@@ -42,6 +42,7 @@ TEST(JarlSheet, TheSheetInsideAnELog) {
       "DATE(JST) TIME BAND MODE CALLSIGN SENTNo RCVDNo Mlt Pts\r\n"
       "2017-06-04\t09:00\t7\tSSB\tJA1ZLO\t59\t100110\t59\t13M\t13\t2\r\n"
       "\r\n"
+      "DATE (JST) TIME BAND MODE CALLSIGN SENTNo RCVDNo Mlt Pts\r\n"  // a page's header again
       "2017-06-04 21:59 1.9 CW JA1YAA 599 100110 599 100105 - 1 0\r\n"
       "</LOGSHEET>\r\n"
       "2017-06-04 text after the sheet is not read\r\n";
@@ -59,7 +60,7 @@ TEST(JarlSheet, TheSheetInsideAnELog) {
   EXPECT_EQ(text(reading.records[1].fields.time), "2159");
   EXPECT_EQ(text(reading.records[1].fields.band), " 1.9");
   EXPECT_EQ(text(reading.records[1].fields.multi), "      ");
-  EXPECT_EQ(reading.records[1].place, 11);
+  EXPECT_EQ(reading.records[1].place, 12);
 }
 
 TEST(JarlSheet, ASheetWithoutMltAndPtsIsDerived) {

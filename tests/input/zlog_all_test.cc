@@ -65,6 +65,9 @@ TEST(ZlogAll, FieldsOfALine) {
       // an unknown band is left blank for the checker to refuse; RTTY keeps its name
       {kBanner + allLine("JA1ZLO", "13", "13", "70", "RTTY", "1"), "    13", "    ", "RTT", "1 ",
        "JA1ZLO    "},
+      // only a lone "-" is no multiplier
+      {kBanner + allLine("JA1ZLO", "13", "-1", "14", "CW", "1"), "    -1", "  14", "CW ", "1 ",
+       "JA1ZLO    "},
       // a call not written from its first column is taken without the blanks before it
       {kBanner + allLine("  JA1ZLO", "13", "13", "14", "CW", "1"), "    13", "  14", "CW ", "1 ",
        "JA1ZLO    "},
