@@ -48,7 +48,9 @@ TEST(TemporaryPrefix, DotNameDotOrACutNameMarkedWithItsSum) {
   const std::string cutTwo = temporaryPrefix(base + two).substr(base.size());
   EXPECT_EQ(cutOne.size() + 6, longest) << cutOne;
   EXPECT_NE(cutOne, cutTwo);
-  EXPECT_EQ(cutOne.substr(0, 1 + longest - 17), "." + std::string(longest - 17, 'n'));
+  std::string cutStart = ".";  // built with += : g++ 12 warns falsely of "." + std::string
+  cutStart += std::string(longest - 17, 'n');
+  EXPECT_EQ(cutOne.substr(0, 1 + longest - 17), cutStart);
   EXPECT_EQ(cutOne[longest - 16], '~') << cutOne;
 }
 
