@@ -190,7 +190,11 @@ std::string headerLine() {
 
 }  // namespace
 
-std::string generateLog(const LogShape& shape) {
+std::string_view contestBandText(int band) {
+  return band >= 0 && band < kContestBands ? kBandTexts[static_cast<std::size_t>(band)] : "";
+}
+
+void generateContest(const LogShape& shape, const std::function<void(const ContestLine&)>& take) {
   const long records = std::max(0L, shape.records);
   const long stationCount = std::clamp(shape.stations, 1L, kMaxStations);
   Random random(shape.seed);
@@ -209,15 +213,12 @@ std::string generateLog(const LogShape& shape) {
   }
   perHour[0] += records - assigned;
 
-  std::string log = headerLine();
-  log.reserve(log.size() + static_cast<std::size_t>(records) * 80);
-  log += "; all band, single operator, generated log\n";
-
   std::unordered_set<std::string> multisWorked;  // band and multiplier
   int band = 2;                                  // the evening starts on 7 MHz
   long serial = 0;
   const double bandChangeChance = 1.0 / std::max(20.0, static_cast<double>(records) / 60.0);
-  char line[160];
+  char comment[32];
+  std::string call;
 
   for (int h = 0; h < 24; ++h) {
     const int hour = (kStartHour + h) % 24;
@@ -229,54 +230,87 @@ std::string generateLog(const LogShape& shape) {
         do {
           band = static_cast<int>(random.pick(isNight(hour) ? kNightBandWeights : kDayBandWeights));
         } while (band == previous);
-        std::snprintf(line, sizeof line, "; QSY %s\n", kBandTexts[static_cast<std::size_t>(band)]);
-        log += line;
+        std::snprintf(comment, sizeof comment, "; QSY %s",
+                      kBandTexts[static_cast<std::size_t>(band)]);
+        take(ContestLine{comment, {}});
       } else if (random.chance(0.002)) {
-        log += random.chance(0.5) ? "; rig reset, check the last QSO\n" : "; break\n";
+        take(ContestLine{random.chance(0.5) ? "; rig reset, check the last QSO" : "; break", {}});
       }
 
       const Station& station =
           stations[static_cast<std::size_t>(partners[static_cast<std::size_t>(serial)])];
       ++serial;
-      std::string call = station.call;
+      call = station.call;
       if (!station.suffix.empty() && !(station.suffixSometimesDropped && random.chance(0.25)))
         call += station.suffix;
       const char* mode = pickMode(random, station, band);
       const bool cw = mode[0] == 'C';
-      const char* rst = cw ? "599" : "59";
 
-      char sent[32];
-      char received[32];
-      std::snprintf(sent, sizeof sent, "%s%03ld", rst, serial);
-      std::snprintf(received, sizeof received, "%s%s%c", rst, station.multi.c_str(), station.power);
+      ContestLine line;
+      GeneratedQso& qso = line.qso;
+      qso.day = day;
+      qso.hour = hour;
+      qso.minute = minute;
+      qso.call = call;
+      qso.band = band;
+      qso.mode = mode;
+      qso.serial = serial;
+      qso.rst = cw ? "599" : "59";
+      qso.multi = station.multi;
+      qso.power = station.power;
       const std::string bandText = kBandTexts[static_cast<std::size_t>(band)];
-      const bool newMulti = multisWorked.insert(bandText + "|" + station.multi).second;
-
-      char time[8];
-      std::snprintf(time, sizeof time, "%02d%02d", hour, minute);
-      std::string bandField = bandText;
-      std::string modeField = mode;
-      const char* points = random.chance(0.003) ? "0" : "1";
+      qso.newMulti = multisWorked.insert(bandText + "|" + station.multi).second;
+      qso.points = random.chance(0.003) ? 0 : 1;
       // Now and then a slip of the keyboard, for the checker to refuse.
       if (random.chance(0.001)) {
-        switch (random.below(4)) {
-          case 0: time[1] = 'O'; break;
-          case 1: bandField = "145"; break;
-          case 2: modeField = "CWW"; break;
-          default: points = " 1"; break;
-        }
+        constexpr Slip kSlips[] = {Slip::time, Slip::band, Slip::mode, Slip::points};
+        qso.slip = kSlips[random.below(4)];
       }
-      const char* memo =
-          random.chance(0.05)
-              ? kMemos[static_cast<std::size_t>(random.below(static_cast<long>(kMemos.size())))]
-                    .data()
-              : "";
-      std::snprintf(line, sizeof line, "%3d%4d %.4s %-10s %-12s%-14s%6s  %4s  %-3s %-2s%s\n", 6,
-                    day, time, call.c_str(), sent, received, newMulti ? station.multi.c_str() : "",
-                    bandField.c_str(), modeField.c_str(), points, memo);
-      log += line;
+      if (random.chance(0.05))
+        qso.memo = kMemos[static_cast<std::size_t>(random.below(static_cast<long>(kMemos.size())))];
+      take(line);
     }
   }
+}
+
+std::string generateLog(const LogShape& shape) {
+  std::string log = headerLine();
+  log.reserve(log.size() + static_cast<std::size_t>(std::max(0L, shape.records)) * 80);
+  log += "; all band, single operator, generated log\n";
+  char line[160];
+  generateContest(shape, [&](const ContestLine& entry) {
+    if (!entry.comment.empty()) {
+      log += entry.comment;
+      log += '\n';
+      return;
+    }
+    const GeneratedQso& qso = entry.qso;
+    char time[8];
+    std::snprintf(time, sizeof time, "%02d%02d", qso.hour, qso.minute);
+    char sent[32];
+    char received[32];
+    const std::string rst(qso.rst);
+    const std::string multi(qso.multi);
+    std::snprintf(sent, sizeof sent, "%s%03ld", rst.c_str(), qso.serial);
+    std::snprintf(received, sizeof received, "%s%s%c", rst.c_str(), multi.c_str(), qso.power);
+    std::string bandField(kBandTexts[static_cast<std::size_t>(qso.band)]);
+    std::string modeField(qso.mode);
+    const char* points = qso.points == 0 ? "0" : "1";
+    switch (qso.slip) {
+      case Slip::none: break;
+      case Slip::time: time[1] = 'O'; break;
+      case Slip::band: bandField = "145"; break;
+      case Slip::mode: modeField = "CWW"; break;
+      case Slip::points: points = " 1"; break;
+    }
+    const std::string call(qso.call);
+    const std::string memo(qso.memo);
+    std::snprintf(line, sizeof line, "%3d%4d %.4s %-10s %-12s%-14s%6s  %4s  %-3s %-2s%s\n",
+                  qso.month, qso.day, time, call.c_str(), sent, received,
+                  qso.newMulti ? multi.c_str() : "", bandField.c_str(), modeField.c_str(), points,
+                  memo.c_str());
+    log += line;
+  });
   return log;
 }
 
