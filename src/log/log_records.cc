@@ -1,19 +1,13 @@
 #include "log/log_records.h"
 
-#include <cstdint>
 #include <cstring>
 #include <new>
-#include <unordered_set>
 
 #include "console/console_output.h"
 
 namespace telvor {
 
 namespace {
-
-// The multipliers derived so far, one per band and value: the band and the six characters of
-// the value in one number.
-using DerivedMultipliers = std::unordered_set<std::uint64_t>;
 
 std::uint64_t multiplierKey(BandIndex band, const char (&value)[7]) {
   std::uint64_t key = band;
@@ -36,37 +30,61 @@ bool countsAsNew(const QsoRecord& qso, CheckedLog& checked, const RunSettings& s
          !isDupe(station->bandModes[band], decoding.qso.mode, settings.cwPhoneSeparate);
 }
 
+// The records are keyed a few ahead of the one being checked, and the checker is told of their
+// stations early, as the fixed-column reader does with its lines: with many stations every
+// look-up would otherwise wait for memory, for its index place and for its station.
+constexpr std::size_t kRecordsAhead = 3;
+constexpr std::size_t kRingSize = 4;  // the record being checked and those ahead of it
+static_assert(kRecordsAhead < kRingSize && (kRingSize & (kRingSize - 1)) == 0);
+
 }  // namespace
 
-ReadOutcome checkLogRecords(const std::vector<LogRecord>& records, CheckedLog& checked,
-                            const RunSettings& settings, Console& console) {
-  ReadOutcome outcome;
-  expectQsos(checked, records.size());
-  DerivedMultipliers derived;
-  for (const LogRecord& record : records) {
-    QsoRecord qso = makeQsoRecord(record.fields, record.place);
+bool checkRecordPart(RecordCheck& check, std::span<const LogRecord> records, CheckedLog& checked,
+                     const RunSettings& settings, Console& console) {
+  ReadOutcome& outcome = check.outcome;
+  QsoRecord ring[kRingSize];
+  const std::size_t count = records.size();
+  const auto keyAhead = [&](std::size_t index) {
+    QsoRecord& qso = ring[index % kRingSize];
+    qso = makeQsoRecord(records[index].fields, records[index].place);
+    lookAhead(checked, qso);
+  };
+  for (std::size_t index = 0; index < count && index < kRecordsAhead; ++index) keyAhead(index);
+  for (std::size_t index = 0; index < count; ++index) {
+    if (index + kRecordsAhead < count) keyAhead(index + kRecordsAhead);
+    if (index + 1 < count) lookAheadStation(checked, ring[(index + 1) % kRingSize]);
+    QsoRecord& qso = ring[index % kRingSize];
+    const LogRecord& record = records[index];
     if (record.exchange[0] != '\0' && !isBlank(record.exchange)) {
       BandIndex band = 0;
       if (countsAsNew(qso, checked, settings, band)) {
         try {
-          if (derived.insert(multiplierKey(band, record.exchange)).second)
+          if (check.derived.insert(multiplierKey(band, record.exchange)).second)
             std::memcpy(qso.fields.multi, record.exchange, sizeof qso.fields.multi);
         } catch (const std::bad_alloc&) {
           outcome.result = ReadResult::outOfMemory;
-          return outcome;
+          return false;
         }
       }
     }
     const CheckResult result = checkQso(qso, checked, settings, console);
     if (result == CheckResult::outOfMemory) {
       outcome.result = ReadResult::outOfMemory;
-      return outcome;
+      return false;
     }
     outcome.counts.lines += 1;
     outcome.counts.records += 1;
     if (settings.showCounter) showProgress(console, outcome.counts.lines);
   }
-  return outcome;
+  return true;
+}
+
+ReadOutcome checkLogRecords(const std::vector<LogRecord>& records, CheckedLog& checked,
+                            const RunSettings& settings, Console& console) {
+  RecordCheck check;
+  expectQsos(checked, records.size());
+  checkRecordPart(check, records, checked, settings, console);
+  return check.outcome;
 }
 
 }  // namespace telvor
