@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "files/io_result.h"
 
@@ -36,6 +37,8 @@ struct Console {
   bool dropped = false;  // nothing more is written to standard output (dropConsoleOutput)
   // The name prompt leaves the rest of its line unread; a scripted answer starts after it.
   bool promptLineUnread = false;
+  // While set, standard output is kept here instead of written (withholdOutput).
+  std::string* withheld = nullptr;
 };
 
 // The console on the given streams, whether standard output is a terminal looked up once.

@@ -6,6 +6,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -156,8 +157,33 @@ void dropConsoleOutput(Console& console) {
 }
 
 void flushConsole(Console& console) {
+  if (console.buffered > 0 && console.withheld != nullptr) {
+    try {
+      console.withheld->append(console.buffer.get(), console.buffered);
+      console.buffered = 0;
+      return;
+    } catch (const std::bad_alloc&) {
+      releaseOutput(console, true);
+    }
+  }
   if (console.buffered > 0) writeOut(console, console.buffer.get(), console.buffered);
   console.buffered = 0;
+}
+
+void withholdOutput(Console& console, std::string& held) {
+  flushConsole(console);
+  console.withheld = &held;
+}
+
+void releaseOutput(Console& console, bool keep) {
+  std::string* held = console.withheld;
+  if (held == nullptr) return;
+  console.withheld = nullptr;
+  if (keep && !held->empty()) writeOut(console, held->data(), held->size());
+  // What is still in the buffer comes after the held bytes; dropped output drops it too.
+  if (!keep) console.buffered = 0;
+  held->clear();
+  held->shrink_to_fit();
 }
 
 IoStatus finishConsole(Console& console) {

@@ -1,6 +1,7 @@
 // Console output: everything the program shows goes to standard output through here.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "console/console.h"
@@ -34,6 +35,15 @@ void dropConsoleOutput(Console& console);
 // Sends out what is buffered, before the program waits for the user or writes to standard
 // error.
 void flushConsole(Console& console);
+
+// From here on standard output is kept in `held` instead of written, line ends and progress
+// lines included, until releaseOutput: the QSOs of a log read in one pass are checked as they
+// are read, and their message lines must not show before the whole file has been read. Should
+// the memory for them run out, what is held is written and the output goes on as usual.
+void withholdOutput(Console& console, std::string& held);
+
+// Ends the holding: what was held is written (keep) or dropped.
+void releaseOutput(Console& console, bool keep);
 
 // Sends out the rest at the end of the run: fails with the first write that failed (a full
 // disk, a closed pipe), whenever that was.

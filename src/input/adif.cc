@@ -545,8 +545,12 @@ std::optional<FormatError> adifRecord(const AdifFields& fields, Count place, Adi
   return std::nullopt;
 }
 
-std::optional<FormatError> readAdi(std::string_view file, const ReadOptions& options,
-                                   std::vector<LogRecord>& records) {
+std::optional<FormatError> readAdiFrom(LogInput& input, const ReadOptions& options,
+                                       std::vector<LogRecord>& records) {
+  // A field may be as long as the file: the file is read whole, and the records go on as they
+  // are made.
+  fillAll(input, records);
+  const std::string_view file = input.rest;
   const char* const end = file.data() + file.size();
   LineCounter lines{file.data(), end};
   const auto fail = [&lines](const char* at, std::string reason) {
@@ -583,6 +587,7 @@ std::optional<FormatError> readAdi(std::string_view file, const ReadOptions& opt
     }
     fields.clear();
     inRecord = false;
+    handOnPart(input, records);
     return std::nullopt;
   };
   const char* p = recordsStart(file);
@@ -642,6 +647,12 @@ std::optional<FormatError> readAdi(std::string_view file, const ReadOptions& opt
   }
   if (inRecord) return FormatError{lineText(place), "the record does not end with <EOR>"};
   return std::nullopt;
+}
+
+std::optional<FormatError> readAdi(std::string_view file, const ReadOptions& options,
+                                   std::vector<LogRecord>& records) {
+  LogInput input = wholeInput(file);
+  return readAdiFrom(input, options, records);
 }
 
 bool looksLikeAdi(std::string_view head) {

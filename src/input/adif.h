@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "input/log_input.h"
 #include "input/log_record.h"
 
 namespace telvor {
@@ -79,6 +80,10 @@ inline constexpr char kNoMemoryForRecords[] = "not enough memory for the QSOs";
 // The place of a record is the line its first field stands on.
 std::optional<FormatError> readAdi(std::string_view file, const ReadOptions& options,
                                    std::vector<LogRecord>& records);
+
+// The same, from an input that may be read a part at a time.
+std::optional<FormatError> readAdiFrom(LogInput& input, const ReadOptions& options,
+                                       std::vector<LogRecord>& records);
 
 // True when the start of a file reads as ADI: a header ending <EOH> (any case) within it, or,
 // after blanks, a first tag that is a field tag such as <CALL:6>.

@@ -95,6 +95,7 @@ struct AdxReading {
   XML_Parser parser = nullptr;
   AdifReading adif;
   std::vector<LogRecord>* records = nullptr;
+  LogInput* input = nullptr;
   int depth = 0;
   bool inRecords = false;
   bool inRecord = false;
@@ -135,6 +136,7 @@ struct AdxReading {
       return;
     }
     records->push_back(record);
+    handOnPart(*input, *records);
   }
 };
 
@@ -222,8 +224,8 @@ struct ParserHandle {
 
 }  // namespace
 
-std::optional<FormatError> readAdx(std::string_view file, const ReadOptions& options,
-                                   std::vector<LogRecord>& records) {
+std::optional<FormatError> readAdxFrom(LogInput& input, const ReadOptions& options,
+                                       std::vector<LogRecord>& records) {
   // The encoding comes from the XML declaration (UTF-8 unless it says otherwise); the
   // handlers get UTF-8 whatever it is.
   const ParserHandle handle(XML_ParserCreate(nullptr));
@@ -232,30 +234,44 @@ std::optional<FormatError> readAdx(std::string_view file, const ReadOptions& opt
   reading.parser = handle.parser;
   reading.adif.options = options;
   reading.records = &records;
+  reading.input = &input;
   XML_SetUserData(handle.parser, &reading);
   XML_SetElementHandler(handle.parser, onStart, onEnd);
   XML_SetCharacterDataHandler(handle.parser, onText);
 
-  // expat takes a length of int: a larger file goes in parts.
-  constexpr std::size_t kPart = std::size_t{1} << 30;
-  std::size_t done = 0;
-  do {
-    const std::size_t part = std::min(kPart, file.size() - done);
-    const bool last = done + part == file.size();
-    const XML_Status status =
-        XML_Parse(handle.parser, file.data() + done, static_cast<int>(part), last ? 1 : 0);
-    if (reading.outOfMemory)
-      return FormatError{"line " + std::to_string(reading.outOfMemoryLine), kNoMemoryForRecords};
-    if (reading.error) return reading.error;
-    if (status != XML_STATUS_OK) {
-      const auto line = static_cast<Count>(XML_GetCurrentLineNumber(handle.parser));
-      return FormatError{
-          "line " + std::to_string(line),
-          std::string("malformed XML: ") + XML_ErrorString(XML_GetErrorCode(handle.parser))};
-    }
-    done += part;
-  } while (done < file.size());
-  return std::nullopt;
+  // The file goes to the parser as it is read; expat takes a length of int, so a larger part
+  // goes in pieces.
+  constexpr std::size_t kPiece = std::size_t{1} << 30;
+  for (;;) {
+    const std::string_view part = input.rest;
+    const bool lastPart = input.ended;
+    std::size_t done = 0;
+    do {
+      const std::size_t piece = std::min(kPiece, part.size() - done);
+      const bool last = lastPart && done + piece == part.size();
+      const XML_Status status =
+          XML_Parse(handle.parser, part.data() + done, static_cast<int>(piece), last ? 1 : 0);
+      if (reading.outOfMemory)
+        return FormatError{"line " + std::to_string(reading.outOfMemoryLine), kNoMemoryForRecords};
+      if (reading.error) return reading.error;
+      if (status != XML_STATUS_OK) {
+        const auto line = static_cast<Count>(XML_GetCurrentLineNumber(handle.parser));
+        return FormatError{
+            "line " + std::to_string(line),
+            std::string("malformed XML: ") + XML_ErrorString(XML_GetErrorCode(handle.parser))};
+      }
+      done += piece;
+    } while (done < part.size());
+    takeBytes(input, part.size());
+    if (lastPart) return std::nullopt;
+    fillInput(input, records, 1);
+  }
+}
+
+std::optional<FormatError> readAdx(std::string_view file, const ReadOptions& options,
+                                   std::vector<LogRecord>& records) {
+  LogInput input = wholeInput(file);
+  return readAdxFrom(input, options, records);
 }
 
 bool looksLikeAdx(std::string_view head) {

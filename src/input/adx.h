@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "input/log_input.h"
 #include "input/log_record.h"
 
 namespace telvor {
@@ -15,6 +16,11 @@ namespace telvor {
 // CP932 has not becomes '?'. XML that is not well formed gives expat's line and error text.
 std::optional<FormatError> readAdx(std::string_view file, const ReadOptions& options,
                                    std::vector<LogRecord>& records);
+
+// The same, from an input that may be read a part at a time: the parser is given each part as
+// it is read.
+std::optional<FormatError> readAdxFrom(LogInput& input, const ReadOptions& options,
+                                       std::vector<LogRecord>& records);
 
 // True when the start of a file reads as ADX: after blanks (and a byte order mark) "<?xml",
 // and within it an <ADX> element (any case).

@@ -202,9 +202,9 @@ bool isCabrilloTagLine(std::string_view line) {
   return at > 0 && at < line.size() && line[at] == ':';
 }
 
-std::optional<FormatError> readCabrillo(std::string_view file, const ReadOptions& options,
-                                        std::vector<LogRecord>& records) {
-  LineCursor cursor = startLines(file);
+std::optional<FormatError> readCabrilloFrom(LogInput& input, const ReadOptions& options,
+                                            std::vector<LogRecord>& records) {
+  LineCursor cursor = startLines(input, records);
   return readWithinMemory(cursor, [&]() -> std::optional<FormatError> {
     records.reserve(records.size() + recordsBound(cursor.rest, kUsualQsoLine));
     CabrilloReading reading;
@@ -220,6 +220,12 @@ std::optional<FormatError> readCabrillo(std::string_view file, const ReadOptions
     }
     return std::nullopt;
   });
+}
+
+std::optional<FormatError> readCabrillo(std::string_view file, const ReadOptions& options,
+                                        std::vector<LogRecord>& records) {
+  LogInput input = wholeInput(file);
+  return readCabrilloFrom(input, options, records);
 }
 
 }  // namespace telvor

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "input/log_input.h"
 #include "input/log_record.h"
 
 namespace telvor {
@@ -19,5 +20,9 @@ bool isCabrilloTagLine(std::string_view line);
 // multiplier, and the received exchange's value as the exchange.
 std::optional<FormatError> readCabrillo(std::string_view file, const ReadOptions& options,
                                         std::vector<LogRecord>& records);
+
+// The same, from an input that may be read a part at a time.
+std::optional<FormatError> readCabrilloFrom(LogInput& input, const ReadOptions& options,
+                                            std::vector<LogRecord>& records);
 
 }  // namespace telvor

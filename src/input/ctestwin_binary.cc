@@ -1,5 +1,6 @@
 #include "input/ctestwin_binary.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -80,47 +81,68 @@ bool looksLikeCtestwinBinary(std::string_view head) {
   return head.size() >= kCtestwinHeaderSize && head.substr(8, 8) == "CQsoData";
 }
 
-std::optional<FormatError> readCtestwinBinary(std::string_view file, const ReadOptions& options,
-                                              std::vector<LogRecord>& records) {
-  const auto* bytes = reinterpret_cast<const unsigned char*>(file.data());
-  if (file.size() < kCtestwinHeaderSize)
-    return FormatError{
-        "header", "cut short: the file ends " + std::to_string(file.size()) + " bytes into its 16"};
-  if (std::memcmp(bytes + 2, kClassTag, sizeof kClassTag) != 0 || !looksLikeCtestwinBinary(file))
+std::optional<FormatError> readCtestwinBinaryFrom(LogInput& input, const ReadOptions& options,
+                                                  std::vector<LogRecord>& records) {
+  const std::uint64_t size = input.size;
+  if (size < kCtestwinHeaderSize || !haveBytes(input, records, kCtestwinHeaderSize))
+    return FormatError{"header",
+                       "cut short: the file ends " +
+                           std::to_string(std::min<std::uint64_t>(size, input.rest.size())) +
+                           " bytes into its 16"};
+  const auto* bytes = reinterpret_cast<const unsigned char*>(input.rest.data());
+  if (std::memcmp(bytes + 2, kClassTag, sizeof kClassTag) != 0 ||
+      !looksLikeCtestwinBinary(input.rest))
     return FormatError{"header", "not FF FF 00 00 08 00 \"CQsoData\" after the record count"};
 
   const std::size_t count = static_cast<std::size_t>(bytes[0] | bytes[1] << 8);
   // Every record but the last is followed by its separator.
   const std::size_t footerAt =
       kCtestwinHeaderSize + (count == 0 ? 0 : count * kStride - kSeparatorSize);
-  if (file.size() < footerAt) {
-    const std::size_t cut = (file.size() - kCtestwinHeaderSize + kSeparatorSize) / kStride + 1;
+  if (size < footerAt) {
+    const std::size_t cut =
+        (static_cast<std::size_t>(size) - kCtestwinHeaderSize + kSeparatorSize) / kStride + 1;
     return FormatError{recordPlace(cut),
                        "cut short: the header counts " + std::to_string(count) +
                            " records, and the file ends before this one is whole"};
   }
-  if (file.size() - footerAt < kCtestwinFooterSize)
-    return FormatError{"footer", "cut short: the file ends " +
-                                     std::to_string(file.size() - footerAt) + " bytes into its " +
-                                     std::to_string(kCtestwinFooterSize) + ", after the " +
-                                     std::to_string(count) + " records the header counts"};
-  // A longer footer is taken (it holds settings only), but not a record the count leaves out.
-  if (count > 0 && file.size() - footerAt >= kStride + kCtestwinFooterSize &&
-      std::memcmp(bytes + footerAt, kSeparator, kSeparatorSize) == 0)
-    return FormatError{recordPlace(count + 1),
-                       "a record after the " + std::to_string(count) + " the header counts"};
+  const auto footer = static_cast<std::size_t>(size - footerAt);
+  if (footer < kCtestwinFooterSize)
+    return FormatError{"footer", "cut short: the file ends " + std::to_string(footer) +
+                                     " bytes into its " + std::to_string(kCtestwinFooterSize) +
+                                     ", after the " + std::to_string(count) +
+                                     " records the header counts"};
+  takeBytes(input, kCtestwinHeaderSize);
 
-  records.reserve(records.size() + count);
+  records.reserve(records.size() + (input.read ? std::min(count, kRecordsAPart) : count));
   ContestClock clock;
   for (std::size_t number = 1; number <= count; ++number) {
-    const unsigned char* record = bytes + kCtestwinHeaderSize + (number - 1) * kStride;
-    if (number > 1 && std::memcmp(record - kSeparatorSize, kSeparator, kSeparatorSize) != 0)
+    // The separator before every record but the first: the record and what stands before it.
+    const std::size_t before = number > 1 ? kSeparatorSize : 0;
+    if (!haveBytes(input, records, before + kCtestwinRecordSize))
+      return FormatError{recordPlace(number),
+                         "cut short: the header counts " + std::to_string(count) +
+                             " records, and the file ends before this one is whole"};
+    const auto* at = reinterpret_cast<const unsigned char*>(input.rest.data());
+    if (before > 0 && std::memcmp(at, kSeparator, kSeparatorSize) != 0)
       return FormatError{recordPlace(number), "not preceded by the separator 01 80"};
     LogRecord& qso = records.emplace_back();
-    if (std::optional<FormatError> error = readQso(record, number, options, clock, qso))
+    if (std::optional<FormatError> error = readQso(at + before, number, options, clock, qso))
       return error;
+    takeBytes(input, before + kCtestwinRecordSize);
   }
+  // A longer footer is taken (it holds settings only), but not a record the count leaves out.
+  if (count > 0 && footer >= kStride + kCtestwinFooterSize &&
+      haveBytes(input, records, kSeparatorSize) &&
+      std::memcmp(input.rest.data(), kSeparator, kSeparatorSize) == 0)
+    return FormatError{recordPlace(count + 1),
+                       "a record after the " + std::to_string(count) + " the header counts"};
   return std::nullopt;
+}
+
+std::optional<FormatError> readCtestwinBinary(std::string_view file, const ReadOptions& options,
+                                              std::vector<LogRecord>& records) {
+  LogInput input = wholeInput(file);
+  return readCtestwinBinaryFrom(input, options, records);
 }
 
 }  // namespace telvor

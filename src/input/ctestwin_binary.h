@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "input/log_input.h"
 #include "input/log_record.h"
 
 namespace telvor {
@@ -23,5 +24,9 @@ bool looksLikeCtestwinBinary(std::string_view head);
 // without its RST and power letter.
 std::optional<FormatError> readCtestwinBinary(std::string_view file, const ReadOptions& options,
                                               std::vector<LogRecord>& records);
+
+// The same, from an input that may be read a part at a time; its size is the file's.
+std::optional<FormatError> readCtestwinBinaryFrom(LogInput& input, const ReadOptions& options,
+                                                  std::vector<LogRecord>& records);
 
 }  // namespace telvor

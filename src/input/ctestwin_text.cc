@@ -105,9 +105,9 @@ bool isCtestwinTextBanner(std::string_view line) {
   return digits > 0 && trimBlanks(line.substr(digits)).starts_with("station");
 }
 
-std::optional<FormatError> readCtestwinText(std::string_view file, const ReadOptions& options,
-                                            std::vector<LogRecord>& records) {
-  LineCursor cursor = startLines(file);
+std::optional<FormatError> readCtestwinTextFrom(LogInput& input, const ReadOptions& options,
+                                                std::vector<LogRecord>& records) {
+  LineCursor cursor = startLines(input, records);
   return readWithinMemory(cursor, [&]() -> std::optional<FormatError> {
     records.reserve(records.size() + recordsBound(cursor.rest, kUsualQsoLine));
     ExportReading reading;
@@ -122,6 +122,12 @@ std::optional<FormatError> readCtestwinText(std::string_view file, const ReadOpt
     }
     return std::nullopt;
   });
+}
+
+std::optional<FormatError> readCtestwinText(std::string_view file, const ReadOptions& options,
+                                            std::vector<LogRecord>& records) {
+  LogInput input = wholeInput(file);
+  return readCtestwinTextFrom(input, options, records);
 }
 
 }  // namespace telvor

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "input/log_input.h"
 #include "input/log_record.h"
 
 namespace telvor {
@@ -18,5 +19,9 @@ bool isCtestwinTextBanner(std::string_view line);
 // received number without its RST (run together with it) as the exchange.
 std::optional<FormatError> readCtestwinText(std::string_view file, const ReadOptions& options,
                                             std::vector<LogRecord>& records);
+
+// The same, from an input that may be read a part at a time.
+std::optional<FormatError> readCtestwinTextFrom(LogInput& input, const ReadOptions& options,
+                                                std::vector<LogRecord>& records);
 
 }  // namespace telvor

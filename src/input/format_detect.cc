@@ -109,4 +109,20 @@ ReadLog readerFor(LogFormat format) {
   return nullptr;
 }
 
+ReadLogInput partReaderFor(LogFormat format) {
+  switch (format) {
+    case LogFormat::fixedColumn: return nullptr;
+    case LogFormat::zlogAll: return readZlogAllFrom;
+    case LogFormat::jarlSheet: return readJarlSheetFrom;
+    case LogFormat::ctestwinText: return readCtestwinTextFrom;
+    case LogFormat::cabrillo: return readCabrilloFrom;
+    case LogFormat::zlogBinary: return readZlogBinaryFrom;
+    case LogFormat::zlogBinaryX: return readZlogBinaryXFrom;
+    case LogFormat::ctestwinBinary: return readCtestwinBinaryFrom;
+    case LogFormat::adi: return readAdiFrom;
+    case LogFormat::adx: return readAdxFrom;
+  }
+  return nullptr;
+}
+
 }  // namespace telvor

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string_view>
 
+#include "input/log_input.h"
 #include "input/log_record.h"
 
 namespace telvor {
@@ -31,5 +32,8 @@ std::string_view formatName(LogFormat format);
 
 // The reader of the format; nullptr for the fixed-column text, which the run reads itself.
 ReadLog readerFor(LogFormat format);
+
+// The same reader, for an input that may be read a part at a time.
+ReadLogInput partReaderFor(LogFormat format);
 
 }  // namespace telvor

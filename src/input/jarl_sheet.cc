@@ -117,9 +117,9 @@ bool isJarlSheetHeader(std::string_view line) {
   return line.starts_with("DATE (JST)") || line.starts_with("DATE(JST)");
 }
 
-std::optional<FormatError> readJarlSheet(std::string_view file, const ReadOptions& options,
-                                         std::vector<LogRecord>& records) {
-  LineCursor cursor = startLines(file);
+std::optional<FormatError> readJarlSheetFrom(LogInput& input, const ReadOptions& options,
+                                             std::vector<LogRecord>& records) {
+  LineCursor cursor = startLines(input, records);
   return readWithinMemory(cursor, [&]() -> std::optional<FormatError> {
     std::string_view line;
     // Up to the header: the lines of the summary sheet and the <LOGSHEET> line are passed over.
@@ -150,6 +150,12 @@ std::optional<FormatError> readJarlSheet(std::string_view file, const ReadOption
     }
     return std::nullopt;
   });
+}
+
+std::optional<FormatError> readJarlSheet(std::string_view file, const ReadOptions& options,
+                                         std::vector<LogRecord>& records) {
+  LogInput input = wholeInput(file);
+  return readJarlSheetFrom(input, options, records);
 }
 
 }  // namespace telvor

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "input/log_input.h"
 #include "input/log_record.h"
 
 namespace telvor {
@@ -20,5 +21,9 @@ bool isJarlSheetHeader(std::string_view line);
 // Mlt has blank multipliers and the received number's value as the exchange.
 std::optional<FormatError> readJarlSheet(std::string_view file, const ReadOptions& options,
                                          std::vector<LogRecord>& records);
+
+// The same, from an input that may be read a part at a time.
+std::optional<FormatError> readJarlSheetFrom(LogInput& input, const ReadOptions& options,
+                                             std::vector<LogRecord>& records);
 
 }  // namespace telvor

@@ -18,6 +18,37 @@ std::string_view fileText(std::string_view file) {
   return file;
 }
 
+LineCursor startLines(LogInput& input, std::vector<LogRecord>& records) {
+  input.text = true;
+  haveBytes(input, records, 3);
+  if (input.rest.substr(0, 3) == "\xEF\xBB\xBF") takeBytes(input, 3);
+  // A Ctrl-Z in the bytes at hand ends the text; readInto looks for it in those read later.
+  const void* ctrlZ =
+      input.rest.empty() ? nullptr : std::memchr(input.rest.data(), '\x1A', input.rest.size());
+  if (ctrlZ != nullptr) {
+    input.rest = input.rest.substr(
+        0, static_cast<std::size_t>(static_cast<const char*>(ctrlZ) - input.rest.data()));
+    input.ended = true;
+  }
+  LineCursor cursor{input.rest, 0, &input, &records};
+  return cursor;
+}
+
+bool readOnForLine(LineCursor& cursor) {
+  LogInput& input = *cursor.input;
+  input.taken += static_cast<std::uint64_t>(cursor.rest.data() - input.rest.data());
+  input.rest = cursor.rest;
+  bool found = false;
+  while (!found && !input.ended) {
+    const std::size_t searched = input.rest.size();
+    fillInput(input, *cursor.records, searched + 1);
+    found = input.rest.size() > searched && std::memchr(input.rest.data() + searched, '\n',
+                                                        input.rest.size() - searched) != nullptr;
+  }
+  cursor.rest = input.rest;
+  return true;
+}
+
 std::size_t recordsBound(std::string_view text, std::size_t usualQsoLine) {
   return text.size() / (usualQsoLine > 0 ? usualQsoLine : 1) + 1;
 }

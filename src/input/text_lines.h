@@ -11,15 +11,19 @@
 #include <string>
 #include <string_view>
 
+#include "input/log_input.h"
 #include "input/log_record.h"
 
 namespace telvor {
 
 // Where the reading of a text log stands: the bytes not read yet and the number of the line
-// given last (the first line of the file is line 1).
+// given last (the first line of the file is line 1). A text read a part at a time is read on
+// from its input as the lines need, the records made so far handed on first.
 struct LineCursor {
   std::string_view rest;
   Count lineNumber = 0;
+  LogInput* input = nullptr;
+  std::vector<LogRecord>* records = nullptr;
 };
 
 // The text of a file: a UTF-8 byte order mark before it is not part of it, and a Ctrl-Z ends
@@ -28,11 +32,24 @@ std::string_view fileText(std::string_view file);
 
 inline LineCursor startLines(std::string_view file) { return LineCursor{fileText(file), 0}; }
 
-// The next line, without its LF or CR LF; false at the end of the text.
+// The lines of the input's text, from its start.
+LineCursor startLines(LogInput& input, std::vector<LogRecord>& records);
+
+// Reads on until the rest holds a line end or the text ends; false when nothing more came.
+bool readOnForLine(LineCursor& cursor);
+
+// The next line, without its LF or CR LF; false at the end of the text. The line is valid until
+// the next one is asked for.
 inline bool nextLine(LineCursor& cursor, std::string_view& line) {
+  const auto findLineEnd = [&cursor]() -> const void* {
+    return cursor.rest.empty() ? nullptr
+                               : std::memchr(cursor.rest.data(), '\n', cursor.rest.size());
+  };
+  const void* lf = findLineEnd();
+  if (lf == nullptr && cursor.input != nullptr && !cursor.input->ended && readOnForLine(cursor))
+    lf = findLineEnd();
   if (cursor.rest.empty()) return false;
   const char* begin = cursor.rest.data();
-  const void* lf = std::memchr(begin, '\n', cursor.rest.size());
   std::size_t length = cursor.rest.size();
   std::size_t taken = length;
   if (lf != nullptr) {

@@ -74,9 +74,9 @@ std::optional<std::string> readQsoLine(std::string_view line, FieldMemos& memos,
 
 bool isZlogAllBanner(std::string_view line) { return line.starts_with("zLog for Windows"); }
 
-std::optional<FormatError> readZlogAll(std::string_view file, const ReadOptions&,
-                                       std::vector<LogRecord>& records) {
-  LineCursor cursor = startLines(file);
+std::optional<FormatError> readZlogAllFrom(LogInput& input, const ReadOptions&,
+                                           std::vector<LogRecord>& records) {
+  LineCursor cursor = startLines(input, records);
   return readWithinMemory(cursor, [&]() -> std::optional<FormatError> {
     records.reserve(records.size() + recordsBound(cursor.rest, kUsualQsoLine));
     FieldMemos memos;
@@ -90,6 +90,12 @@ std::optional<FormatError> readZlogAll(std::string_view file, const ReadOptions&
     }
     return std::nullopt;
   });
+}
+
+std::optional<FormatError> readZlogAll(std::string_view file, const ReadOptions& options,
+                                       std::vector<LogRecord>& records) {
+  LogInput input = wholeInput(file);
+  return readZlogAllFrom(input, options, records);
 }
 
 }  // namespace telvor

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "input/log_input.h"
 #include "input/log_record.h"
 
 namespace telvor {
@@ -18,5 +19,9 @@ bool isZlogAllBanner(std::string_view line);
 // lines and the banner are passed over.
 std::optional<FormatError> readZlogAll(std::string_view file, const ReadOptions& options,
                                        std::vector<LogRecord>& records);
+
+// The same, from an input that may be read a part at a time.
+std::optional<FormatError> readZlogAllFrom(LogInput& input, const ReadOptions& options,
+                                           std::vector<LogRecord>& records);
 
 }  // namespace telvor

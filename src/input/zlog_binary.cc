@@ -1,5 +1,6 @@
 #include "input/zlog_binary.h"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdio>
@@ -144,19 +145,26 @@ std::optional<FormatError> readQso(const unsigned char* record, std::size_t numb
   return std::nullopt;
 }
 
-// The QSO records 1 to qsos after the header, record 0.
-std::optional<FormatError> readQsos(const unsigned char* bytes, std::size_t qsos,
-                                    std::size_t recordSize, std::span<const std::string_view> modes,
+// The header, record 0, and the QSO records 1 to qsos after it, from the input's start.
+std::optional<FormatError> readQsos(LogInput& input, std::size_t qsos, std::size_t recordSize,
+                                    std::span<const std::string_view> modes,
                                     const ReadOptions& options, std::vector<LogRecord>& records) {
+  if (!haveBytes(input, records, recordSize)) return cutShort(0, input.rest.size(), recordSize);
   int shift = 0;
-  if (std::optional<FormatError> error = zoneShift(bytes, options, shift)) return error;
-  records.reserve(records.size() + qsos);
+  const auto* header = reinterpret_cast<const unsigned char*>(input.rest.data());
+  if (std::optional<FormatError> error = zoneShift(header, options, shift)) return error;
+  takeBytes(input, recordSize);
+  records.reserve(records.size() + (input.read ? std::min(qsos, kRecordsAPart) : qsos));
   ContestClock clock;
   for (std::size_t number = 1; number <= qsos; ++number) {
-    const unsigned char* record = bytes + number * recordSize;
+    // The file was as long as its records when it was opened; one cut since ends here.
+    if (!haveBytes(input, records, recordSize))
+      return cutShort(number, input.rest.size(), recordSize);
+    const auto* record = reinterpret_cast<const unsigned char*>(input.rest.data());
     LogRecord& qso = records.emplace_back();
     if (std::optional<FormatError> error = readQso(record, number, shift, modes, clock, qso))
       return error;
+    takeBytes(input, recordSize);
   }
   return std::nullopt;
 }
@@ -180,29 +188,46 @@ bool looksLikeZlogBinary(std::string_view fileName, std::uint64_t fileSize) {
   return endsWithNoCase(fileName, ".zlo") && fileSize > 0 && fileSize % kZlogRecordSize == 0;
 }
 
-std::optional<FormatError> readZlogBinary(std::string_view file, const ReadOptions& options,
-                                          std::vector<LogRecord>& records) {
-  const std::size_t whole = file.size() / kZlogRecordSize;
-  if (file.size() % kZlogRecordSize != 0)
-    return cutShort(whole, file.size() % kZlogRecordSize, kZlogRecordSize);
+std::optional<FormatError> readZlogBinaryFrom(LogInput& input, const ReadOptions& options,
+                                              std::vector<LogRecord>& records) {
+  const std::uint64_t size = input.size;
+  const auto whole = static_cast<std::size_t>(size / kZlogRecordSize);
+  if (size % kZlogRecordSize != 0)
+    return cutShort(whole, static_cast<std::size_t>(size % kZlogRecordSize), kZlogRecordSize);
   if (whole == 0) return FormatError{recordPlace(0), "missing: the file is empty"};
-  const auto* bytes = reinterpret_cast<const unsigned char*>(file.data());
-  return readQsos(bytes, whole - 1, kZlogRecordSize, kZloModes, options, records);
+  return readQsos(input, whole - 1, kZlogRecordSize, kZloModes, options, records);
 }
 
-std::optional<FormatError> readZlogBinaryX(std::string_view file, const ReadOptions& options,
-                                           std::vector<LogRecord>& records) {
-  if (!looksLikeZlogBinaryX(file)) return FormatError{recordPlace(0), "no \"ZLOX\" at its start"};
-  const std::size_t whole = file.size() / kZlogXRecordSize;
-  if (file.size() % kZlogXRecordSize != 0)
-    return cutShort(whole, file.size() % kZlogXRecordSize, kZlogXRecordSize);
-  const auto* bytes = reinterpret_cast<const unsigned char*>(file.data());
+std::optional<FormatError> readZlogBinaryXFrom(LogInput& input, const ReadOptions& options,
+                                               std::vector<LogRecord>& records) {
+  haveBytes(input, records, 4);
+  if (!looksLikeZlogBinaryX(input.rest))
+    return FormatError{recordPlace(0), "no \"ZLOX\" at its start"};
+  const std::uint64_t size = input.size;
+  const auto whole = static_cast<std::size_t>(size / kZlogXRecordSize);
+  if (size % kZlogXRecordSize != 0)
+    return cutShort(whole, static_cast<std::size_t>(size % kZlogXRecordSize), kZlogXRecordSize);
+  if (!haveBytes(input, records, kZlogXRecordSize))
+    return cutShort(0, input.rest.size(), kZlogXRecordSize);
+  const auto* bytes = reinterpret_cast<const unsigned char*>(input.rest.data());
   const auto count = static_cast<std::int32_t>(longAt(bytes + kCountAt));
   if (count < 0 || static_cast<std::size_t>(count) != whole - 1)
     return FormatError{recordPlace(0), "its count of " + std::to_string(count) +
                                            " QSO records does not fit the file, which holds " +
                                            std::to_string(whole - 1)};
-  return readQsos(bytes, whole - 1, kZlogXRecordSize, kZloxModes, options, records);
+  return readQsos(input, whole - 1, kZlogXRecordSize, kZloxModes, options, records);
+}
+
+std::optional<FormatError> readZlogBinary(std::string_view file, const ReadOptions& options,
+                                          std::vector<LogRecord>& records) {
+  LogInput input = wholeInput(file);
+  return readZlogBinaryFrom(input, options, records);
+}
+
+std::optional<FormatError> readZlogBinaryX(std::string_view file, const ReadOptions& options,
+                                           std::vector<LogRecord>& records) {
+  LogInput input = wholeInput(file);
+  return readZlogBinaryXFrom(input, options, records);
 }
 
 }  // namespace telvor

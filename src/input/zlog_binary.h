@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "input/log_input.h"
 #include "input/log_record.h"
 
 namespace telvor {
@@ -30,5 +31,11 @@ std::optional<FormatError> readZlogBinary(std::string_view file, const ReadOptio
 // Reads a .ZLOX log, whose record count must match its size.
 std::optional<FormatError> readZlogBinaryX(std::string_view file, const ReadOptions& options,
                                            std::vector<LogRecord>& records);
+
+// The same, from an input that may be read a part at a time; its size is the file's.
+std::optional<FormatError> readZlogBinaryFrom(LogInput& input, const ReadOptions& options,
+                                              std::vector<LogRecord>& records);
+std::optional<FormatError> readZlogBinaryXFrom(LogInput& input, const ReadOptions& options,
+                                               std::vector<LogRecord>& records);
 
 }  // namespace telvor

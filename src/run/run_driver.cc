@@ -1,7 +1,9 @@
 #include "run/run_driver.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <cstdint>
 #include <memory>
 #include <new>
 #include <optional>
@@ -17,9 +19,11 @@
 #include "console/messages.h"
 #include "files/file_identity.h"
 #include "files/log_lock.h"
+#include "files/file_seam.h"
 #include "files/signals.h"
 #include "files/standard_streams.h"
 #include "input/format_detect.h"
+#include "input/log_input.h"
 #include "log/log_records.h"
 #include "log/qso_checker.h"
 #include "log/record_reader.h"
@@ -136,6 +140,81 @@ void printHitCounts(Console& console, const RunCounters& counters) {
 
 namespace {
 
+// Stations to make room for in a log of this many bytes, of which `taken` gave `records`.
+std::size_t expectedQsos(std::uint64_t size, std::uint64_t taken, std::size_t records) {
+  constexpr std::uint64_t kUsualBytes = 64;  // a short line of a text log
+  constexpr std::uint64_t kMost = std::uint64_t{1} << 22;
+  const std::uint64_t expected =
+      taken > 0 ? size / std::max<std::uint64_t>(taken / records, 1) : size / kUsualBytes;
+  return static_cast<std::size_t>(std::min(expected, kMost));
+}
+
+// Reads a log of another format than the fixed-column text with its reader, a part at a time,
+// and checks its records as they come. A file the reader cannot take ends the run before any
+// message line: standard output is held until the file has been read to its end, and dropped
+// when it could not be. The exit status of a run that ends here, else none.
+std::optional<int> readOtherFormat(TextReader& log, LogFormat format, CheckedLog& checked,
+                                   const RunSettings& settings, Console& console,
+                                   ReadOutcome& read) {
+  const std::string_view head = peekFileHead(log);
+  if (log.readFailure) return failRead(console, settings, *log.readFailure);
+  std::optional<IoError> readError;
+  const std::uint64_t size = textFileSize(log);
+  std::vector<LogRecord> records;
+  RecordCheck check;
+  bool checking = true;  // false once the checker ran out of memory: the rest is only read
+  bool expected = false;
+  std::string held;
+  try {
+    LogInput input = partInput(head, size, [&log, &readError](char* into, std::size_t room) {
+      for (;;) {
+        const ssize_t got = seamRead(log.seam, log.fd, into, room);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) readError = IoError{errno, FileCall::read};
+        return static_cast<long>(got);
+      }
+    });
+    if (head.empty()) input.ended = true;
+    // Not a file of known size (a pipe, a device): read whole, and its size is what came.
+    if (size == 0) {
+      fillAll(input, records);
+      input.size = input.rest.size();
+    }
+    input.takeRecords = [&](std::vector<LogRecord>& part) {
+      if (!expected) {
+        expectQsos(checked, expectedQsos(input.size, input.taken, part.size()));
+        expected = true;
+      }
+      if (checking) checking = checkRecordPart(check, part, checked, settings, console);
+      part.clear();
+    };
+    withholdOutput(console, held);
+    const ReadOptions options{settings.utcOffsetMinutes, settings.qsoPoints};
+    const std::optional<FormatError> error = partReaderFor(format)(input, options, records);
+    // Nothing more is read as lines.
+    log.ended = true;
+    log.position = log.filled = 0;
+    if (readError || input.outOfMemory) {
+      releaseOutput(console, false);
+      return failRead(console, settings, readError.value_or(IoError{ENOMEM, FileCall::read}));
+    }
+    if (error) {
+      releaseOutput(console, false);
+      printDiagnostic(console, logFileName(settings.logName),
+                      error->place + ": " + error->reason + "; no report was written");
+      return kExitFailure;
+    }
+    releaseOutput(console, true);
+    handOnRecords(input, records);
+  } catch (const std::bad_alloc&) {
+    releaseOutput(console, false);
+    return failRead(console, settings, IoError{ENOMEM, FileCall::read});
+  }
+  read = check.outcome;
+  if (!checking) read.result = ReadResult::outOfMemory;
+  return std::nullopt;
+}
+
 int runOnce(Console& console, int argc, const char* const* argv, FileSeam* seam) {
   installSignalHandlers();
   // A reader that goes away (`telvor contest | head -1`) must not stop the reports: a write
@@ -201,19 +280,9 @@ int runOnce(Console& console, int argc, const char* const* argv, FileSeam* seam)
     }
     read = readRecords(*log, *header.layout, *checked, settings, console);
   } else {
-    // The other formats are read whole before the first QSO is checked: a file the reader
-    // cannot take ends the run before any message line.
-    IoResult<std::string> bytes = readWholeFile(*log);
-    if (!bytes) return failRead(console, settings, bytes.error());
-    std::vector<LogRecord> records;
-    const ReadOptions options{settings.utcOffsetMinutes, settings.qsoPoints};
-    if (const std::optional<FormatError> error = readerFor(format)(*bytes, options, records)) {
-      printDiagnostic(console, logFileName(settings.logName),
-                      error->place + ": " + error->reason + "; no report was written");
-      return kExitFailure;
-    }
-    bytes = std::string();
-    read = checkLogRecords(records, *checked, settings, console);
+    if (const std::optional<int> failed =
+            readOtherFormat(*log, format, *checked, settings, console, read))
+      return *failed;
   }
   if (read.result == ReadResult::outOfMemory) {
     printReadError(console, logFileName(settings.logName), ENOMEM);

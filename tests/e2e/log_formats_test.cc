@@ -156,8 +156,15 @@ TEST(LogFormatRun, AFileItsReaderCannotTakeEndsTheRunWithItsPlace) {
     std::string log;
     const char* diagnostic;  // the start of the standard-error line
   };
+  // A log read in many parts whose dupes, checked as they are read, would print their message
+  // lines long before its last line, which is cut.
+  std::string longLog = "START-OF-LOG: 3.0\n";
+  for (int i = 0; i < 20000; ++i)
+    longLog += "QSO: 14000 CW 2017-06-04 0001 JA1ZZZ        599 10     JA1ABC        599 10\n";
+  longLog += "QSO: 14000 CW 2017-06-04 00\n";
   const Case cases[] = {
       {"cut.adi", "<EOH>\n<CALL:12>JA1", "telvor: cut.adi: line 2: "},
+      {"long.cbr", longLog, "telvor: long.cbr: line 20002: "},
       {"bad.cbr", "START-OF-LOG: 3.0\nQSO: 14000 CW 2017-06-3x 2355 A 599 1 B 599 1 0\n",
        "telvor: bad.cbr: line 2: "},
       {"cut.lg8",

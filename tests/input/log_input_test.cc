@@ -1,0 +1,204 @@
+// A log read a part at a time, as the run reads a file: every reader gives the records and the
+// error of the same file read whole, wherever the parts end (inside a line, between CR and LF,
+// inside a record or an XML tag) and however few bytes each read brings.
+#include "input/log_input.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "input/format_detect.h"
+#include "input/text_lines.h"
+#include "text_reader_support.h"
+
+namespace telvor {
+namespace {
+
+// The file served by reads of at most `piece` bytes, into an input that reads `partSize` bytes
+// at a time; the first `headSize` bytes are at hand from the start, as the run's head is.
+struct PartFile {
+  std::string bytes;
+  std::size_t piece = 1;
+  std::size_t at = 0;
+};
+
+Reading readInParts(ReadLogInput reader, const std::string& file, std::size_t headSize,
+                    std::size_t partSize, std::size_t piece, const ReadOptions& options = {}) {
+  PartFile served{file, piece, std::min(headSize, file.size())};
+  LogInput input = partInput(
+      std::string_view(file).substr(0, served.at), file.size(),
+      [&served](char* into, std::size_t room) -> long {
+        const std::size_t count = std::min({room, served.piece, served.bytes.size() - served.at});
+        if (count > 0) std::memcpy(into, served.bytes.data() + served.at, count);
+        served.at += count;
+        return static_cast<long>(count);
+      });
+  input.partSize = partSize;
+  Reading reading;
+  std::size_t handedOn = 0;
+  input.takeRecords = [&](std::vector<LogRecord>& records) {
+    handedOn += records.size();
+    reading.records.insert(reading.records.end(), records.begin(), records.end());
+    records.clear();
+  };
+  std::vector<LogRecord> rest;
+  reading.error = reader(input, options, rest);
+  reading.records.insert(reading.records.end(), rest.begin(), rest.end());
+  // The records handed on come first, in file order; on an error they are not used.
+  EXPECT_LE(handedOn, reading.records.size());
+  return reading;
+}
+
+bool sameRecord(const LogRecord& a, const LogRecord& b) {
+  return std::memcmp(&a.fields, &b.fields, sizeof a.fields) == 0 &&
+         std::memcmp(a.exchange, b.exchange, sizeof a.exchange) == 0 && a.place == b.place &&
+         a.date == b.date;
+}
+
+void expectSameReading(const Reading& whole, const Reading& parts, const std::string& what) {
+  ASSERT_EQ(whole.error.has_value(), parts.error.has_value()) << what;
+  if (whole.error) {
+    EXPECT_EQ(parts.error->place, whole.error->place) << what;
+    EXPECT_EQ(parts.error->reason, whole.error->reason) << what;
+    return;
+  }
+  ASSERT_EQ(parts.records.size(), whole.records.size()) << what;
+  for (std::size_t i = 0; i < whole.records.size(); ++i)
+    ASSERT_TRUE(sameRecord(parts.records[i], whole.records[i])) << what << ", record " << i;
+}
+
+struct CorpusCase {
+  const char* file;
+  LogFormat format;
+};
+
+const CorpusCase kCorpus[] = {
+    {"allja1.all", LogFormat::zlogAll},
+    {"allja1-jarl.txt", LogFormat::jarlSheet},
+    {"allja1-ctestwin.txt", LogFormat::ctestwinText},
+    {"allja1.cbr", LogFormat::cabrillo},
+    {"allja1.adi", LogFormat::adi},
+    {"allja1.adx", LogFormat::adx},
+    {"allja1.zlo", LogFormat::zlogBinary},
+    {"allja1.zlox", LogFormat::zlogBinaryX},
+    {"allja1.lg8", LogFormat::ctestwinBinary},
+};
+
+bool isText(LogFormat format) {
+  return format != LogFormat::zlogBinary && format != LogFormat::zlogBinaryX &&
+         format != LogFormat::ctestwinBinary;
+}
+
+// The corpus file and what may go wrong with one like it: cut short (inside a record or a
+// line), with CR LF line ends, with a byte order mark, with a Ctrl-Z halfway.
+std::vector<std::pair<std::string, std::string>> variantsOf(const std::string& file,
+                                                            LogFormat format) {
+  std::vector<std::pair<std::string, std::string>> variants = {
+      {"as it is", file},
+      {"cut at a third", file.substr(0, file.size() / 3)},
+      {"cut at two thirds + 1", file.substr(0, file.size() * 2 / 3 + 1)},
+  };
+  if (isText(format)) {
+    std::string crlf;
+    for (const char c : file) {
+      if (c == '\n') crlf += '\r';
+      crlf += c;
+    }
+    variants.emplace_back("with CR LF", crlf);
+    variants.emplace_back("with a byte order mark", "\xEF\xBB\xBF" + file);
+    std::string ctrlZ = file;
+    ctrlZ.insert(ctrlZ.find('\n', ctrlZ.size() / 2) + 1, "\x1A");
+    variants.emplace_back("with a Ctrl-Z halfway", ctrlZ);
+  }
+  return variants;
+}
+
+TEST(LogInput, EveryReaderReadsInPartsWhatItReadsWhole) {
+  for (const CorpusCase& corpus : kCorpus) {
+    const std::string file = corpusFile(corpus.file);
+    for (const auto& [variant, bytes] : variantsOf(file, corpus.format)) {
+      const Reading whole = readWith(readerFor(corpus.format), bytes);
+      // Parts ending anywhere, reads of one byte to many, a head of nothing to a large one.
+      struct Sizes {
+        std::size_t head, part, piece;
+      };
+      for (const Sizes sizes : {Sizes{64, 1, 1}, Sizes{3, 7, 5}, Sizes{100, 333, 1000},
+                                Sizes{4096, 4096, 4096}, Sizes{1 << 16, 1 << 18, 1 << 18}}) {
+        const std::string what = std::string(corpus.file) + " " + variant + ", parts of " +
+                                 std::to_string(sizes.part) + " read " +
+                                 std::to_string(sizes.piece) + " at a time";
+        expectSameReading(
+            whole,
+            readInParts(partReaderFor(corpus.format), bytes, sizes.head, sizes.part, sizes.piece),
+            what);
+      }
+    }
+  }
+}
+
+TEST(LogInput, FillingReadsOnAndHandsTheRecordsOnFirst) {
+  const std::string file = "0123456789";
+  std::size_t at = 2;  // the head holds the first two bytes
+  LogInput input = partInput(
+      std::string_view(file).substr(0, at), file.size(), [&](char* into, std::size_t room) -> long {
+        const std::size_t count = std::min({room, std::size_t{3}, file.size() - at});
+        std::memcpy(into, file.data() + at, count);
+        at += count;
+        return static_cast<long>(count);
+      });
+  input.partSize = 4;
+  std::vector<LogRecord> records(2);
+  std::size_t handedOn = 0;
+  input.takeRecords = [&](std::vector<LogRecord>& made) {
+    handedOn += made.size();
+    made.clear();
+  };
+  EXPECT_TRUE(haveBytes(input, records, 2));
+  EXPECT_EQ(handedOn, 0u) << "the bytes at hand were enough: nothing read, nothing handed on";
+  takeBytes(input, 1);
+  EXPECT_TRUE(haveBytes(input, records, 5));
+  EXPECT_EQ(handedOn, 2u);
+  EXPECT_TRUE(records.empty());
+  EXPECT_EQ(input.rest.substr(0, 5), "12345");
+  EXPECT_FALSE(haveBytes(input, records, 20)) << "the file has 9 bytes left";
+  EXPECT_EQ(input.rest, "123456789");
+  EXPECT_TRUE(input.ended);
+  EXPECT_FALSE(input.failed);
+}
+
+TEST(LogInput, AFailedReadEndsTheInputAndIsTold) {
+  LogInput input = partInput("QSO", 100, [](char*, std::size_t) -> long { return -1; });
+  std::vector<LogRecord> records;
+  EXPECT_FALSE(haveBytes(input, records, 4));
+  EXPECT_TRUE(input.ended);
+  EXPECT_TRUE(input.failed);
+  EXPECT_EQ(input.rest, "QSO");
+}
+
+TEST(LogInput, ALineLongerThanAPartIsReadWhole) {
+  const std::string file = "first\n" + std::string(10000, 'x') + "\r\nlast";
+  std::size_t at = 0;
+  LogInput input = partInput({}, file.size(), [&](char* into, std::size_t room) -> long {
+    const std::size_t count = std::min(room, file.size() - at);
+    std::memcpy(into, file.data() + at, count);
+    at += count;
+    return static_cast<long>(count);
+  });
+  input.partSize = 16;
+  std::vector<LogRecord> records;
+  LineCursor cursor = startLines(input, records);
+  std::string_view line;
+  std::vector<std::string> lines;
+  while (nextLine(cursor, line)) lines.emplace_back(line);
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(lines[0], "first");
+  EXPECT_EQ(lines[1], std::string(10000, 'x'));
+  EXPECT_EQ(lines[2], "last");
+  EXPECT_EQ(cursor.lineNumber, 3);
+}
+
+}  // namespace
+}  // namespace telvor
