@@ -59,7 +59,7 @@ Civil civilOfMinutes(long long minutes) {
 
 // The QSO's moment in minutes since 1970-01-01 00:00 of its own clock (JST).
 long long jstMinutes(const GeneratedQso& qso) {
-  return daysFromCivil(kYear, qso.month, qso.day) * 1440 + qso.hour * 60 + qso.minute;
+  return daysFromCivil(kYear, qso.month, qso.day) * 1440 + qso.hour * 60LL + qso.minute;
 }
 
 Civil jstOf(const GeneratedQso& qso) { return civilOfMinutes(jstMinutes(qso)); }

@@ -32,7 +32,7 @@ Reading readInParts(ReadLogInput reader, const std::string& file, std::size_t he
       std::string_view(file).substr(0, served.at), file.size(),
       [&served](char* into, std::size_t room) -> long {
         const std::size_t count = std::min({room, served.piece, served.bytes.size() - served.at});
-        if (count > 0) std::memcpy(into, served.bytes.data() + served.at, count);
+        std::copy_n(served.bytes.data() + served.at, count, into);
         served.at += count;
         return static_cast<long>(count);
       });
@@ -145,7 +145,7 @@ TEST(LogInput, FillingReadsOnAndHandsTheRecordsOnFirst) {
   LogInput input = partInput(
       std::string_view(file).substr(0, at), file.size(), [&](char* into, std::size_t room) -> long {
         const std::size_t count = std::min({room, std::size_t{3}, file.size() - at});
-        std::memcpy(into, file.data() + at, count);
+        std::copy_n(file.data() + at, count, into);
         at += count;
         return static_cast<long>(count);
       });
@@ -183,7 +183,7 @@ TEST(LogInput, ALineLongerThanAPartIsReadWhole) {
   std::size_t at = 0;
   LogInput input = partInput({}, file.size(), [&](char* into, std::size_t room) -> long {
     const std::size_t count = std::min(room, file.size() - at);
-    std::memcpy(into, file.data() + at, count);
+    std::copy_n(file.data() + at, count, into);
     at += count;
     return static_cast<long>(count);
   });
