@@ -108,9 +108,11 @@ std::vector<std::pair<std::string, std::string>> variantsOf(const std::string& f
       crlf += c;
     }
     variants.emplace_back("with CR LF", crlf);
-    variants.emplace_back("with a byte order mark", "\xEF\xBB\xBF" + file);
+    std::string marked = "\xEF\xBB\xBF";
+    marked += file;
+    variants.emplace_back("with a byte order mark", marked);
     std::string ctrlZ = file;
-    ctrlZ.insert(ctrlZ.find('\n', ctrlZ.size() / 2) + 1, "\x1A");
+    ctrlZ.insert(ctrlZ.find('\n', ctrlZ.size() / 2) + 1, 1, '\x1A');
     variants.emplace_back("with a Ctrl-Z halfway", ctrlZ);
   }
   return variants;
