@@ -20,6 +20,11 @@ namespace {
 // The labels of the message lines, kept beside the record when it is flagged.
 constexpr const char* kCheckCallLabel = "check call";
 
+// A log of many QSOs has a quarter as many stations or more, as a rule: the table is made for
+// that many at once. One of fewer stations gets a table larger than it needs, at most about
+// 60 % of the log's own size in memory; one of more grows its table as it goes.
+constexpr std::size_t kQsosPerStation = 4;
+
 // A record prints at most three lines: "0pts  ", the check-call line, "DUPE!!".
 constexpr std::size_t kMostLinesPerRecord = 3;
 
@@ -174,7 +179,9 @@ QsoDecoding decodeQso(const QsoFields& fields, const RunSettings& settings) {
   return decoding;
 }
 
-void expectQsos(CheckedLog& checked, std::size_t qsos) { reserveStations(checked.stations, qsos); }
+void expectQsos(CheckedLog& checked, std::size_t qsos) {
+  reserveStations(checked.stations, qsos / kQsosPerStation);
+}
 
 CheckResult countQso(const QsoRecord& qso, const DecodedQso& decoded, CheckedLog& checked,
                      const RunSettings& settings, Console& console) {

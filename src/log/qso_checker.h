@@ -51,11 +51,11 @@ inline QsoRecord makeQsoRecord(const QsoFields& fields, Count place) {
 void expectQsos(CheckedLog& checked, std::size_t qsos);
 
 // Hints for a reader that keeps a few QSOs in hand, so that their look-ups overlap: as a QSO
-// is read, lookAhead asks the memory for the index place of its station; right before the QSO
-// ahead of it is checked, lookAheadStation asks for the station that place names. Only hints:
-// nothing changes. Always inline, as the table's prefetches are.
+// is read, lookAhead asks the memory for the tags of its station's places and for its first
+// place; right before the QSO ahead of it is checked, lookAheadStation asks for the place the
+// tags name. Only hints: nothing changes. Always inline, as the table's prefetches are.
 [[gnu::always_inline]] inline void lookAhead(const CheckedLog& checked, const QsoRecord& qso) {
-  prefetchIndexPlace(checked.stations, qso.station);
+  prefetchStationPlace(checked.stations, qso.station);
 }
 [[gnu::always_inline]] inline void lookAheadStation(const CheckedLog& checked,
                                                     const QsoRecord& qso) {

@@ -87,17 +87,17 @@ namespace {
 
 // Lines are read and cut a few ahead of the one being checked, and the checker is told of their
 // QSOs early: with many stations the table is far larger than the caches, and every look-up
-// would wait for memory twice, for its index place and its station. The lines are still
-// checked and counted one after the other, in log order.
+// would wait for the memory of its station's place. The lines are still checked and counted
+// one after the other, in log order.
 constexpr std::size_t kLinesAhead = 3;
 constexpr std::size_t kRingSize = 4;  // room for them, a power of two for cheap indexes
 static_assert(kLinesAhead <= kRingSize && std::has_single_bit(kRingSize));
 
 // A record line of the narrow layout has about 70 characters; a log of many short lines (or
-// a log still growing) only makes the station vector grow later, as it would without this.
+// a log still growing) only makes the station table grow later, as it would without this.
 constexpr std::size_t kShortestUsualLine = 64;
-// Beyond this the vector grows as it needs: the room asked for is only address space until a
-// station is written into it, but a log that large should not ask for all of it at once.
+// Beyond this the table grows as it needs: a log that large should not ask for all of its
+// memory at once.
 constexpr std::size_t kMostStationsReserved = std::size_t{1} << 22;
 
 // A line read ahead of its turn.

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <limits>
 #include <new>
-#include <vector>
+#include <span>
 
 namespace telvor {
 
@@ -74,7 +74,7 @@ std::uint64_t distance(Count from, Count to) {
   return static_cast<std::uint64_t>(from) - static_cast<std::uint64_t>(to);
 }
 
-OrderRanges orderRanges(const std::vector<StationRecord>& stations, bool rankByQsos) {
+OrderRanges orderRanges(std::span<const StationRecord> stations, bool rankByQsos) {
   OrderRanges ranges;
   ranges.rankByQsos = rankByQsos;
   if (stations.empty()) return ranges;
@@ -141,91 +141,166 @@ constexpr int kDigitBits = 11;
 constexpr int kMostPasses = 3;  // counts of up to 33 bits are sorted in counting passes
 
 // Sorts the entries by their counts alone, stably, in counting passes of 11 bits each, with
-// spare as the room to move them into.
-void sortByCounts(std::vector<OrderEntry>& entries, std::vector<OrderEntry>& spare, int bits) {
+// spare as the room to move them into; gives the room the entries ended in.
+OrderEntry* sortByCounts(OrderEntry* entries, OrderEntry* spare, std::size_t count, int bits) {
   constexpr std::size_t kDigits = std::size_t{1} << kDigitBits;
   constexpr std::uint64_t kDigitMask = kDigits - 1;
   const int passes = (bits + kDigitBits - 1) / kDigitBits;
   std::array<std::uint32_t, kDigits> starts;
-  std::vector<OrderEntry>* from = &entries;
-  std::vector<OrderEntry>* to = &spare;
+  OrderEntry* from = entries;
+  OrderEntry* to = spare;
   for (int pass = 0; pass < passes; ++pass) {
     const int shift = pass * kDigitBits;
     starts.fill(0);
-    for (const OrderEntry& entry : *from) ++starts[(entry.counts >> shift) & kDigitMask];
+    for (std::size_t i = 0; i < count; ++i) ++starts[(from[i].counts >> shift) & kDigitMask];
     std::uint32_t start = 0;
     for (std::uint32_t& digitStart : starts) {
-      const std::uint32_t count = digitStart;
+      const std::uint32_t digitCount = digitStart;
       digitStart = start;
-      start += count;
+      start += digitCount;
     }
-    for (const OrderEntry& entry : *from)
-      (*to)[starts[(entry.counts >> shift) & kDigitMask]++] = entry;
+    for (std::size_t i = 0; i < count; ++i)
+      to[starts[(from[i].counts >> shift) & kDigitMask]++] = from[i];
     std::swap(from, to);
   }
-  if (from != &entries) entries.swap(spare);
+  return from;
 }
 
-// The stations in the order of their entries, each moved once along the cycles of the
-// permutation; every position of the entries is spent.
-void applyOrder(std::vector<StationRecord>& stations, std::vector<OrderEntry>& entries) {
-  for (std::size_t start = 0; start < entries.size(); ++start) {
-    if (entries[start].position == start) continue;
-    StationRecord first = stations[start];
-    std::size_t place = start;
-    for (;;) {
-      const std::size_t from = entries[place].position;
-      entries[place].position = static_cast<std::uint32_t>(place);
-      if (from == start) {
-        stations[place] = first;
-        break;
-      }
-      stations[place] = stations[from];
-      place = from;
-    }
+// Moves the stations to the front of the table's places, in the order of their places, and
+// gives back the memory of the free places after them.
+std::span<StationRecord> packStations(StationTable& table) {
+  StationRecord* const places = table.places.items;
+  std::size_t used = 0;
+  for (std::size_t slot = 0; slot < table.places.capacity; ++slot) {
+    if (table.tags.items[slot] == 0) continue;
+    if (slot != used) places[used] = places[slot];
+    ++used;
+  }
+  releasePagesAfter(places, table.places.capacity * sizeof(StationRecord),
+                    used * sizeof(StationRecord));
+  table.tags = {};
+  return {places, used};
+}
+
+// Stations equal in counts and order key, by call: the first eight characters packed in
+// callStart, and the whole calls where those are equal.
+bool callBefore(const OrderEntry& a, const OrderEntry& b, const StationRecord* stations) {
+  if (a.callStart != b.callStart) return a.callStart < b.callStart;
+  return std::strcmp(stations[a.position].call, stations[b.position].call) < 0;
+}
+
+// Up to this many entries are sorted by inserting each where it belongs.
+constexpr std::ptrdiff_t kFewEntries = 24;
+
+void sortFewByCall(OrderEntry* first, OrderEntry* last, const StationRecord* stations) {
+  for (OrderEntry* next = first + 1; next < last; ++next) {
+    const OrderEntry entry = *next;
+    OrderEntry* place = next;
+    for (; place != first && callBefore(entry, place[-1], stations); --place) *place = place[-1];
+    *place = entry;
   }
 }
+
+// Sorts entries of equal counts and order key by call: by the characters of callStart from the
+// first one on, each in a counting pass, until the groups are few enough to sort by inserting.
+// The calls of such entries share their prefix and call area as a rule, and a character that
+// all of them share costs one pass of reading only. scratch has room for all the entries.
+void sortByCall(OrderEntry* first, OrderEntry* last, OrderEntry* scratch, int character,
+                const StationRecord* stations) {
+  const auto size = static_cast<std::size_t>(last - first);
+  for (; last - first > kFewEntries && character < 8; ++character) {
+    const int shift = 56 - 8 * character;
+    std::array<std::uint32_t, 256> counts{};
+    for (const OrderEntry* entry = first; entry != last; ++entry)
+      ++counts[(entry->callStart >> shift) & 0xFF];
+    if (counts[(first->callStart >> shift) & 0xFF] == size) continue;
+    std::array<std::uint32_t, 256> starts;
+    std::uint32_t start = 0;
+    for (std::size_t digit = 0; digit < counts.size(); ++digit) {
+      starts[digit] = start;
+      start += counts[digit];
+    }
+    for (const OrderEntry* entry = first; entry != last; ++entry)
+      scratch[starts[(entry->callStart >> shift) & 0xFF]++] = *entry;
+    std::copy(scratch, scratch + size, first);
+    OrderEntry* group = first;
+    for (const std::uint32_t groupSize : counts) {
+      if (groupSize > 1) sortByCall(group, group + groupSize, scratch, character + 1, stations);
+      group += groupSize;
+    }
+    return;
+  }
+  if (last - first <= kFewEntries) {
+    sortFewByCall(first, last, stations);
+  } else {
+    // The first eight characters of all of them are the same: their whole calls decide.
+    std::sort(first, last, [stations](const OrderEntry& a, const OrderEntry& b) {
+      return callBefore(a, b, stations);
+    });
+  }
+}
+
+// How many stations ahead of its copy the memory is asked for a station: enough for the misses
+// of the stations in between to overlap.
+constexpr std::size_t kCopyAhead = 16;
 
 }  // namespace
 
-std::vector<StationRecord> orderStations(StationTable table, bool rankByQsos) {
-  std::vector<StationRecord> stations = std::move(table.stations);
-  std::vector<StationSlot>().swap(table.slots);
+StationList orderStations(StationTable table, bool rankByQsos) {
+  const std::span<StationRecord> stations = packStations(table);
+  const std::size_t count = stations.size();
   const OrderRanges ranges = orderRanges(stations, rankByQsos);
   const bool counted = ranges.bits <= kMostPasses * kDigitBits;
-  std::vector<OrderEntry> entries;
-  std::vector<OrderEntry> spare;
-  try {
-    if (!stationMemoryGranted()) throw std::bad_alloc();
-    entries.resize(stations.size());
-    if (counted) spare.resize(stations.size());
-  } catch (const std::bad_alloc&) {
-    // No room for the entries: the stations are sorted in place, by the same entries.
+  // Without room for the entries or for the list, the stations are sorted where they stand,
+  // by the same entries, and the table's places become the list.
+  const auto sortInPlace = [&] {
     std::sort(stations.begin(), stations.end(),
               [&ranges](const StationRecord& a, const StationRecord& b) {
                 return before(orderEntry(a, ranges, 0), a.call, orderEntry(b, ranges, 0), b.call);
               });
-    return stations;
-  }
-  for (std::size_t i = 0; i < stations.size(); ++i)
-    entries[i] = orderEntry(stations[i], ranges, static_cast<std::uint32_t>(i));
+    return StationList{std::move(table.places), count};
+  };
+  PageArray<OrderEntry> entries;
+  PageArray<OrderEntry> spare;
+  if (!stationMemoryGranted() || !allocatePageArray(entries, count) ||
+      (counted && !allocatePageArray(spare, count)))
+    return sortInPlace();
+  for (std::size_t i = 0; i < count; ++i)
+    entries.items[i] = orderEntry(stations[i], ranges, static_cast<std::uint32_t>(i));
   const auto entryBefore = [&stations](const OrderEntry& a, const OrderEntry& b) {
     return before(a, stations[a.position].call, b, stations[b.position].call);
   };
+  OrderEntry* sorted = entries.items;
   if (counted) {
-    sortByCounts(entries, spare, ranges.bits);
-    // Stations of equal counts and order key stand together now, a few at a time.
-    for (auto run = entries.begin(); run != entries.end();) {
-      auto end = run + 1;
-      while (end != entries.end() && end->counts == run->counts) ++end;
-      if (end - run > 1) std::sort(run, end, entryBefore);
-      run = end;
+    sorted = sortByCounts(entries.items, spare.items, count, ranges.bits);
+    OrderEntry* const scratch = sorted == entries.items ? spare.items : entries.items;
+    // Stations of equal counts and order key stand together now.
+    OrderEntry* const end = sorted + count;
+    for (OrderEntry* run = sorted; run != end;) {
+      OrderEntry* runEnd = run + 1;
+      while (runEnd != end && runEnd->counts == run->counts) ++runEnd;
+      if (runEnd - run > 1) sortByCall(run, runEnd, scratch, 0, stations.data());
+      run = runEnd;
     }
+    if (sorted != entries.items) std::swap(entries, spare);
+    spare = {};
   } else {
-    std::sort(entries.begin(), entries.end(), entryBefore);
+    std::sort(entries.items, entries.items + count, entryBefore);
   }
-  applyOrder(stations, entries);
-  return stations;
+  StationList ordered;
+  if (!allocatePageArray(ordered.records, count)) {
+    entries = {};
+    return sortInPlace();
+  }
+  // Each station copied once into its place in the list; the list is written in order, and
+  // the stations are asked for a few ahead, so that their misses overlap.
+  for (std::size_t i = 0; i < count; ++i) {
+    if (i + kCopyAhead < count) prefetchMemory(&stations[entries.items[i + kCopyAhead].position]);
+    ordered.records.items[i] = stations[entries.items[i].position];
+  }
+  ordered.count = count;
+  table.places = {};
+  return ordered;
 }
 
 }  // namespace telvor

@@ -2,7 +2,6 @@
 #pragma once
 
 #include <cstdint>
-#include <vector>
 
 #include "model/records.h"
 #include "model/run_settings.h"
@@ -22,7 +21,8 @@ std::int16_t computeOrderKey(const char* call, const RunSettings& settings);
 // The stations of the table in report order, once the last QSO is checked: more bands (or
 // QSOs, rankByQsos) first, then more of the other count, then the lower order key, then the
 // call (as strcmp compares them, unsigned characters, a call that begins another first). The
-// table's index goes first, so that its memory is free for the sort.
-std::vector<StationRecord> orderStations(StationTable table, bool rankByQsos);
+// table's free places go first, so that their memory is free for the sort; the stations are
+// then copied once into a list of their own in report order, and the table goes.
+StationList orderStations(StationTable table, bool rankByQsos);
 
 }  // namespace telvor

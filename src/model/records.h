@@ -40,6 +40,9 @@ struct alignas(64) StationRecord {
   bool onCheckList = false;
   bool onDataList = false;
   std::int16_t orderKey = 0;
+  // 1 for the first station met in the log, 2 for the next, and so on: the same station's
+  // number wherever its record moves; 0 only for a free place of the station table.
+  std::uint32_t number = 0;
 };
 static_assert(sizeof(StationRecord) == 64, "a station fills its cache line, no more");
 

@@ -4,13 +4,14 @@
 #include <vector>
 
 #include "model/records.h"
+#include "model/station_table.h"
 
 namespace telvor {
 
 struct RunRecords {
   RunCounters counters;
-  std::vector<StationRecord> stations;  // in report order
-  BandStatsTable bandStats{};           // completed: totals, ratios and shares
+  StationList stations;        // in report order
+  BandStatsTable bandStats{};  // completed: totals, ratios and shares
   TimeChart chart;
   std::vector<FlaggedQso> flagged;  // in log order; filled only with keepFlaggedQsos
 };

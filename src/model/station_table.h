@@ -1,25 +1,20 @@
-// The worked stations while the log is read: one record per reduced call, kept side by side in
-// one vector and found through an open-addressing index keyed by the reduced call. Once the
-// last QSO is checked, the order (log/station_order.h) takes the table and gives back its
-// stations in report order.
+// The worked stations while the log is read: one record per reduced call, each record in its
+// own place of an open-addressing table keyed by the reduced call, so that a look-up touches
+// the cache line of one station and, as a rule, nothing else. Once the last QSO is checked, the
+// order (log/station_order.h) takes the table and gives back its stations in report order.
 #pragma once
 
 #include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <vector>
+#include <new>
+#include <type_traits>
+#include <utility>
 
 #include "model/records.h"
 
 namespace telvor {
-
-// One place of the index: a station's position in the vector plus 1 (0 marks a free place),
-// and the hash of its reduced call, which spares most comparisons of calls.
-struct StationSlot {
-  std::uint32_t hash = 0;
-  std::uint32_t position = 0;
-};
 
 // A reduced call as the table keys it: its characters, NUL-filled to 16 bytes so that two keys
 // compare as two pairs of words, and its hash (callKeyHash of the characters).
@@ -32,7 +27,7 @@ struct CallKey {
 // The hash of the key's characters, as the table keys it.
 inline std::uint32_t callKeyHash(const char (&text)[CallKey::kSize]) {
   // The two words of the key, mixed by multiplication: cheap, and the calls differ in a few
-  // characters only, which the multiplications carry into the high bits the index uses.
+  // characters only, which the multiplications carry into the high bits the table uses.
   std::uint64_t low = 0;
   std::uint64_t high = 0;
   std::memcpy(&low, text, sizeof low);
@@ -44,42 +39,146 @@ inline std::uint32_t callKeyHash(const char (&text)[CallKey::kSize]) {
   return static_cast<std::uint32_t>(hash ^ (hash >> 32));
 }
 
-struct StationTable {
-  std::vector<StationRecord> stations;  // in the order they were first met
-  std::vector<StationSlot> slots;  // the index: a power of two places, at most half of them used
+// The key of a station's reduced call, which is NUL-filled after its end as a key is.
+inline CallKey stationKey(const char (&call)[kCallSize]) {
+  static_assert(CallKey::kSize >= kCallSize);
+  CallKey key;
+  std::memcpy(key.text, call, kCallSize);
+  key.hash = callKeyHash(key.text);
+  return key;
+}
+
+// Zero-filled memory of whole pages from the kernel, for the large arrays of the stations. A
+// block of 2 MiB or more is asked to be backed by huge pages: a table of many stations is far
+// larger than what the processor's address caches cover, and each look-up would wait for the
+// address of its page as well as for its station. Where the kernel does not offer them the
+// block has small pages, as any memory. Null when the memory cannot be had.
+void* allocatePages(std::size_t bytes);
+// Gives the block back; bytes as it was asked for.
+void releasePages(void* base, std::size_t bytes);
+// Gives back the whole pages of the block past its first `kept` bytes.
+void releasePagesAfter(void* base, std::size_t bytes, std::size_t kept);
+
+// An array of records in such a block, owning it. A copy copies the records (and throws
+// std::bad_alloc when the memory cannot be had, as a vector does).
+template <typename Item>
+struct PageArray {
+  static_assert(std::is_trivially_copyable_v<Item>);
+
+  Item* items = nullptr;
+  std::size_t capacity = 0;  // of items, as the block was asked for
+
+  PageArray() = default;
+  PageArray(PageArray&& other) noexcept
+      : items(std::exchange(other.items, nullptr)), capacity(std::exchange(other.capacity, 0)) {}
+  PageArray& operator=(PageArray&& other) noexcept {
+    PageArray gone(std::move(*this));
+    items = std::exchange(other.items, nullptr);
+    capacity = std::exchange(other.capacity, 0);
+    return *this;
+  }
+  PageArray(const PageArray& other) : capacity(other.capacity) {
+    if (capacity == 0) return;
+    items = static_cast<Item*>(allocatePages(capacity * sizeof(Item)));
+    if (items == nullptr) throw std::bad_alloc();
+    std::memcpy(static_cast<void*>(items), other.items, capacity * sizeof(Item));
+  }
+  PageArray& operator=(const PageArray& other) {
+    if (this != &other) *this = PageArray(other);
+    return *this;
+  }
+  ~PageArray() {
+    if (items != nullptr) releasePages(items, capacity * sizeof(Item));
+  }
 };
 
-// Where a reduced call stands in the index, or would stand: from findStation for addStation.
+// Room for this many zero-filled items; false, and the array as it was, when the memory cannot
+// be had.
+template <typename Item>
+bool allocatePageArray(PageArray<Item>& array, std::size_t capacity) {
+  if (capacity > static_cast<std::size_t>(-1) / sizeof(Item) / 2) return false;
+  PageArray<Item> made;
+  if (capacity > 0) {
+    made.items = static_cast<Item*>(allocatePages(capacity * sizeof(Item)));
+    if (made.items == nullptr) return false;
+  }
+  made.capacity = capacity;
+  array = std::move(made);
+  return true;
+}
+
+// The stations of a whole log, in report order: the reports walk them.
+struct StationList {
+  PageArray<StationRecord> records;
+  std::size_t count = 0;
+
+  StationRecord* begin() { return records.items; }
+  StationRecord* end() { return records.items + count; }
+  const StationRecord* begin() const { return records.items; }
+  const StationRecord* end() const { return records.items + count; }
+  StationRecord* data() { return records.items; }
+  const StationRecord* data() const { return records.items; }
+  std::size_t size() const { return count; }
+  bool empty() const { return count == 0; }
+  StationRecord& operator[](std::size_t i) { return records.items[i]; }
+  const StationRecord& operator[](std::size_t i) const { return records.items[i]; }
+};
+
+struct StationTable {
+  // A power of two of places (or none before the first station). Each reduced call has its first
+  // place from the top bits of its hash and stands there or in the next free place after it. At
+  // least an eighth of the places are free.
+  PageArray<StationRecord> places;
+  // One byte per place, side by side, so that the places a look-up passes over cost no memory
+  // of their own: 0 for a free place, else stationTag of the station's hash.
+  PageArray<std::uint8_t> tags;
+  std::size_t count = 0;  // stations in the table, each numbered in the order it was met
+  int homeShift = 32;     // the first place of a hash: hash >> homeShift
+};
+
+// The tag of a station's place: the low bits of its hash (the place comes from the top ones).
+inline std::uint8_t stationTag(std::uint32_t hash) {
+  return static_cast<std::uint8_t>(0x80u | (hash & 0x7Fu));
+}
+
+// Where a reduced call stands in the table, or would stand: from findStation for addStation.
 struct StationLookup {
   std::size_t slot = 0;
-  std::uint32_t hash = 0;
 };
 
-// The first index place a hash is looked for in, of slotCount (a power of two) places.
-inline std::size_t stationFirstSlot(std::uint32_t hash, std::size_t slotCount) {
-  // Fibonacci hashing spreads the hash over the places whatever its low bits.
-  return static_cast<std::size_t>((static_cast<std::uint64_t>(hash) * 0x9E3779B97F4A7C15ull) >>
-                                  32) &
-         (slotCount - 1);
+// The first place a hash is looked for in, of a table with places.
+inline std::size_t stationHome(const StationTable& table, std::uint32_t hash) {
+  // The top bits of the hash: a table twice as large puts each station at about twice its old
+  // place, so that growing it writes the stations nearly in order.
+  return static_cast<std::size_t>(hash >> table.homeShift);
+}
+
+// The place of this key: the first place from its first one whose tag is the key's, or the
+// free place after them. Only the first is checked against the key here.
+inline std::size_t firstCandidate(const StationTable& table, std::size_t slot, std::uint8_t tag) {
+  const std::size_t mask = table.places.capacity - 1;
+  for (;; slot = (slot + 1) & mask) {
+    const std::uint8_t placeTag = table.tags.items[slot];
+    if (placeTag == 0 || placeTag == tag) return slot;
+  }
 }
 
 // The station of this reduced call, or none; lookup tells addStation where a new one goes.
 inline StationRecord* findStation(StationTable& table, const CallKey& key, StationLookup& lookup) {
   static_assert(CallKey::kSize >= kCallSize);
-  lookup.hash = key.hash;
   lookup.slot = 0;
-  if (table.slots.empty()) return nullptr;
-  const std::size_t mask = table.slots.size() - 1;
-  std::size_t slot = stationFirstSlot(key.hash, table.slots.size());
+  if (table.places.capacity == 0) return nullptr;
+  const std::size_t mask = table.places.capacity - 1;
+  const std::uint8_t tag = stationTag(key.hash);
+  std::size_t slot = stationHome(table, key.hash);
   for (;; slot = (slot + 1) & mask) {
-    const StationSlot& place = table.slots[slot];
-    if (place.position == 0) break;
-    if (place.hash != key.hash) continue;
-    StationRecord& station = table.stations[place.position - 1];
+    slot = firstCandidate(table, slot, tag);
+    if (table.tags.items[slot] == 0) break;
+    StationRecord& place = table.places.items[slot];
     // A station's call is NUL-filled after its end, as the key is: equal bytes, equal calls.
-    if (std::memcmp(station.call, key.text, kCallSize) == 0) {
+    if (std::memcmp(place.call, key.text, kCallSize) == 0) {
       lookup.slot = slot;
-      return &station;
+      return &place;
     }
   }
   lookup.slot = slot;
@@ -88,17 +187,19 @@ inline StationRecord* findStation(StationTable& table, const CallKey& key, Stati
 
 // A new station, right after findStation gave none for its key: the logged call (the call
 // field, at most 10 characters are kept) and the reduced call of the key. None when memory is
-// exhausted, and then the table is as it was. Stations move when the vector grows.
+// exhausted, and then the table is as it was. Stations move when the table grows.
 StationRecord* addStation(StationTable& table, const StationLookup& lookup, const char* loggedCall,
                           const CallKey& key, std::int16_t orderKey);
 
-// Room for this many stations at once, so that the vector need not grow (and copy itself)
-// while the log is read. Only a hint: when the memory cannot be had, nothing changes.
+// An empty table made large enough for this many stations at once, so that it need not grow
+// (and move its stations) while the log is read. Only a hint: when the memory cannot be had, or
+// the table has places already, nothing changes.
 void reserveStations(StationTable& table, std::size_t stations);
 
-// Asks the memory ahead of a look-up for what it will touch, in two steps: the index place of
-// the key a few QSOs before its look-up, and once that place has come in, the station it names.
-// With many stations the table is far larger than the caches. Only hints: nothing changes.
+// Asks the memory ahead of a look-up for what it will touch, in two steps: a few QSOs before
+// its look-up, the tags from the key's first place on and that place's station, where a station
+// stands as a rule; once the tags have come in, the station of the first place they name. With
+// many stations the table is far larger than the caches. Only hints: nothing changes.
 // Always inline, down to the caller's loop: g++ counts a function that only prefetches as one
 // without effects, and drops every call of it that it has not inlined early.
 [[gnu::always_inline]] inline void prefetchMemory(const void* address) {
@@ -108,20 +209,17 @@ void reserveStations(StationTable& table, std::size_t stations);
   (void)address;
 #endif
 }
-[[gnu::always_inline]] inline void prefetchIndexPlace(const StationTable& table,
-                                                      const CallKey& key) {
-  if (!table.slots.empty())
-    prefetchMemory(&table.slots[stationFirstSlot(key.hash, table.slots.size())]);
+[[gnu::always_inline]] inline void prefetchStationPlace(const StationTable& table,
+                                                        const CallKey& key) {
+  if (table.places.capacity == 0) return;
+  const std::size_t home = stationHome(table, key.hash);
+  prefetchMemory(table.tags.items + home);
+  prefetchMemory(table.places.items + home);
 }
 [[gnu::always_inline]] inline void prefetchStation(const StationTable& table, const CallKey& key) {
-  if (table.slots.empty()) return;
-  const StationSlot& place = table.slots[stationFirstSlot(key.hash, table.slots.size())];
-  // A third of the QSOs of a log or so bring a new station, whose place is free: then the first
-  // station is asked for instead, worked out without a branch that would be mispredicted.
-  const std::size_t position = place.position;
-  const std::size_t named = std::size_t{position != 0} & std::size_t{place.hash == key.hash} &
-                            std::size_t{position <= table.stations.size()};
-  prefetchMemory(table.stations.data() + ((position - 1) & (0 - named)));
+  if (table.places.capacity == 0) return;
+  const std::size_t home = stationHome(table, key.hash);
+  prefetchMemory(table.places.items + firstCandidate(table, home, stationTag(key.hash)));
 }
 
 // A way for tests to make the stations' memory fail: while the hook returns false, no station

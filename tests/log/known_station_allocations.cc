@@ -54,7 +54,7 @@ TEST(KnownStation, QsoAllocatesNothing) {
   }
   testing::internal::GetCapturedStdout();
   EXPECT_EQ(allocations, 0);
-  EXPECT_EQ(checked.stations.stations.size(), 5u);
+  EXPECT_EQ(checked.stations.count, 5u);
 }
 
 }  // namespace

@@ -66,7 +66,7 @@ class QsoCheck : public testing::Test {
     return calls;
   }
 
-  std::size_t stations() const { return checked.stations.stations.size(); }
+  std::size_t stations() const { return checked.stations.count; }
 
   bool nothingCounted() const {
     for (const BandStats& stats : bandStats)

@@ -121,7 +121,7 @@ struct ReadRun {
     return findStation(checked.stations, reduceCall(callField(reducedCall).text), lookup) !=
            nullptr;
   }
-  std::size_t stations() const { return checked.stations.stations.size(); }
+  std::size_t stations() const { return checked.stations.count; }
 };
 
 RunSettings quietSettings() {

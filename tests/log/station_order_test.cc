@@ -66,12 +66,30 @@ std::vector<std::string> callsOf(std::span<const StationRecord> stations) {
   return calls;
 }
 
+// A table of these stations, met in the order given, each with its counts and key.
+StationTable tableOf(std::span<const StationRecord> stations) {
+  StationTable table;
+  for (const StationRecord& s : stations) {
+    const CallKey key = stationKey(s.call);
+    StationLookup lookup;
+    EXPECT_EQ(findStation(table, key, lookup), nullptr) << s.call << " twice";
+    StationRecord* added = addStation(table, lookup, s.loggedCall, key, s.orderKey);
+    if (added == nullptr) {
+      ADD_FAILURE() << "no room for " << s.call;
+      continue;
+    }
+    const std::uint32_t number = added->number;
+    *added = s;
+    added->number = number;
+  }
+  return table;
+}
+
 // The two stations in report order, from a table that met them the other way round.
 std::vector<std::string> orderOfTwo(const StationRecord& first, const StationRecord& second,
                                     bool rankByQsos) {
-  StationTable table;
-  table.stations = {second, first};
-  return callsOf(orderStations(std::move(table), rankByQsos));
+  const StationRecord met[] = {second, first};
+  return callsOf(orderStations(tableOf(met), rankByQsos));
 }
 
 TEST(OrderStations, CountsThenKeyThenCall) {
@@ -175,14 +193,12 @@ std::string firstDisorderInRandomLogs() {
     if (log % 2 == 1) {
       // Without memory for the sort's own entries the stations are sorted in place instead.
       setStationAllocationHook([] { return false; });
-      const std::vector<StationRecord> inPlace =
-          orderStations(checked.stations, settings.rankByQsos);
+      const StationList inPlace = orderStations(checked.stations, settings.rankByQsos);
       setStationAllocationHook(nullptr);
       const auto expected = referenceOrder(inPlace, settings.rankByQsos);
       if (callsOf(inPlace) != expected) return where + "ordered in place: " + describe(inPlace);
     }
-    const std::vector<StationRecord> ordered =
-        orderStations(std::move(checked.stations), settings.rankByQsos);
+    const StationList ordered = orderStations(std::move(checked.stations), settings.rankByQsos);
     const auto expected = referenceOrder(ordered, settings.rankByQsos);
     if (callsOf(ordered) != expected) return where + "ordered: " + describe(ordered);
     for (const StationRecord& s : ordered) {
@@ -218,20 +234,43 @@ TEST(StationOrder, WideCountsAndNegativeKeysKeepTheOrder) {
   for (const bool rankByQsos : {false, true}) {
     // The largest count let in: small ones, then past the counting passes, then past 64 bits.
     for (const Count largest : {Count{1000}, Count{1} << 40, Count{1} << 62}) {
-      StationTable table;
-      for (const Station& s : stations) {
-        if (s.qsos > largest) continue;
-        StationRecord& station = table.stations.emplace_back();
-        std::strncpy(station.call, s.call, kCallSize - 1);
-        station.bandCount = s.bands;
-        station.qsoCount = s.qsos;
-        station.orderKey = s.key;
-      }
-      const auto expected = referenceOrder(table.stations, rankByQsos);
-      EXPECT_EQ(callsOf(orderStations(std::move(table), rankByQsos)), expected)
+      std::vector<StationRecord> met;
+      for (const Station& s : stations)
+        if (s.qsos <= largest) met.push_back(station(s.call, s.bands, s.qsos, s.key));
+      const auto expected = referenceOrder(met, rankByQsos);
+      EXPECT_EQ(callsOf(orderStations(tableOf(met), rankByQsos)), expected)
           << "by QSOs " << rankByQsos << ", counts up to " << largest;
     }
   }
+}
+
+// Many stations in a few groups equal in counts and order key, so that within a group only the
+// calls order them: calls of every length, sharing their first characters or not, with bytes
+// above 127, and many whose first eight characters are the same.
+TEST(StationOrder, StationsEqualButForTheCallStandInCallOrder) {
+  std::mt19937 random(7);
+  const char alphabet[] = {'A', 'B', 'Z', '0', '1', '/', '\x7F', '\xC0', '\xFF'};
+  const auto letters = [&](std::size_t count) {
+    std::string text;
+    for (std::size_t i = 0; i < count; ++i) text += alphabet[random() % std::size(alphabet)];
+    return text;
+  };
+  std::vector<std::string> calls;
+  for (int i = 0; i < 2000; ++i) calls.push_back(letters(1 + random() % 10));
+  for (int i = 0; i < 300; ++i) calls.push_back("JA1ABCDE" + letters(random() % 3));
+  std::sort(calls.begin(), calls.end());
+  calls.erase(std::unique(calls.begin(), calls.end()), calls.end());
+  std::shuffle(calls.begin(), calls.end(), random);
+  std::vector<StationRecord> met;
+  for (const std::string& call : calls) {
+    // The calls that begin alike all in one group.
+    const bool alike = call.rfind("JA1ABCDE", 0) == 0;
+    met.push_back(station(call.c_str(), alike ? 2 : 1 + Count(random() % 2),
+                          alike ? 3 : 3 + Count(random() % 2), 7));
+  }
+  for (const bool rankByQsos : {false, true})
+    EXPECT_EQ(callsOf(orderStations(tableOf(met), rankByQsos)), referenceOrder(met, rankByQsos))
+        << "by QSOs " << rankByQsos;
 }
 
 TEST(StationOrder, OrderedOnceEqualsAPlainSortOfCountsKeyAndCall) {
