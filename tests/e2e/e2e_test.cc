@@ -18,6 +18,7 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -25,6 +26,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <optional>
 #include <sstream>
@@ -333,6 +335,116 @@ TEST(StandardOutput, APipeGetsNoLineCounter) {
   EXPECT_EQ(run.status, 0) << run.describe();
   EXPECT_EQ(run.out, readFile(cases / "expect" / "stdout").value_or("<missing>"));
   EXPECT_EQ(run.out.find("Data read"), std::string::npos);
+}
+
+// A narrow-layout log whose first station is worked `dupes` times more on 7 MHz: a DUPE!!
+// line each, far more console text than one buffer holds.
+std::string LogOfManyDupes(int dupes) {
+  const auto record = [](const char* call, const char* band) {
+    std::string line(70, ' ');
+    line.replace(8, 4, "2105");
+    line.replace(13, std::strlen(call), call);
+    line.replace(54, 2, "12");
+    line.replace(62 - std::strlen(band), std::strlen(band), band);
+    line.replace(64, 2, "CW");
+    line.replace(68, 1, "1");
+    return line + "\r\n";
+  };
+  std::string log = std::string(71, 'H') + "\r\n" + record("JA1ABC", "7");
+  for (int i = 0; i < dupes; ++i) log += record("JA1ABC", "7");
+  return log + record("JA1ABC", "14") + record("JA2XYZ", "14");
+}
+
+// Standard output goes out in writes of the console's whole buffer (64 KiB or more), and only
+// where the console must show what it holds is less written at once: the question of an
+// existing report before its key is read, the text before a diagnostic, the end of the run.
+// Standard output and standard error are one socket of packets here, which keeps every write
+// a packet of its own and in order.
+TEST(StandardOutput, WrittenInWholeBuffersAndFlushedBeforeAQuestionADiagnosticAndTheEnd) {
+  constexpr std::size_t kLeastBuffer = 64 * 1024;
+  // The same run twice, once with both streams in one socket and once as usual.
+  TempFolder work("e2e-buffer");
+  TempFolder plain("e2e-buffer-plain");
+  ASSERT_TRUE(work.ok() && plain.ok());
+  for (const fs::path& folder : {work.path(), plain.path()}) {
+    ASSERT_TRUE(telvor::support::writeFile(folder / "contest.txt", LogOfManyDupes(4000)));
+    ASSERT_TRUE(telvor::support::writeFile(folder / "contest.mbc", "an old list\n"));
+    fs::create_directory(folder / "contest.ifo");  // no regular file: refused, with a diagnostic
+  }
+  ASSERT_TRUE(telvor::support::writeFile(plain.path() / "answer", "U"));
+  const ProcessResult expected = RunTelvor(plain.path(), {"contest"}, plain.path() / "answer");
+
+  int ends[2];
+  ASSERT_EQ(socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, ends), 0);
+  std::vector<std::string> packets;
+  const auto drain = [&](int flags) {
+    std::vector<char> packet(4 << 20);
+    for (;;) {
+      const ssize_t got = recv(ends[0], packet.data(), packet.size(), flags);
+      if (got <= 0) return;
+      packets.emplace_back(packet.data(), static_cast<std::size_t>(got));
+    }
+  };
+  ProcessSpec spec;
+  spec.program = TELVOR_BINARY;
+  spec.args = {"contest"};
+  spec.env = telvor::support::pinnedEnvironment();
+  spec.folder = work.path().string();
+  spec.input = "U";
+  spec.outputFd = ends[1];
+  spec.timeout = kRunTimeout;
+  spec.inChild = [] { dup2(STDOUT_FILENO, STDERR_FILENO); };
+  spec.whileRunning = [&](pid_t) { drain(MSG_DONTWAIT); };
+  const ProcessResult run = telvor::support::runProcess(spec);
+  close(ends[1]);
+  drain(0);
+  close(ends[0]);
+  ASSERT_TRUE(RunFinished(run));
+  EXPECT_EQ(run.status, 255) << run.describe();  // the .ifo failed
+  EXPECT_EQ(expected.status, 255) << expected.describe();
+
+  // "...はすでに存在しています。\nＵ：上書き　Ａ：追加　Ｎ：非更新 : " in CP932.
+  const std::string question = "\x82\xcd\x82\xb7\x82\xc5\x82\xc9\x91\xb6\x8d\xdd";
+  const std::string questionEnd = " : ";
+  const auto tail = [](const std::string& text) {
+    return "..." + Escape(text, text.size() > 80 ? text.size() - 80 : 0, text.size());
+  };
+  std::string console;
+  std::string diagnostics;
+  std::size_t wholeBuffers = 0;
+  std::size_t questionsShown = 0;
+  for (std::size_t i = 0; i < packets.size(); ++i) {
+    const std::string& packet = packets[i];
+    if (packet.rfind("telvor: ", 0) == 0) {
+      diagnostics += packet;
+      // Everything the console printed before the failure is out before its diagnostic.
+      EXPECT_TRUE(console.size() >= 8 && console.compare(console.size() - 8, 8, "failed.\n") == 0)
+          << "before the diagnostic: " << tail(console);
+      continue;
+    }
+    console += packet;
+    const bool last = i + 1 == packets.size();
+    const bool beforeDiagnostic = !last && packets[i + 1].rfind("telvor: ", 0) == 0;
+    const bool endsAQuestion =
+        packet.find(question) != std::string::npos && packet.size() >= questionEnd.size() &&
+        packet.compare(packet.size() - questionEnd.size(), questionEnd.size(), questionEnd) == 0;
+    if (packet.size() >= kLeastBuffer) ++wholeBuffers;
+    else if (endsAQuestion) ++questionsShown;
+    else
+      EXPECT_TRUE(last || beforeDiagnostic)
+          << "a write of " << packet.size() << " bytes, neither a whole buffer nor before a "
+          << "question, a diagnostic or the end: " << tail(packet);
+  }
+  EXPECT_EQ(questionsShown, 1u);
+  EXPECT_GE(wholeBuffers, 2u);
+  EXPECT_TRUE(console == expected.out) << Mismatch("console", expected.out, console);
+  // The last line of the run, out at its end.
+  const std::string lastLine = "Writing .tch file... Done.\n";
+  EXPECT_TRUE(console.size() > lastLine.size() &&
+              console.compare(console.size() - lastLine.size(), lastLine.size(), lastLine) == 0)
+      << "the console ends " << tail(console);
+  EXPECT_EQ(diagnostics, expected.err);
+  EXPECT_NE(readFile(work.path() / "contest.mbc").value_or(""), "an old list\n");
 }
 
 // ------------------------------------------------------------------ whole logs
