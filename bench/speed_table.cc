@@ -1,34 +1,51 @@
-// Whole runs of the real program on generated logs, beside `wc -l` on the same file: the
-// table of the README. Every run is the default one with all four reports and "-!", its
-// standard output to /dev/null; the time of each is the best of several runs, measured from
-// the start of the process to its end, and the memory is the program's peak resident size.
+// Whole runs of the real program on generated logs, side by side with `wc -l` on the same file:
+// the README's speed table. Every run is the default one with all four reports and "-!", its
+// standard input and output on /dev/null; its time is measured from the start of the process to
+// its end, its memory is its peak resident size.
 //
-// telvor_speed [PROGRAM] [ROUNDS] [FOLDER] [OTHER] (an empty PROGRAM: the one built beside it):
-// the logs and reports go into a new folder inside FOLDER (default /tmp). Every report is put
-// on the disk before it replaces the old one, so the file system counts: on a disk the syncs of
-// the four reports take a few milliseconds, on a tmpfs (/dev/shm) next to nothing.
+// telvor_speed [PROGRAM] [ROUNDS] [FOLDERS] [OTHER] (an empty PROGRAM: the one built beside it;
+// ROUNDS: 7 by default): FOLDERS is one folder or several, separated by commas (by default
+// /tmp,/dev/shm); in each a new folder takes the logs and the reports. Every report is put on
+// the disk before it replaces the old one, so the file system counts: on a disk the syncs take
+// their time, on a tmpfs (/dev/shm) next to nothing. The logs have 10,000 to 3,000,000 QSOs,
+// with a third as many stations.
 //
-// With OTHER (another build of the program, say the one before a change), the two run side by
-// side instead of wc -l, one after the other in every round, and the table gives the ratio of
-// PROGRAM's time to OTHER's in each round: its median, and the lowest and highest. A machine
-// whose speed drifts slows both runs of a round alike, so the median ratio holds where the
-// times alone would not.
+// In every round the program and `wc -l` run one after the other on the same log (which of
+// them first alternates, so that neither always finds the caches as the other left them), and
+// the round gives the ratio of the two times. The table shows for each log and folder the median
+// of the rounds and their range, lowest to highest: a machine whose speed drifts slows both runs
+// of a round alike, so the median ratio holds where the times alone would not. After the table:
+// what the disk costs a run beside the tmpfs, the cost of --html at 1,000,000 QSOs (side by side
+// with the run without it) and the size of its page, and the speed goals, each with its figure.
+//
+// With OTHER (another build of the program, say the one before a change), OTHER runs in place
+// of `wc -l` and the ratios are the program's time over OTHER's.
+//
+// A run that does not end with status 0 ends the benchmark with status 1; a goal not met is
+// only shown.
 #include <fcntl.h>
 #include <stdlib.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/utsname.h>
+#include <sys/vfs.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "log_generator.h"
 
 namespace {
+
+constexpr long kTmpfsMagic = 0x01021994;
 
 struct Measured {
   double seconds = 0;  // of the run
@@ -36,7 +53,7 @@ struct Measured {
   bool failed = false;
 };
 
-// Runs the command once, with standard output to /dev/null.
+// Runs the command once, with standard input and output on /dev/null.
 Measured runOnce(const std::vector<std::string>& command) {
   std::vector<char*> argv;
   for (const std::string& argument : command) argv.push_back(const_cast<char*>(argument.c_str()));
@@ -57,28 +74,66 @@ Measured runOnce(const std::vector<std::string>& command) {
   return {took.count(), usage.ru_maxrss, !WIFEXITED(status) || WEXITSTATUS(status) != 0};
 }
 
-// The best time of the runs and the largest peak.
-struct Best {
-  double seconds = 1e9;
-  long peakKib = 0;
-  bool failed = false;
-
-  void add(const Measured& run) {
-    seconds = std::min(seconds, run.seconds);
-    peakKib = std::max(peakKib, run.peakKib);
-    failed = failed || run.failed;
-  }
+// The lowest, the median and the highest of some figures.
+struct Spread {
+  double lowest = 0;
+  double median = 0;
+  double highest = 0;
 };
 
-void removeReports(const std::string& stem) {
-  for (const char* extension : {".mbc", ".mbl", ".ifo", ".tch"}) unlink((stem + extension).c_str());
+Spread spreadOf(std::vector<double> values) {
+  if (values.empty()) return {};
+  std::sort(values.begin(), values.end());
+  const std::size_t middle = values.size() / 2;
+  const double median =
+      values.size() % 2 == 1 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+  return {values.front(), median, values.back()};
 }
 
-// A run of the program on the log, without the reports of the run before: they would bring
-// the overwrite question.
-Measured runProgram(const std::string& program, const std::string& stem) {
-  removeReports(stem);
-  return runOnce({program, stem + ".txt", "-!"});
+// The rounds of two commands side by side: the times of each, and the ratios of the first's
+// time to the second's, round by round.
+struct Pairs {
+  std::vector<double> first;
+  std::vector<double> second;
+  std::vector<double> ratios;
+  long peakKib = 0;  // of the first command
+  bool failed = false;
+};
+
+// Before each run, `before` (the reports of the last run removed: they would bring the
+// overwrite question).
+template <typename Before>
+Pairs runSideBySide(const std::vector<std::string>& first, const std::vector<std::string>& second,
+                    int rounds, Before before) {
+  Pairs pairs;
+  for (int round = 0; round < rounds; ++round) {
+    const bool firstFirst = round % 2 == 0;
+    Measured a;
+    Measured b;
+    if (firstFirst) {
+      before();
+      a = runOnce(first);
+      before();
+      b = runOnce(second);
+    } else {
+      before();
+      b = runOnce(second);
+      before();
+      a = runOnce(first);
+    }
+    pairs.failed = pairs.failed || a.failed || b.failed;
+    pairs.peakKib = std::max(pairs.peakKib, a.peakKib);
+    pairs.first.push_back(a.seconds);
+    pairs.second.push_back(b.seconds);
+    if (a.seconds > 0 && b.seconds > 0) pairs.ratios.push_back(a.seconds / b.seconds);
+  }
+  pairs.failed = pairs.failed || pairs.ratios.empty();
+  return pairs;
+}
+
+void removeReports(const std::string& stem) {
+  for (const char* extension : {".mbc", ".mbl", ".ifo", ".tch", ".html"})
+    unlink((stem + extension).c_str());
 }
 
 std::string absoluteProgram(std::string program) {
@@ -88,10 +143,61 @@ std::string absoluteProgram(std::string program) {
   return program;
 }
 
-double median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  const std::size_t middle = values.size() / 2;
-  return values.size() % 2 == 1 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+struct Folder {
+  std::string parent;  // as given
+  std::string path;    // the new folder inside it
+  bool tmpfs = false;
+};
+
+struct Shape {
+  long records;
+  long stations;
+};
+
+constexpr Shape kShapes[] = {{10'000, 3'333},    {30'000, 10'000},     {100'000, 33'333},
+                             {300'000, 100'000}, {1'000'000, 333'333}, {3'000'000, 1'000'000}};
+
+std::string stemOf(const Folder& folder, const Shape& shape) {
+  return folder.path + "/log_" + std::to_string(shape.records);
+}
+
+bool writeLog(const std::string& path, const std::string& text) {
+  std::FILE* file = std::fopen(path.c_str(), "wb");
+  const bool written =
+      file != nullptr && std::fwrite(text.data(), 1, text.size(), file) == text.size();
+  if (file != nullptr && std::fclose(file) != 0) return false;
+  return written;
+}
+
+// "12,345" for 12345.
+std::string grouped(long value) {
+  const std::string digits = std::to_string(value);
+  std::string text;
+  for (std::size_t i = 0; i < digits.size(); ++i) {
+    if (i > 0 && (digits.size() - i) % 3 == 0) text += ',';
+    text += digits[i];
+  }
+  return text;
+}
+
+// "8.3 (7.9-9.1)": the median of the figures and their range, in milliseconds or as they are.
+std::string withRange(const Spread& spread, double scale, const char* format) {
+  char median[32];
+  char lowest[32];
+  char highest[32];
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat-nonliteral"
+  std::snprintf(median, sizeof median, format, spread.median * scale);
+  std::snprintf(lowest, sizeof lowest, format, spread.lowest * scale);
+  std::snprintf(highest, sizeof highest, format, spread.highest * scale);
+#pragma GCC diagnostic pop
+  return std::string(median) + " (" + lowest + "-" + highest + ")";
+}
+
+// One goal of the issue's: the figure, the bound, and whether the figure keeps it.
+void printGoal(const char* what, double figure, const char* unit, double bound) {
+  std::printf("- %s: %.2f%s (goal: at most %.2f%s) %s\n", what, figure, unit, bound, unit,
+              figure <= bound ? "met" : "NOT MET");
 }
 
 }  // namespace
@@ -100,86 +206,159 @@ int main(int argc, char** argv) {
   const std::string program =
       absoluteProgram(argc > 1 && argv[1][0] != '\0' ? argv[1] : TELVOR_BINARY);
   const int rounds = std::max(1, argc > 2 ? std::atoi(argv[2]) : 7);
-  const std::string parent = argc > 3 ? argv[3] : "/tmp";
+  const std::string folderList = argc > 3 ? argv[3] : "/tmp,/dev/shm";
   const std::string other = argc > 4 ? absoluteProgram(argv[4]) : "";
-  const std::string folderName = parent + "/telvor-speed-XXXXXX";
-  std::vector<char> folderText(folderName.begin(), folderName.end());
-  folderText.push_back('\0');
-  char* folder = folderText.data();
-  if (mkdtemp(folder) == nullptr || chdir(folder) != 0) {
-    std::perror(folder);
-    return 1;
+  const char* const against = other.empty() ? "wc -l" : "other";
+
+  std::vector<Folder> folders;
+  for (std::size_t start = 0; start <= folderList.size();) {
+    const std::size_t end = std::min(folderList.find(',', start), folderList.size());
+    Folder folder;
+    folder.parent = folderList.substr(start, end - start);
+    start = end + 1;
+    if (folder.parent.empty()) continue;
+    std::string name = folder.parent + "/telvor-speed-XXXXXX";
+    if (mkdtemp(name.data()) == nullptr) {
+      std::perror(name.c_str());
+      return 1;
+    }
+    folder.path = name;
+    struct statfs system = {};
+    folder.tmpfs = statfs(folder.path.c_str(), &system) == 0 &&
+                   static_cast<long>(system.f_type) == kTmpfsMagic;
+    folders.push_back(folder);
   }
-  struct Shape {
-    long records;
-    long stations;
-  };
-  const Shape shapes[] = {{30'000, 10'000}, {100'000, 33'333}, {1'000'000, 333'333}};
-  if (other.empty()) {
-    std::printf("in %s\n", parent.c_str());
-    std::printf("%10s %9s %11s %11s %7s %10s %10s\n", "records", "stations", "telvor ms",
-                "wc -l ms", "ratio", "ns/record", "peak MiB");
-  } else {
-    std::printf("in %s, %s against %s, %d rounds side by side\n", parent.c_str(), program.c_str(),
-                other.c_str(), rounds);
-    std::printf("%10s %9s %11s %11s %8s %8s %8s\n", "records", "stations", "telvor ms", "other ms",
-                "median", "lowest", "highest");
-  }
+  if (folders.empty()) return 1;
+
+  const std::time_t now = std::time(nullptr);
+  char date[32];
+  std::strftime(date, sizeof date, "%Y-%m-%d", std::localtime(&now));
+  struct utsname machine = {};
+  uname(&machine);
+  std::printf("%s, %u processors, %s %s; %s, %d rounds side by side with %s\n", date,
+              std::thread::hardware_concurrency(), machine.sysname, machine.release,
+              program.c_str(), rounds, other.empty() ? "wc -l" : other.c_str());
+  std::printf("median of the rounds (lowest-highest); ns a QSO from the median time\n\n");
+  std::printf(
+      "| QSOs | stations | folder | telvor `-!` ms | %s ms | ratio | ns a QSO | peak MiB |\n",
+      other.empty() ? "`wc -l`" : "other");
+  std::printf("|---:|---:|---|---:|---:|---:|---:|---:|\n");
+
+  bool failed = false;
+  // The figures of the goals, from the tmpfs folder (or the last one).
+  const Folder& goalFolder = [&]() -> const Folder& {
+    for (const Folder& folder : folders)
+      if (folder.tmpfs) return folder;
+    return folders.back();
+  }();
+  double ratio1m = 0;
+  double ratio3m = 0;
   double perRecord100k = 0;
   double perRecord1m = 0;
-  bool failed = false;
-  for (const Shape& shape : shapes) {
-    const std::string stem = "log_" + std::to_string(shape.records);
-    const std::string log = stem + ".txt";
+  double peak1m = 0;
+  std::vector<std::vector<double>> medians(folders.size());
+  for (const Shape& shape : kShapes) {
     {
+      // Written before the runs and gone from here during them: a child's peak counts what
+      // this process holds when it forks.
       const std::string text = telvor::bench::generateLog({shape.records, shape.stations, 1});
-      std::FILE* file = std::fopen(log.c_str(), "wb");
-      if (file == nullptr || std::fwrite(text.data(), 1, text.size(), file) != text.size()) {
-        std::perror(log.c_str());
-        return 1;
+      for (const Folder& folder : folders) {
+        const std::string log = stemOf(folder, shape) + ".txt";
+        if (!writeLog(log, text)) {
+          std::perror(log.c_str());
+          return 1;
+        }
       }
-      std::fclose(file);
     }
-    Best run;
-    if (other.empty()) {
-      Best wc;
-      for (int round = 0; round < rounds; ++round) run.add(runProgram(program, stem));
-      for (int round = 0; round < rounds; ++round) wc.add(runOnce({"wc", "-l", log}));
-      failed = failed || run.failed || wc.failed;
-      const double nsPerRecord = run.seconds * 1e9 / static_cast<double>(shape.records);
-      if (shape.records == 100'000) perRecord100k = nsPerRecord;
-      if (shape.records == 1'000'000) perRecord1m = nsPerRecord;
-      std::printf("%10ld %9ld %11.1f %11.1f %7.1f %10.0f %10.1f\n", shape.records, shape.stations,
-                  run.seconds * 1e3, wc.seconds * 1e3, run.seconds / wc.seconds, nsPerRecord,
-                  static_cast<double>(run.peakKib) / 1024.0);
-    } else {
-      Best otherRun;
-      std::vector<double> ratios;
-      for (int round = 0; round < rounds; ++round) {
-        // Which of the two comes first alternates, so that neither always finds the caches
-        // as the other left them.
-        const bool programFirst = round % 2 == 0;
-        const Measured first = runProgram(programFirst ? program : other, stem);
-        const Measured second = runProgram(programFirst ? other : program, stem);
-        const Measured& mine = programFirst ? first : second;
-        const Measured& theirs = programFirst ? second : first;
-        run.add(mine);
-        otherRun.add(theirs);
-        if (mine.seconds > 0 && theirs.seconds > 0) ratios.push_back(mine.seconds / theirs.seconds);
+    for (std::size_t f = 0; f < folders.size(); ++f) {
+      const Folder& folder = folders[f];
+      const std::string stem = stemOf(folder, shape);
+      const std::string log = stem + ".txt";
+      const std::vector<std::string> second = other.empty()
+                                                  ? std::vector<std::string>{"wc", "-l", log}
+                                                  : std::vector<std::string>{other, log, "-!"};
+      const Pairs pairs =
+          runSideBySide({program, log, "-!"}, second, rounds, [&stem] { removeReports(stem); });
+      removeReports(stem);
+      failed = failed || pairs.failed;
+      const Spread mine = spreadOf(pairs.first);
+      const Spread theirs = spreadOf(pairs.second);
+      const Spread ratio = spreadOf(pairs.ratios);
+      const double nsPerRecord = mine.median * 1e9 / static_cast<double>(shape.records);
+      const double peakMib = static_cast<double>(pairs.peakKib) / 1024.0;
+      medians[f].push_back(mine.median);
+      std::printf("| %s | %s | %s%s | %s | %s | %s | %.0f | %.1f |\n",
+                  grouped(shape.records).c_str(), grouped(shape.stations).c_str(),
+                  folder.parent.c_str(), folder.tmpfs ? " (tmpfs)" : "",
+                  withRange(mine, 1e3, "%.1f").c_str(), withRange(theirs, 1e3, "%.1f").c_str(),
+                  withRange(ratio, 1, "%.2f").c_str(), nsPerRecord, peakMib);
+      std::fflush(stdout);
+      if (&folder == &goalFolder) {
+        if (shape.records == 100'000) perRecord100k = nsPerRecord;
+        if (shape.records == 1'000'000) {
+          perRecord1m = nsPerRecord;
+          ratio1m = ratio.median;
+          peak1m = peakMib;
+        }
+        if (shape.records == 3'000'000) ratio3m = ratio.median;
       }
-      failed = failed || run.failed || otherRun.failed || ratios.empty();
-      if (ratios.empty()) continue;
-      std::printf("%10ld %9ld %11.1f %11.1f %8.3f %8.3f %8.3f\n", shape.records, shape.stations,
-                  run.seconds * 1e3, otherRun.seconds * 1e3, median(ratios),
-                  *std::min_element(ratios.begin(), ratios.end()),
-                  *std::max_element(ratios.begin(), ratios.end()));
+      // The largest logs are only kept for the page's runs.
+      if (shape.records != 1'000'000 || &folder != &goalFolder) unlink(log.c_str());
     }
-    removeReports(stem);
   }
-  if (other.empty())
-    std::printf("cost per record, 1,000,000 against 100,000 records: %.2f times\n",
-                perRecord1m / perRecord100k);
-  std::filesystem::remove_all(folder);
+
+  // What a disk costs a run beside a tmpfs: the syncs of the reports and their folder, mostly.
+  for (std::size_t f = 0; f < folders.size(); ++f) {
+    if (folders[f].tmpfs || !goalFolder.tmpfs) continue;
+    const std::size_t g = static_cast<std::size_t>(&goalFolder - folders.data());
+    std::printf("\n%s against %s, the difference of the medians:", folders[f].parent.c_str(),
+                goalFolder.parent.c_str());
+    for (std::size_t s = 0; s < std::size(kShapes); ++s)
+      std::printf("%s %s QSOs %+.1f ms", s == 0 ? "" : ",", grouped(kShapes[s].records).c_str(),
+                  (medians[f][s] - medians[g][s]) * 1e3);
+    std::printf("\n");
+  }
+
+  // The page: the same run with --html and without it, side by side.
+  const Shape pageShape = {1'000'000, 333'333};
+  const std::string stem = stemOf(goalFolder, pageShape);
+  const std::string log = stem + ".txt";
+  const std::vector<std::string> withPage = {program, log, "-!", "--html"};
+  const Pairs page =
+      runSideBySide(withPage, {program, log, "-!"}, rounds, [&stem] { removeReports(stem); });
+  // Once more with the page, for its size.
+  removeReports(stem);
+  failed = runOnce(withPage).failed || failed;
+  struct stat pageFile = {};
+  const double pageMb = stat((stem + ".html").c_str(), &pageFile) == 0
+                            ? static_cast<double>(pageFile.st_size) / 1e6
+                            : 0;
+  removeReports(stem);
+  unlink(log.c_str());
+  failed = failed || page.failed;
+  const Spread pageRatio = spreadOf(page.ratios);
+  std::printf(
+      "\n--html at 1,000,000 QSOs in %s: %s ms against %s ms without it, ratio %s, "
+      "the page %.1f MB\n",
+      goalFolder.parent.c_str(), withRange(spreadOf(page.first), 1e3, "%.1f").c_str(),
+      withRange(spreadOf(page.second), 1e3, "%.1f").c_str(),
+      withRange(pageRatio, 1, "%.2f").c_str(), pageMb);
+
+  std::printf("\nGoals, in %s:\n", goalFolder.parent.c_str());
+  if (other.empty()) {
+    printGoal("1,000,000 QSOs, telvor over wc -l", ratio1m, "", 10);
+    printGoal("3,000,000 QSOs, telvor over wc -l", ratio3m, "", 15);
+  } else {
+    std::printf("- 1,000,000 QSOs, telvor over %s: %.2f\n", against, ratio1m);
+    std::printf("- 3,000,000 QSOs, telvor over %s: %.2f\n", against, ratio3m);
+  }
+  printGoal("the cost of a QSO at 1,000,000 over 100,000 QSOs", perRecord1m / perRecord100k, "",
+            1.15);
+  printGoal("peak memory at 1,000,000 QSOs", peak1m, " MiB", 60);
+  printGoal("--html at 1,000,000 QSOs over the run without it", pageRatio.median, "", 1.5);
+  printGoal("its page", pageMb, " MB", 8);
+
+  for (const Folder& folder : folders) std::filesystem::remove_all(folder.path);
   if (failed) std::printf("a run did not end with status 0\n");
   return failed ? 1 : 0;
 }
