@@ -45,19 +45,19 @@ ProcessResult runChromium(const std::string& chromium, const TempFolder& folder,
                           int run) {
   const std::filesystem::path profile = folder / ("profile-" + std::to_string(run));
   std::filesystem::create_directories(profile);
-  ProcessSpec spec;
-  spec.program = chromium;
-  spec.args = {"--headless", "--disable-gpu", "--disable-quic", "--no-first-run",
-               "--disable-background-networking", "--disable-component-update", "--disable-sync",
-               "--hide-scrollbars",
-               // A container's small /dev/shm would otherwise crash the renderer.
-               "--disable-dev-shm-usage", "--user-data-dir=" + profile.string()};
+  ProcessSpec launch;
+  launch.program = chromium;
+  launch.args = {"--headless", "--disable-gpu", "--disable-quic", "--no-first-run",
+                 "--disable-background-networking", "--disable-component-update", "--disable-sync",
+                 "--hide-scrollbars",
+                 // A container's small /dev/shm would otherwise crash the renderer.
+                 "--disable-dev-shm-usage", "--user-data-dir=" + profile.string()};
   // Chromium's sandbox refuses to run as root, which CI containers are.
-  if (geteuid() == 0) spec.args.emplace_back("--no-sandbox");
-  spec.args.insert(spec.args.end(), action.begin(), action.end());
-  spec.args.push_back("file://" + page);
-  spec.timeout = std::chrono::seconds(120);
-  return support::runProcess(spec);
+  if (geteuid() == 0) launch.args.emplace_back("--no-sandbox");
+  launch.args.insert(launch.args.end(), action.begin(), action.end());
+  launch.args.push_back("file://" + page);
+  launch.timeout = std::chrono::seconds(120);
+  return support::runProcess(launch);
 }
 
 std::uint32_t bigEndian32(const std::string& bytes, std::size_t at) {

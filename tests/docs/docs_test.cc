@@ -80,12 +80,12 @@ using Outcome = telvor::support::ProcessResult;
 // Runs telvor in the folder with the arguments and the locale pinned; standard input is
 // /dev/null.
 Outcome RunTelvor(const fs::path& folder, const std::vector<std::string>& args) {
-  telvor::support::ProcessSpec spec;
-  spec.program = TELVOR_BINARY;
-  spec.args = args;
-  spec.env = telvor::support::pinnedEnvironment();
-  spec.folder = folder.string();
-  return telvor::support::runProcess(spec);
+  telvor::support::ProcessSpec launch;
+  launch.program = TELVOR_BINARY;
+  launch.args = args;
+  launch.env = telvor::support::pinnedEnvironment();
+  launch.folder = folder.string();
+  return telvor::support::runProcess(launch);
 }
 
 struct MarkedBlock {
@@ -292,11 +292,11 @@ TEST(Examples, EveryTelvorCommandRunsAsWrittenWithoutADiagnostic) {
 }
 
 TEST(ManualPage, FormatsWithoutWarnings) {
-  telvor::support::ProcessSpec spec;
-  spec.program = telvor::support::findOnPath("groff");
-  if (spec.program.empty()) GTEST_SKIP() << "groff is not installed";
-  spec.args = {"-man", "-Tutf8", "-ww", "-z", (kSource / "telvor.1").string()};
-  const Outcome run = telvor::support::runProcess(spec);
+  telvor::support::ProcessSpec launch;
+  launch.program = telvor::support::findOnPath("groff");
+  if (launch.program.empty()) GTEST_SKIP() << "groff is not installed";
+  launch.args = {"-man", "-Tutf8", "-ww", "-z", (kSource / "telvor.1").string()};
+  const Outcome run = telvor::support::runProcess(launch);
   EXPECT_EQ(run.status, 0) << run.describe();
   EXPECT_EQ(run.err, "");
 }

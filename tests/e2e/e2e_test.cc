@@ -143,14 +143,14 @@ std::string Mismatch(const std::string& what, const std::string& expected,
 ProcessResult RunTelvor(const fs::path& work, const std::vector<std::string>& args,
                         const fs::path& stdin_path,
                         const std::vector<std::string>& env_lines = {}) {
-  ProcessSpec spec;
-  spec.program = TELVOR_BINARY;
-  spec.args = args;
-  spec.env = telvor::support::pinnedEnvironment(env_lines);
-  spec.folder = work.string();
-  if (!stdin_path.empty()) spec.inputFile = stdin_path.string();
-  spec.timeout = kRunTimeout;
-  return telvor::support::runProcess(spec);
+  ProcessSpec launch;
+  launch.program = TELVOR_BINARY;
+  launch.args = args;
+  launch.env = telvor::support::pinnedEnvironment(env_lines);
+  launch.folder = work.string();
+  if (!stdin_path.empty()) launch.inputFile = stdin_path.string();
+  launch.timeout = kRunTimeout;
+  return telvor::support::runProcess(launch);
 }
 
 // Adds a failure unless the run finished normally; returns whether it did.
@@ -281,14 +281,14 @@ TEST(GoldenCases, FolderIsThere) {
 
 // Runs telvor on the basic case's log with standard output on the given descriptor.
 ProcessResult RunWithStdout(const fs::path& work, int out_fd) {
-  ProcessSpec spec;
-  spec.program = TELVOR_BINARY;
-  spec.args = {"contest"};
-  spec.env = telvor::support::pinnedEnvironment();
-  spec.folder = work.string();
-  spec.outputFd = out_fd;
-  spec.timeout = kRunTimeout;
-  return telvor::support::runProcess(spec);
+  ProcessSpec launch;
+  launch.program = TELVOR_BINARY;
+  launch.args = {"contest"};
+  launch.env = telvor::support::pinnedEnvironment();
+  launch.folder = work.string();
+  launch.outputFd = out_fd;
+  launch.timeout = kRunTimeout;
+  return telvor::support::runProcess(launch);
 }
 
 // A full disk or a reader that went away stops the console, never the reports: they are all
@@ -385,17 +385,17 @@ TEST(StandardOutput, WrittenInWholeBuffersAndFlushedBeforeAQuestionADiagnosticAn
       packets.emplace_back(packet.data(), static_cast<std::size_t>(got));
     }
   };
-  ProcessSpec spec;
-  spec.program = TELVOR_BINARY;
-  spec.args = {"contest"};
-  spec.env = telvor::support::pinnedEnvironment();
-  spec.folder = work.path().string();
-  spec.input = "U";
-  spec.outputFd = ends[1];
-  spec.timeout = kRunTimeout;
-  spec.inChild = [] { dup2(STDOUT_FILENO, STDERR_FILENO); };
-  spec.whileRunning = [&](pid_t) { drain(MSG_DONTWAIT); };
-  const ProcessResult run = telvor::support::runProcess(spec);
+  ProcessSpec launch;
+  launch.program = TELVOR_BINARY;
+  launch.args = {"contest"};
+  launch.env = telvor::support::pinnedEnvironment();
+  launch.folder = work.path().string();
+  launch.input = "U";
+  launch.outputFd = ends[1];
+  launch.timeout = kRunTimeout;
+  launch.inChild = [] { dup2(STDOUT_FILENO, STDERR_FILENO); };
+  launch.whileRunning = [&](pid_t) { drain(MSG_DONTWAIT); };
+  const ProcessResult run = telvor::support::runProcess(launch);
   close(ends[1]);
   drain(0);
   close(ends[0]);

@@ -64,14 +64,14 @@ void CopyLog(const fs::path& log, const TempFolder& work) {
 telvor::support::ProcessResult RunTelvor(const TempFolder& work,
                                          const std::vector<std::string>& args,
                                          const std::string& input = "") {
-  telvor::support::ProcessSpec spec;
-  spec.program = TELVOR_BINARY;
-  spec.args = args;
-  spec.env = telvor::support::pinnedEnvironment();
-  spec.folder = work.path().string();
-  spec.input = input;
-  spec.timeout = kRunTimeout;
-  telvor::support::ProcessResult run = telvor::support::runProcess(spec);
+  telvor::support::ProcessSpec launch;
+  launch.program = TELVOR_BINARY;
+  launch.args = args;
+  launch.env = telvor::support::pinnedEnvironment();
+  launch.folder = work.path().string();
+  launch.input = input;
+  launch.timeout = kRunTimeout;
+  telvor::support::ProcessResult run = telvor::support::runProcess(launch);
   if (run.timedOut) ADD_FAILURE() << "telvor did not end within " << kRunTimeout.count() << " s";
   return run;
 }

@@ -79,14 +79,14 @@ std::set<std::string> TemporaryFilesIn(const fs::path& folder) {
 // bytes given.
 ProcessSpec RunIn(const fs::path& folder, std::vector<std::string> args,
                   const std::string& faults = "") {
-  ProcessSpec spec;
-  spec.program = faults.empty() ? TELVOR_BINARY : TELVOR_FAULTY_BINARY;
-  spec.args = std::move(args);
-  spec.env = telvor::support::withVariable(telvor::support::pinnedEnvironment(), "TELVOR_FAULTS");
-  if (!faults.empty()) spec.env->push_back("TELVOR_FAULTS=" + faults);
-  spec.folder = folder.string();
-  spec.timeout = kRunTimeout;
-  return spec;
+  ProcessSpec launch;
+  launch.program = faults.empty() ? TELVOR_BINARY : TELVOR_FAULTY_BINARY;
+  launch.args = std::move(args);
+  launch.env = telvor::support::withVariable(telvor::support::pinnedEnvironment(), "TELVOR_FAULTS");
+  if (!faults.empty()) launch.env->push_back("TELVOR_FAULTS=" + faults);
+  launch.folder = folder.string();
+  launch.timeout = kRunTimeout;
+  return launch;
 }
 
 bool EndedWith(const ProcessResult& result, int status) {
@@ -126,7 +126,7 @@ bool WaitUntil(const std::function<bool()>& condition) {
 // for its answer then), and the answers are written.
 class AnsweredFromAFifo {
  public:
-  AnsweredFromAFifo(ProcessSpec spec, const fs::path& scratch, const std::string& shown,
+  AnsweredFromAFifo(ProcessSpec launch, const fs::path& scratch, const std::string& shown,
                     const std::function<void(pid_t)>& meanwhile, const std::string& answers)
       : out_(scratch / "stdout") {
     const fs::path fifo = scratch / "answers";
@@ -134,10 +134,11 @@ class AnsweredFromAFifo {
     // Opened for reading and writing, so that neither side's open waits for the other.
     writer_ = open(fifo.c_str(), O_RDWR | O_CLOEXEC);
     outFd_ = open(out_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    spec.inputFile = fifo.string();
-    spec.outputFd = outFd_;
-    // A watcher the spec has already goes on watching too.
-    spec.whileRunning = [this, shown, meanwhile, answers, watcher = spec.whileRunning](pid_t pid) {
+    launch.inputFile = fifo.string();
+    launch.outputFd = outFd_;
+    // A watcher the launch has already goes on watching too.
+    launch.whileRunning = [this, shown, meanwhile, answers,
+                           watcher = launch.whileRunning](pid_t pid) {
       if (watcher) watcher(pid);
       if (answered_ || Bytes(out_).find(shown) == std::string::npos) return;
       meanwhile(pid);
@@ -146,7 +147,7 @@ class AnsweredFromAFifo {
       close(writer_);
       writer_ = -1;
     };
-    spec_ = std::move(spec);
+    spec_ = std::move(launch);
   }
   ~AnsweredFromAFifo() {
     if (writer_ >= 0) close(writer_);
@@ -275,12 +276,12 @@ TEST_F(Interference, ClosedStandardStreamsPutNothingIntoTheLogOrAReport) {
   for (const int closed : {0b011, 0b111, 0b110}) {  // out and in, all three, out and error
     SCOPED_TRACE(closed);
     for (const char* extension : kExtensions) fs::remove(file("contest" + std::string(extension)));
-    ProcessSpec spec = RunIn(folder_.path(), {"contest.txt", "-Zx"});
-    spec.inChild = [closed] {
+    ProcessSpec launch = RunIn(folder_.path(), {"contest.txt", "-Zx"});
+    launch.inChild = [closed] {
       for (int fd = 0; fd < 3; ++fd)
         if ((closed & (1 << fd)) != 0) close(fd);
     };
-    const ProcessResult result = telvor::support::runProcess(spec);
+    const ProcessResult result = telvor::support::runProcess(launch);
     EXPECT_TRUE(EndedWith(result, 0)) << result.describe();
     EXPECT_EQ(Bytes(file("contest.txt")), log);
     for (const char* extension : kExtensions) {
@@ -300,12 +301,12 @@ TEST_F(Interference, ALogThatIsItsOwnOutputIsRefusedBeforeItIsRead) {
       ASSERT_TRUE(telvor::support::writeFile(file("contest.txt"), ExampleLog()));
       const int appended = open(file("contest.txt").c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
       ASSERT_GE(appended, 0);
-      ProcessSpec spec = RunIn(folder_.path(), prompted ? std::vector<std::string>{"-!"}
-                                                        : std::vector<std::string>{"contest"});
-      if (prompted) spec.input = "contest\n";
-      if (stream == STDOUT_FILENO) spec.outputFd = appended;
-      else spec.inChild = [appended] { dup2(appended, STDERR_FILENO); };
-      const ProcessResult result = telvor::support::runProcess(spec);
+      ProcessSpec launch = RunIn(folder_.path(), prompted ? std::vector<std::string>{"-!"}
+                                                          : std::vector<std::string>{"contest"});
+      if (prompted) launch.input = "contest\n";
+      if (stream == STDOUT_FILENO) launch.outputFd = appended;
+      else launch.inChild = [appended] { dup2(appended, STDERR_FILENO); };
+      const ProcessResult result = telvor::support::runProcess(launch);
       close(appended);
       EXPECT_TRUE(EndedWith(result, 255)) << result.describe();
       const std::string after = Bytes(file("contest.txt"));
@@ -341,18 +342,18 @@ TEST_F(Interference, EverySignalThatEndsTheRunLeavesNoTemporaryFile) {
        {SIGUSR1, SIGUSR2, SIGALRM, SIGXCPU, SIGVTALRM, SIGPROF, SIGPWR, SIGRTMIN + 2, SIGTERM}) {
     SCOPED_TRACE(strsignal(number));
     PlantOldReports(folder_.path());
-    ProcessSpec spec = RunIn(folder_.path(), {"contest.txt", "--overwrite"}, "slow:5000");
-    spec.inChild = [] {
+    ProcessSpec launch = RunIn(folder_.path(), {"contest.txt", "--overwrite"}, "slow:5000");
+    launch.inChild = [] {
       const struct rlimit noCore = {0, 0};
       setrlimit(RLIMIT_CORE, &noCore);
     };
     bool sent = false;
-    spec.whileRunning = [&](pid_t pid) {
+    launch.whileRunning = [&](pid_t pid) {
       if (sent || TemporaryFilesIn(folder_.path()).empty()) return;
       kill(pid, number);
       sent = true;
     };
-    const ProcessResult result = telvor::support::runProcess(spec);
+    const ProcessResult result = telvor::support::runProcess(launch);
     EXPECT_TRUE(sent) << result.describe();
     EXPECT_FALSE(result.exited) << result.describe();
     EXPECT_EQ(result.signal, number) << result.describe();
@@ -366,8 +367,8 @@ TEST_F(Interference, EverySignalThatEndsTheRunLeavesNoTemporaryFile) {
 // while a delayed write waits and at a question alike, and the run ends well.
 TEST_F(Interference, SignalsIgnoredAtStartStayIgnoredAtTheQuestionAndWhileWriting) {
   PlantOldReports(folder_.path());
-  ProcessSpec spec = RunIn(folder_.path(), {"contest.txt"}, "slow:100");
-  spec.inChild = [] {
+  ProcessSpec launch = RunIn(folder_.path(), {"contest.txt"}, "slow:100");
+  launch.inChild = [] {
     signal(SIGINT, SIG_IGN);
     signal(SIGHUP, SIG_IGN);
   };
@@ -377,12 +378,12 @@ TEST_F(Interference, SignalsIgnoredAtStartStayIgnoredAtTheQuestionAndWhileWritin
   };
   // While the first report is written, once more.
   bool sentWhileWriting = false;
-  spec.whileRunning = [&](pid_t pid) {
+  launch.whileRunning = [&](pid_t pid) {
     if (sentWhileWriting || TemporaryFilesIn(folder_.path()).empty()) return;
     interrupt(pid);
     sentWhileWriting = true;
   };
-  AnsweredFromAFifo run(std::move(spec), scratch_.path(), "\"contest.mbc\" ", interrupt, "uuuu");
+  AnsweredFromAFifo run(std::move(launch), scratch_.path(), "\"contest.mbc\" ", interrupt, "uuuu");
   const ProcessResult result = run.run();
   ASSERT_TRUE(run.answered()) << result.describe();
   EXPECT_TRUE(sentWhileWriting);
@@ -423,14 +424,14 @@ TEST_F(Interference, AReportSharedThroughItsGroupKeepsItsGroupWhenAnotherMemberR
   ASSERT_EQ(chown(file("contest.mbc").c_str(), kOwner, kShared), 0);
   ASSERT_EQ(chmod(file("contest.mbc").c_str(), 0660), 0);
   ASSERT_EQ(chmod(folder_.path().c_str(), 0777), 0);
-  ProcessSpec spec = RunIn(folder_.path(), {"--reuid=65534", "--regid=65534", "--groups=100",
-                                            TELVOR_BINARY, "contest.txt", "--overwrite"});
-  spec.program = setpriv;
-  ProcessSpec probe = spec;
+  ProcessSpec launch = RunIn(folder_.path(), {"--reuid=65534", "--regid=65534", "--groups=100",
+                                              TELVOR_BINARY, "contest.txt", "--overwrite"});
+  launch.program = setpriv;
+  ProcessSpec probe = launch;
   probe.args = {"--reuid=65534", "--regid=65534", "--groups=100", TELVOR_BINARY, "--version"};
   const ProcessResult canRun = telvor::support::runProcess(probe);
   if (!EndedWith(canRun, 0)) GTEST_SKIP() << "the ordinary user cannot run telvor: " << canRun.err;
-  const ProcessResult result = telvor::support::runProcess(spec);
+  const ProcessResult result = telvor::support::runProcess(launch);
   chmod(folder_.path().c_str(), 0755);
   EXPECT_TRUE(EndedWith(result, 0)) << result.describe();
   EXPECT_EQ(result.err,
@@ -495,15 +496,15 @@ TEST_F(Interference, TheNextRunRemovesWhatAKilledRunLeft) {
   const std::set<std::string> others = {".contest.mbc.abc12", ".contest.mbcx.abcdef",
                                         ".other.mbc.abcdef", "contest.mbc.abcdef"};
   for (const std::string& name : others) ASSERT_TRUE(telvor::support::writeFile(file(name), "x"));
-  ProcessSpec spec = RunIn(folder_.path(), {"contest.txt", "--overwrite"}, "slow:5000");
+  ProcessSpec launch = RunIn(folder_.path(), {"contest.txt", "--overwrite"}, "slow:5000");
   std::set<std::string> left;
-  spec.whileRunning = [&](pid_t pid) {
+  launch.whileRunning = [&](pid_t pid) {
     if (!left.empty()) return;
     for (const std::string& name : TemporaryFilesIn(folder_.path()))
       if (others.count(name) == 0) left.insert(name);
     if (!left.empty()) kill(pid, SIGKILL);
   };
-  const ProcessResult killed = telvor::support::runProcess(spec);
+  const ProcessResult killed = telvor::support::runProcess(launch);
   ASSERT_EQ(killed.signal, SIGKILL) << killed.describe();
   ASSERT_EQ(left.size(), 1u);
   ASSERT_TRUE(fs::exists(file(*left.begin())));
@@ -612,11 +613,11 @@ TEST(StandardError, EveryRunThatEnds255SaysWhy) {
   // A standard output that cannot be written: the reports are written, and it is named.
   TempFolder folder("stderr");
   ASSERT_TRUE(telvor::support::writeFile(folder / "contest.txt", ExampleLog()));
-  ProcessSpec spec = RunIn(folder.path(), {"contest"});
+  ProcessSpec launch = RunIn(folder.path(), {"contest"});
   const int full = open("/dev/full", O_WRONLY | O_CLOEXEC);
   ASSERT_GE(full, 0);
-  spec.outputFd = full;
-  const ProcessResult result = telvor::support::runProcess(spec);
+  launch.outputFd = full;
+  const ProcessResult result = telvor::support::runProcess(launch);
   close(full);
   EXPECT_TRUE(EndedWith(result, 255)) << result.describe();
   EXPECT_EQ(result.err, "telvor: standard output: No space left on device\n");

@@ -37,13 +37,13 @@ ProcessResult runOn(const TempFolder& folder, const fs::path& log, const std::st
                     std::vector<std::string> options = {}) {
   fs::copy_file(log, folder / name, fs::copy_options::overwrite_existing);
   fs::permissions(folder / name, fs::perms::owner_read | fs::perms::owner_write);
-  ProcessSpec spec;
-  spec.program = TELVOR_BINARY;
-  spec.args = {name, "--overwrite"};
-  spec.args.insert(spec.args.end(), options.begin(), options.end());
-  spec.env = pinnedEnvironment();
-  spec.folder = folder.path().string();
-  return runProcess(spec);
+  ProcessSpec launch;
+  launch.program = TELVOR_BINARY;
+  launch.args = {name, "--overwrite"};
+  launch.args.insert(launch.args.end(), options.begin(), options.end());
+  launch.env = pinnedEnvironment();
+  launch.folder = folder.path().string();
+  return runProcess(launch);
 }
 
 std::string stem(const std::string& name) { return fs::path(name).stem().string(); }
@@ -111,13 +111,13 @@ constexpr const char* kCabrillo =
 ProcessResult runText(const TempFolder& folder, const std::string& name, const std::string& log,
                       std::vector<std::string> options) {
   telvor::support::writeFile(folder / name, log);
-  ProcessSpec spec;
-  spec.program = TELVOR_BINARY;
-  spec.args = {name, "--overwrite", "-!"};
-  spec.args.insert(spec.args.end(), options.begin(), options.end());
-  spec.env = pinnedEnvironment();
-  spec.folder = folder.path().string();
-  return runProcess(spec);
+  ProcessSpec launch;
+  launch.program = TELVOR_BINARY;
+  launch.args = {name, "--overwrite", "-!"};
+  launch.args.insert(launch.args.end(), options.begin(), options.end());
+  launch.env = pinnedEnvironment();
+  launch.folder = folder.path().string();
+  return runProcess(launch);
 }
 
 TEST(LogFormatRun, UtcTimesMoveByTheOffsetAndDupesGetNoMultiplier) {

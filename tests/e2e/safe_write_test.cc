@@ -114,18 +114,19 @@ class StartedRun {
 
  private:
   static telvor::support::ProcessSpec specOf(const RunSpec& run, bool& signalSent) {
-    telvor::support::ProcessSpec spec;
-    spec.program = run.binary;
-    spec.args = run.args;
-    spec.env = telvor::support::withVariable(telvor::support::pinnedEnvironment(), "TELVOR_FAULTS");
-    if (!run.faults.empty()) spec.env->push_back("TELVOR_FAULTS=" + run.faults);
-    spec.folder = run.folder.string();
-    spec.input = run.input;
-    spec.timeout = kRunTimeout;
+    telvor::support::ProcessSpec launch;
+    launch.program = run.binary;
+    launch.args = run.args;
+    launch.env =
+        telvor::support::withVariable(telvor::support::pinnedEnvironment(), "TELVOR_FAULTS");
+    if (!run.faults.empty()) launch.env->push_back("TELVOR_FAULTS=" + run.faults);
+    launch.folder = run.folder.string();
+    launch.input = run.input;
+    launch.timeout = kRunTimeout;
     const rlim_t fileSizeLimit = run.fileSizeLimit;
     const bool unprivileged = run.unprivileged;
     const std::string binary = run.binary;
-    spec.inChild = [fileSizeLimit, unprivileged, binary] {
+    launch.inChild = [fileSizeLimit, unprivileged, binary] {
       const struct rlimit noCore = {0, 0};
       setrlimit(RLIMIT_CORE, &noCore);
       if (fileSizeLimit != RLIM_INFINITY) {
@@ -143,13 +144,13 @@ class StartedRun {
     if (run.signal != 0) {
       const int signalNumber = run.signal;
       const fs::path folder = run.folder;
-      spec.whileRunning = [signalNumber, folder, &signalSent](pid_t pid) {
+      launch.whileRunning = [signalNumber, folder, &signalSent](pid_t pid) {
         if (signalSent || TemporaryFilesIn(folder).empty()) return;
         kill(pid, signalNumber);
         signalSent = true;
       };
     }
-    return spec;
+    return launch;
   }
 
   bool signalSent_ = false;  // before process_, whose watcher sets it

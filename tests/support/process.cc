@@ -73,7 +73,7 @@ std::string ProcessResult::describe() const {
   return text + "\nstderr:\n" + err;
 }
 
-Process::Process(const ProcessSpec& spec) : spec_(spec) {
+Process::Process(const ProcessSpec& launch) : spec_(launch) {
   int inPipe[2] = {-1, -1};
   int outPipe[2] = {-1, -1};
   int errPipe[2] = {-1, -1};
@@ -231,8 +231,8 @@ std::string findOnPath(const std::string& name) {
   return "";
 }
 
-ProcessResult runProcess(const ProcessSpec& spec) {
-  Process process(spec);
+ProcessResult runProcess(const ProcessSpec& launch) {
+  Process process(launch);
   return process.finish();
 }
 

@@ -64,7 +64,7 @@ struct ProcessResult {
 // program not finished.
 class Process {
  public:
-  explicit Process(const ProcessSpec& spec);
+  explicit Process(const ProcessSpec& launch);
   ~Process();
   Process(const Process&) = delete;
   Process& operator=(const Process&) = delete;
@@ -87,6 +87,6 @@ class Process {
 std::string findOnPath(const std::string& name);
 
 // Starts the program and waits for it.
-ProcessResult runProcess(const ProcessSpec& spec);
+ProcessResult runProcess(const ProcessSpec& launch);
 
 }  // namespace telvor::support

@@ -15,11 +15,11 @@ namespace {
 
 TEST(Process, FeedsInputAndTakesBothStreamsLargerThanAPipe) {
   const std::string input(1 << 20, 'x');
-  ProcessSpec spec;
-  spec.program = "/bin/sh";
-  spec.args = {"-c", "cat; echo done >&2; exit 3"};
-  spec.input = input;
-  const ProcessResult result = runProcess(spec);
+  ProcessSpec launch;
+  launch.program = "/bin/sh";
+  launch.args = {"-c", "cat; echo done >&2; exit 3"};
+  launch.input = input;
+  const ProcessResult result = runProcess(launch);
   EXPECT_TRUE(result.exited) << result.describe();
   EXPECT_EQ(result.status, 3);
   EXPECT_EQ(result.out.size(), input.size());
@@ -30,33 +30,33 @@ TEST(Process, FeedsInputAndTakesBothStreamsLargerThanAPipe) {
 TEST(Process, RunsInTheFolderWithTheEnvironmentGiven) {
   TempFolder folder;
   ASSERT_TRUE(folder.ok());
-  ProcessSpec spec;
-  spec.program = "/bin/sh";
-  spec.args = {"-c", "pwd; echo \"$LC_ALL/${LANG-unset}/$EXTRA\""};
-  spec.folder = folder.path().string();
-  spec.env = pinnedEnvironment({"EXTRA=1", "LC_ALL=ja_JP.UTF-8", "LC_ALL=C.UTF-8"});
-  const ProcessResult result = runProcess(spec);
+  ProcessSpec launch;
+  launch.program = "/bin/sh";
+  launch.args = {"-c", "pwd; echo \"$LC_ALL/${LANG-unset}/$EXTRA\""};
+  launch.folder = folder.path().string();
+  launch.env = pinnedEnvironment({"EXTRA=1", "LC_ALL=ja_JP.UTF-8", "LC_ALL=C.UTF-8"});
+  const ProcessResult result = runProcess(launch);
   EXPECT_EQ(result.out, std::filesystem::canonical(folder.path()).string() + "\nC.UTF-8/unset/1\n");
-  EXPECT_EQ(std::count(spec.env->begin(), spec.env->end(), "LC_ALL=C.UTF-8"), 1);
+  EXPECT_EQ(std::count(launch.env->begin(), launch.env->end(), "LC_ALL=C.UTF-8"), 1);
   EXPECT_EQ(withVariable({"A=1", "AB=2"}, "A"), Environment{"AB=2"});
 }
 
 TEST(Process, KillsTheGroupWhenTimeIsUp) {
-  ProcessSpec spec;
-  spec.program = "/bin/sh";
-  spec.args = {"-c", "sleep 30 & sleep 30"};
-  spec.timeout = std::chrono::milliseconds(200);
-  const ProcessResult result = runProcess(spec);
+  ProcessSpec launch;
+  launch.program = "/bin/sh";
+  launch.args = {"-c", "sleep 30 & sleep 30"};
+  launch.timeout = std::chrono::milliseconds(200);
+  const ProcessResult result = runProcess(launch);
   EXPECT_TRUE(result.timedOut);
   EXPECT_FALSE(result.exited);
 }
 
 TEST(Process, StartsWithDefaultSignalsAndReportsTheSignalThatEndedIt) {
   const auto previous = signal(SIGTERM, SIG_IGN);
-  ProcessSpec spec;
-  spec.program = "/bin/sh";
-  spec.args = {"-c", "kill -TERM $$"};
-  const ProcessResult result = runProcess(spec);
+  ProcessSpec launch;
+  launch.program = "/bin/sh";
+  launch.args = {"-c", "kill -TERM $$"};
+  const ProcessResult result = runProcess(launch);
   signal(SIGTERM, previous);
   EXPECT_FALSE(result.exited);
   EXPECT_EQ(result.signal, SIGTERM);
