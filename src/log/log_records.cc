@@ -2,12 +2,24 @@
 
 #include <cstring>
 #include <new>
+#include <utility>
 
 #include "console/console_output.h"
 
 namespace telvor {
 
 namespace {
+
+std::size_t placeOf(std::uint64_t stored, std::size_t mask) {
+  return static_cast<std::size_t>((stored * 0x9E3779B97F4A7C15u) >> 32) & mask;
+}
+
+void putDerived(std::vector<std::uint64_t>& places, std::uint64_t stored) {
+  const std::size_t mask = places.size() - 1;
+  std::size_t place = placeOf(stored, mask);
+  while (places[place] != 0) place = (place + 1) & mask;
+  places[place] = stored;
+}
 
 std::uint64_t multiplierKey(BandIndex band, const char (&value)[7]) {
   std::uint64_t key = band;
@@ -29,6 +41,29 @@ bool countsAsNew(const QsoRecord& qso, CheckedLog& checked, const RunSettings& s
   return station == nullptr ||
          !isDupe(station->bandModes[band], decoding.qso.mode, settings.cwPhoneSeparate);
 }
+
+}  // namespace
+
+bool addDerived(DerivedMultipliers& derived, std::uint64_t key) {
+  const std::uint64_t stored = key + 1;  // a key holds a band below 256 and six bytes: never ~0
+  if ((derived.count + 1) * 2 > derived.places.size()) {
+    std::vector<std::uint64_t> larger(derived.places.empty() ? 1024 : derived.places.size() * 2);
+    for (const std::uint64_t kept : derived.places)
+      if (kept != 0) putDerived(larger, kept);
+    derived.places = std::move(larger);
+  }
+  const std::size_t mask = derived.places.size() - 1;
+  for (std::size_t place = placeOf(stored, mask);; place = (place + 1) & mask) {
+    if (derived.places[place] == stored) return false;
+    if (derived.places[place] == 0) {
+      derived.places[place] = stored;
+      ++derived.count;
+      return true;
+    }
+  }
+}
+
+namespace {
 
 // The records are keyed a few ahead of the one being checked, and the checker is told of their
 // stations early, as the fixed-column reader does with its lines: with many stations every
@@ -59,7 +94,7 @@ bool checkRecordPart(RecordCheck& check, std::span<const LogRecord> records, Che
       BandIndex band = 0;
       if (countsAsNew(qso, checked, settings, band)) {
         try {
-          if (check.derived.insert(multiplierKey(band, record.exchange)).second)
+          if (addDerived(check.derived, multiplierKey(band, record.exchange)))
             std::memcpy(qso.fields.multi, record.exchange, sizeof qso.fields.multi);
         } catch (const std::bad_alloc&) {
           outcome.result = ReadResult::outOfMemory;

@@ -4,7 +4,6 @@
 
 #include <cstdint>
 #include <span>
-#include <unordered_set>
 #include <vector>
 
 #include "input/log_record.h"
@@ -14,11 +13,21 @@
 
 namespace telvor {
 
+// The multipliers derived so far, one per band and value: the band and the six characters of
+// the value in one number, kept one above it (0 is a free place) in places found by the
+// number's hash, the next place taken where one is in use. Asked once for every QSO a log
+// without multipliers counts, so no division and no node to follow per look-up.
+struct DerivedMultipliers {
+  std::vector<std::uint64_t> places;
+  std::size_t count = 0;
+};
+
+// True when the key is new: it is added. Throws std::bad_alloc when the places cannot grow.
+bool addDerived(DerivedMultipliers& derived, std::uint64_t key);
+
 // What the checking of a log's records keeps from one part of them to the next.
 struct RecordCheck {
-  // The multipliers derived so far, one per band and value: the band and the six characters of
-  // the value in one number.
-  std::unordered_set<std::uint64_t> derived;
+  DerivedMultipliers derived;
   ReadOutcome outcome;
 };
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
@@ -103,6 +104,37 @@ TEST(CheckLogRecords, TheFirstCountedQsoOfABandTakesTheValue) {
     for (const BandStats& stats : checked.bandStats) counted += stats.multis;
     EXPECT_EQ(counted, total) << c.what;
   }
+}
+
+// The derived multipliers as a set: a key is new once, however many others came between, and
+// the set grows without losing one; a key of band 0 and NUL bytes is a key like any other.
+TEST(DerivedMultipliers, EachKeyIsNewOnceAcrossGrowth) {
+  DerivedMultipliers derived;
+  EXPECT_TRUE(addDerived(derived, 0));
+  EXPECT_FALSE(addDerived(derived, 0));
+  for (std::uint64_t key = 1; key < 5000; ++key)
+    ASSERT_TRUE(addDerived(derived, key * 0x1000000 + key % 16)) << key;
+  for (std::uint64_t key = 1; key < 5000; ++key)
+    ASSERT_FALSE(addDerived(derived, key * 0x1000000 + key % 16)) << key;
+  EXPECT_FALSE(addDerived(derived, 0));
+  EXPECT_EQ(derived.count, 5000u);
+}
+
+// A part of the records is checked after the parts before it: a value taken in an earlier part
+// is not taken again.
+TEST(CheckRecordPart, AValueOfAnEarlierPartIsNotTakenAgain) {
+  RunSettings settings;
+  CheckedLog checked;
+  Console console;
+  RecordCheck check;
+  const std::vector<LogRecord> first = recordsOf({{"JA1ABC", "14", "CW", "1", "13"}});
+  const std::vector<LogRecord> second =
+      recordsOf({{"JA1XYZ", "14", "CW", "1", "13"}, {"JA1XYZ", "7", "CW", "1", "13"}});
+  EXPECT_TRUE(checkRecordPart(check, first, checked, settings, console));
+  EXPECT_TRUE(checkRecordPart(check, second, checked, settings, console));
+  EXPECT_EQ(checked.bandStats[k14MHz].multis, 1);
+  EXPECT_EQ(checked.bandStats[k7MHz].multis, 1);
+  EXPECT_EQ(check.outcome.counts.records, 3);
 }
 
 }  // namespace
