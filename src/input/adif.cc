@@ -371,6 +371,21 @@ const char* recordsStart(std::string_view file) {
   return begin;
 }
 
+// True when the bytes at hand tell where the records begin: they are empty or start with a tag,
+// or hold the header's <EOH> or a first <EOR>.
+bool recordsStartKnown(std::string_view file) {
+  if (file.empty() || file.front() == '<') return true;
+  const char* const begin = file.data();
+  const char* const end = begin + file.size();
+  for (const char* open = nextOpen(begin, end); open != nullptr;) {
+    const Tag tag = readTag(open, end);
+    if (tag.kind == TagKind::dataless && (isNamed(tag.name, "EOH") || isNamed(tag.name, "EOR")))
+      return true;
+    open = nextOpen(tag.kind == TagKind::field ? tag.next : open + 1, end);
+  }
+  return false;
+}
+
 // The LF bytes from `from` to `to`, a word at a time, and the last few in one word when the
 // file goes on that far: every byte of the records passes here.
 std::size_t lineEnds(const char* from, const char* to, const char* end) {
@@ -411,6 +426,9 @@ struct LineCounter {
     return line;
   }
 };
+
+// The bytes after a tag's '<' that hold its name and length.
+constexpr std::ptrdiff_t kTagMargin = 64;
 
 // An ADI record of the fields a QSO needs, one a line, has some 100 bytes or more.
 constexpr std::size_t kShortestUsualRecord = 96;
@@ -547,11 +565,11 @@ std::optional<FormatError> adifRecord(const AdifFields& fields, Count place, Adi
 
 std::optional<FormatError> readAdiFrom(LogInput& input, const ReadOptions& options,
                                        std::vector<LogRecord>& records) {
-  // A field may be as long as the file: the file is read whole, and the records go on as they
-  // are made.
-  fillAll(input, records);
+  // The header is read whole before the records: its end decides where they begin.
+  while (!input.ended && !recordsStartKnown(input.rest))
+    fillInput(input, records, input.rest.size() * 2 + input.partSize);
   const std::string_view file = input.rest;
-  const char* const end = file.data() + file.size();
+  const char* end = file.data() + file.size();
   LineCounter lines{file.data(), end};
   const auto fail = [&lines](const char* at, std::string reason) {
     return FormatError{lineText(lines.at(at)), std::move(reason)};
@@ -559,7 +577,10 @@ std::optional<FormatError> readAdiFrom(LogInput& input, const ReadOptions& optio
   // Room for the records a file of this size usually holds, so that they are not copied as the
   // vector grows; the room is only address space until a record is written into it.
   try {
-    records.reserve(records.size() + std::min(file.size() / kShortestUsualRecord, kMostReserved));
+    const std::uint64_t bytes = input.read ? input.partSize : input.size;
+    records.reserve(
+        records.size() +
+        std::min(static_cast<std::size_t>(bytes) / kShortestUsualRecord, kMostReserved));
   } catch (const std::bad_alloc&) {
     // Then the vector grows as it needs.
   }
@@ -567,9 +588,11 @@ std::optional<FormatError> readAdiFrom(LogInput& input, const ReadOptions& optio
   AdifFields fields;
   bool inRecord = false;
   Count place = 0;
+  const char* recordFirst = nullptr;  // the first tag of the record being read
   const auto startField = [&](const char* open) {
     if (inRecord) return;
     inRecord = true;
+    recordFirst = open;
     place = lines.at(open);
   };
   const auto endRecord = [&](const char* open) -> std::optional<FormatError> {
@@ -591,9 +614,40 @@ std::optional<FormatError> readAdiFrom(LogInput& input, const ReadOptions& optio
     return std::nullopt;
   };
   const char* p = recordsStart(file);
+  // Reads on, keeping the record being read (its fields are views of its bytes) or else what
+  // is not read yet, until `wanted` bytes from there stand at hand or the file ends.
+  const auto readOn = [&](std::size_t wanted) {
+    const char* const keep = inRecord ? recordFirst : p;
+    lines.at(keep);
+    std::size_t offsets[kAdifFieldCount] = {};
+    for (std::size_t i = 0; i < kAdifFieldCount; ++i)
+      if (fields.has(static_cast<AdifField>(i)))
+        offsets[i] = static_cast<std::size_t>(fields.value[i].data() - keep);
+    const auto pOffset = static_cast<std::size_t>(p - keep);
+    takeBytes(input, static_cast<std::size_t>(keep - input.rest.data()));
+    fillInput(input, records, std::max(wanted, input.rest.size() + input.partSize));
+    const char* const base = input.rest.data();
+    for (std::size_t i = 0; i < kAdifFieldCount; ++i)
+      if (fields.has(static_cast<AdifField>(i)))
+        fields.value[i] = std::string_view(base + offsets[i], fields.value[i].size());
+    if (inRecord) recordFirst = base;
+    p = base + pOffset;
+    end = base + input.rest.size();
+    lines.counted = base;
+    lines.end = end;
+  };
   for (;;) {
     const char* const open = nextTag(p, end);
-    if (open == nullptr) break;
+    if (open == nullptr) {
+      if (input.ended) break;
+      readOn(0);
+      continue;
+    }
+    // A tag's name and length stand within its first bytes: they are at hand before it is read.
+    if (!input.ended && end - open < kTagMargin) {
+      readOn(static_cast<std::size_t>(open - (inRecord ? recordFirst : p)) + kTagMargin);
+      continue;
+    }
 
     // <NAME:LEN>data and <EOR>, as almost every tag is, read here; any other tag by readTag.
     const char* const name = open + 1;
@@ -622,6 +676,12 @@ std::optional<FormatError> readAdiFrom(LogInput& input, const ReadOptions& optio
     }
 
     const Tag tag = readTag(open, end);
+    // A tag the end of the bytes at hand cut, or a field that runs past them: read on.
+    if (!input.ended && (tag.kind == TagKind::unclosed || tag.kind == TagKind::pastEnd ||
+                         (tag.kind == TagKind::text && open + 1 == end))) {
+      readOn(static_cast<std::size_t>(end - (inRecord ? recordFirst : p)) * 2);
+      continue;
+    }
     switch (tag.kind) {
       case TagKind::text: break;
       case TagKind::unclosed: return fail(open, "the tag <" + shownName(tag.name) + " has no >");

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "input/adif.h"
 #include "input/format_detect.h"
 #include "input/text_lines.h"
 #include "text_reader_support.h"
@@ -138,6 +139,32 @@ TEST(LogInput, EveryReaderReadsInPartsWhatItReadsWhole) {
             what);
       }
     }
+  }
+}
+
+// ADI's corners where a part may end: a long header, a field longer than a part, tags cut at
+// the end of the file, and a file of free text and records without a header.
+TEST(LogInput, AdiReadsInPartsWhatItReadsWhole) {
+  const std::string record =
+      "<QSO_DATE:8>20170604 <TIME_ON:4>0001 <CALL:6>JA1ABC <BAND:3>20m <MODE:2>CW <SRX:3>10M "
+      "<EOR>\n";
+  std::string records;
+  for (int i = 0; i < 50; ++i) records += record;
+  const std::string longComment = "<COMMENT:5000>" + std::string(5000, 'x');
+  const std::pair<const char*, std::string> cases[] = {
+      {"a long header", std::string(3000, 'h') + "\n<ADIF_VER:5>3.1.0<EOH>\n" + records},
+      {"a field longer than a part", "<EOH>\n" + records + longComment + record + records},
+      {"a cut field at the end", "<EOH>\n" + records + "<CALL:6>JA"},
+      {"a tag without its >", "<EOH>\n" + records + "<CALL:6"},
+      {"a length that is no number", "<EOH>\n" + records + "<CALL:x>JA1ABC<EOR>\n"},
+      {"no header", "free text " + records},
+      {"a record without <EOR>", "<EOH>\n" + records + "<CALL:6>JA1ABC"},
+  };
+  for (const auto& [what, file] : cases) {
+    const Reading whole = readWith(readAdi, file);
+    for (const std::size_t part : {std::size_t{1}, std::size_t{16}, std::size_t{1000}})
+      expectSameReading(whole, readInParts(readAdiFrom, file, 10, part, 7),
+                        std::string(what) + ", parts of " + std::to_string(part));
   }
 }
 
