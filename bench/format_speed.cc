@@ -41,7 +41,8 @@ namespace {
 using telvor::bench::LogShape;
 
 struct Measured {
-  double seconds = 0;
+  double seconds = 0;     // from the start of the process to its end
+  double cpuSeconds = 0;  // its user and system time: less moved by a busy machine
   long peakKib = 0;
   bool failed = false;
 };
@@ -62,9 +63,13 @@ Measured runOnce(const std::vector<std::string>& command) {
   }
   int status = 0;
   struct rusage usage = {};
-  if (child < 0 || wait4(child, &status, 0, &usage) != child) return {0, 0, true};
+  if (child < 0 || wait4(child, &status, 0, &usage) != child) return {0, 0, 0, true};
   const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-  return {took.count(), usage.ru_maxrss, !WIFEXITED(status) || WEXITSTATUS(status) != 0};
+  const auto seconds = [](const timeval& time) {
+    return static_cast<double>(time.tv_sec) + static_cast<double>(time.tv_usec) * 1e-6;
+  };
+  return {took.count(), seconds(usage.ru_utime) + seconds(usage.ru_stime), usage.ru_maxrss,
+          !WIFEXITED(status) || WEXITSTATUS(status) != 0};
 }
 
 constexpr const char* kReports[] = {".ifo", ".tch"};
@@ -154,13 +159,15 @@ int main(int argc, char** argv) {
   const std::time_t now = std::time(nullptr);
   std::strftime(date, sizeof date, "%Y-%m-%d", std::localtime(&now));
   std::printf(
-      "%s, %s: whole runs \"telvor FILE -! --overwrite -C- -L-\" in %s, each format's file and "
-      "the fixed-column log of the same QSOs side by side, %d rounds; times the best run, ratios "
-      "the format's time over the fixed-column log's in each round\n",
+      "%s, %s\nwhole runs \"telvor FILE -! --overwrite -C- -L-\" in %s, %d rounds: each "
+      "format's file and the fixed-column log of the same QSOs one after the other; a record's "
+      "cost is the whole run's time over its QSOs\ntimes: the best run; median, lowest, "
+      "highest: the rounds' ratios of the format's time to the fixed-column log's; cpu: the "
+      "median ratio of user and system time\n",
       date, program.c_str(), parent.c_str(), rounds);
-  std::printf("%-9s %9s %10s %10s %9s %9s %7s %7s %7s %5s %9s %8s\n", "format", "records",
+  std::printf("%-9s %9s %10s %10s %9s %9s %7s %7s %7s %5s %7s %9s %8s\n", "format", "records",
               "fixed ms", "format ms", "fixed ns", "format ns", "median", "lowest", "highest",
-              "goal", "peak MiB", "reports");
+              "goal", "cpu", "peak MiB", "reports");
 
   bool failed = false;
   std::string fixedLog;  // of the records the last format had
@@ -177,9 +184,10 @@ int main(int argc, char** argv) {
     const std::string log = makeLog(format, shape);
     if (fixedLog.empty() || log.empty()) return 1;
 
-    Measured fixedBest{1e9, 0, false};
-    Measured formatBest{1e9, 0, false};
+    Measured fixedBest{1e9, 1e9, 0, false};
+    Measured formatBest{1e9, 1e9, 0, false};
     std::vector<double> ratios;
+    std::vector<double> cpuRatios;
     for (int round = 0; round < rounds; ++round) {
       const bool fixedFirst = round % 2 == 0;
       const Measured first = runProgram(program, fixedFirst ? fixedLog : log);
@@ -192,6 +200,8 @@ int main(int argc, char** argv) {
       fixedBest.failed = fixedBest.failed || fixed.failed;
       formatBest.failed = formatBest.failed || mine.failed;
       if (fixed.seconds > 0 && mine.seconds > 0) ratios.push_back(mine.seconds / fixed.seconds);
+      if (fixed.cpuSeconds > 0 && mine.cpuSeconds > 0)
+        cpuRatios.push_back(mine.cpuSeconds / fixed.cpuSeconds);
     }
     const bool sameChart = sameReport(log, fixedLog, ".tch");
     const bool sameInfo =
@@ -203,17 +213,17 @@ int main(int argc, char** argv) {
     const auto perRecord = [qsos](double seconds) {
       return seconds * 1e9 / static_cast<double>(qsos);
     };
-    std::printf("%-9.*s %9ld %10.1f %10.1f %9.0f %9.0f %7.3f %7.3f %7.3f %5.1f %9.1f %8s%s\n",
-                static_cast<int>(format.size()), format.data(), qsos, fixedBest.seconds * 1e3,
-                formatBest.seconds * 1e3, perRecord(fixedBest.seconds),
-                perRecord(formatBest.seconds), middle,
-                ratios.empty() ? 0 : *std::min_element(ratios.begin(), ratios.end()),
-                ratios.empty() ? 0 : *std::max_element(ratios.begin(), ratios.end()), goal,
-                static_cast<double>(formatBest.peakKib) / 1024.0,
-                !sameChart || !sameInfo ? "DIFFER" : "same",
-                runsFailed      ? "  a run failed"
-                : middle > goal ? "  over the goal"
-                                : "");
+    std::printf(
+        "%-9.*s %9ld %10.1f %10.1f %9.0f %9.0f %7.3f %7.3f %7.3f %5.1f %7.3f %9.1f %8s%s\n",
+        static_cast<int>(format.size()), format.data(), qsos, fixedBest.seconds * 1e3,
+        formatBest.seconds * 1e3, perRecord(fixedBest.seconds), perRecord(formatBest.seconds),
+        middle, ratios.empty() ? 0 : *std::min_element(ratios.begin(), ratios.end()),
+        ratios.empty() ? 0 : *std::max_element(ratios.begin(), ratios.end()), goal,
+        cpuRatios.empty() ? 0 : median(cpuRatios), static_cast<double>(formatBest.peakKib) / 1024.0,
+        !sameChart || !sameInfo ? "DIFFER" : "same",
+        runsFailed      ? "  a run failed"
+        : middle > goal ? "  over the goal"
+                        : "");
     std::fflush(stdout);
     removeReports(log);
     std::filesystem::remove(log);
