@@ -135,7 +135,9 @@ bool formatHoldsPointsAndMultipliers(std::string_view format) {
 
 std::string defaultFolder() {
   struct stat shm = {};
-  return stat("/dev/shm", &shm) == 0 && S_ISDIR(shm.st_mode) ? "/dev/shm" : "/tmp";
+  const bool usable =
+      stat("/dev/shm", &shm) == 0 && S_ISDIR(shm.st_mode) && access("/dev/shm", W_OK) == 0;
+  return usable ? "/dev/shm" : "/tmp";
 }
 
 }  // namespace
