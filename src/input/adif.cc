@@ -610,7 +610,7 @@ std::optional<FormatError> readAdiFrom(LogInput& input, const ReadOptions& optio
     }
     fields.clear();
     inRecord = false;
-    handOnPart(input, records);
+    handOnPart(input, records, input.taken + static_cast<std::uint64_t>(open - input.rest.data()));
     return std::nullopt;
   };
   const char* p = recordsStart(file);

@@ -136,7 +136,8 @@ struct AdxReading {
       return;
     }
     records->push_back(record);
-    handOnPart(*input, *records);
+    const XML_Index position = XML_GetCurrentByteIndex(parser);
+    handOnPart(*input, *records, position > 0 ? static_cast<std::uint64_t>(position) : 0);
   }
 };
 

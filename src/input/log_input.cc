@@ -48,6 +48,7 @@ LogInput partInput(std::string_view head, std::uint64_t size,
 bool fillInput(LogInput& input, std::vector<LogRecord>& records, std::size_t wanted) {
   if (input.rest.size() >= wanted) return true;
   if (input.ended || !input.read) return false;
+  input.handedAt = input.taken;
   handOnRecords(input, records);
   const std::size_t kept = input.rest.size();
   const std::size_t room = std::max(wanted, kept + input.partSize);

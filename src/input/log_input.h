@@ -22,6 +22,9 @@ struct LogInput {
   std::uint64_t size = 0;
   // The bytes taken before rest.
   std::uint64_t taken = 0;
+  // How far into the file the records handed on last were read, as far as the reader knows:
+  // the run sizes the checker's tables from it.
+  std::uint64_t handedAt = 0;
 
   // A file read a part at a time: reads up to `room` bytes into `into` and gives their count, 0
   // at the end of the file, -1 when the read failed (the reading ends there; the run tells it).
@@ -61,9 +64,12 @@ inline void handOnRecords(LogInput& input, std::vector<LogRecord>& records) {
 // The records a reader makes before it hands them on, when the input takes them.
 inline constexpr std::size_t kRecordsAPart = 4096;
 
-// Hands the records on once a part of them is made.
-inline void handOnPart(LogInput& input, std::vector<LogRecord>& records) {
-  if (records.size() >= kRecordsAPart) handOnRecords(input, records);
+// Hands the records on once a part of them is made; `position` is how far into the file they
+// were read.
+inline void handOnPart(LogInput& input, std::vector<LogRecord>& records, std::uint64_t position) {
+  if (records.size() < kRecordsAPart) return;
+  input.handedAt = position;
+  handOnRecords(input, records);
 }
 
 // Reads on until at least `wanted` bytes stand in rest (the records made so far handed on

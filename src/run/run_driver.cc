@@ -140,7 +140,8 @@ void printHitCounts(Console& console, const RunCounters& counters) {
 
 namespace {
 
-// Stations to make room for in a log of this many bytes, of which `taken` gave `records`.
+// The QSOs of a log of this many bytes, whose first `taken` gave `records`: the checker makes
+// room for their stations at once.
 std::size_t expectedQsos(std::uint64_t size, std::uint64_t taken, std::size_t records) {
   constexpr std::uint64_t kUsualBytes = 64;  // a short line of a text log
   constexpr std::uint64_t kMost = std::uint64_t{1} << 22;
@@ -182,7 +183,7 @@ std::optional<int> readOtherFormat(TextReader& log, LogFormat format, CheckedLog
     }
     input.takeRecords = [&](std::vector<LogRecord>& part) {
       if (!expected) {
-        expectQsos(checked, expectedQsos(input.size, input.taken, part.size()));
+        expectQsos(checked, expectedQsos(input.size, input.handedAt, part.size()));
         expected = true;
       }
       if (checking) checking = checkRecordPart(check, part, checked, settings, console);
