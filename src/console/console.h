@@ -16,6 +16,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "files/io_result.h"
 
@@ -37,8 +38,9 @@ struct Console {
   bool dropped = false;  // nothing more is written to standard output (dropConsoleOutput)
   // The name prompt leaves the rest of its line unread; a scripted answer starts after it.
   bool promptLineUnread = false;
-  // While set, standard output is kept here instead of written (withholdOutput).
-  std::string* withheld = nullptr;
+  // While set, standard output is kept here instead of written (withholdOutput), in blocks
+  // that are filled one after the other, so that what is held is never copied as it grows.
+  std::vector<std::string>* withheld = nullptr;
 };
 
 // The console on the given streams, whether standard output is a terminal looked up once.

@@ -18,6 +18,9 @@ namespace {
 
 constexpr auto kProgressInterval = std::chrono::milliseconds(50);
 
+// The blocks of held output: a few times the buffer, so that a block takes several flushes.
+constexpr std::size_t kHeldBlockSize = std::size_t{1} << 20;
+
 void writeOut(Console& console, const char* bytes, std::size_t count) {
   if (console.dropped) return;
   while (count > 0) {
@@ -159,7 +162,12 @@ void dropConsoleOutput(Console& console) {
 void flushConsole(Console& console) {
   if (console.buffered > 0 && console.withheld != nullptr) {
     try {
-      console.withheld->append(console.buffer.get(), console.buffered);
+      std::vector<std::string>& held = *console.withheld;
+      if (held.empty() || held.back().size() + console.buffered > held.back().capacity()) {
+        held.emplace_back();
+        held.back().reserve(kHeldBlockSize);
+      }
+      held.back().append(console.buffer.get(), console.buffered);
       console.buffered = 0;
       return;
     } catch (const std::bad_alloc&) {
@@ -170,20 +178,20 @@ void flushConsole(Console& console) {
   console.buffered = 0;
 }
 
-void withholdOutput(Console& console, std::string& held) {
+void withholdOutput(Console& console, std::vector<std::string>& held) {
   flushConsole(console);
   console.withheld = &held;
 }
 
 void releaseOutput(Console& console, bool keep) {
-  std::string* held = console.withheld;
+  std::vector<std::string>* held = console.withheld;
   if (held == nullptr) return;
   console.withheld = nullptr;
-  if (keep && !held->empty()) writeOut(console, held->data(), held->size());
+  if (keep)
+    for (const std::string& block : *held) writeOut(console, block.data(), block.size());
   // What is still in the buffer comes after the held bytes; dropped output drops it too.
   if (!keep) console.buffered = 0;
-  held->clear();
-  held->shrink_to_fit();
+  std::vector<std::string>().swap(*held);
 }
 
 IoStatus finishConsole(Console& console) {

@@ -3,6 +3,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "console/console.h"
 #include "console/messages.h"
@@ -40,7 +41,7 @@ void flushConsole(Console& console);
 // lines included, until releaseOutput: the QSOs of a log read in one pass are checked as they
 // are read, and their message lines must not show before the whole file has been read. Should
 // the memory for them run out, what is held is written and the output goes on as usual.
-void withholdOutput(Console& console, std::string& held);
+void withholdOutput(Console& console, std::vector<std::string>& held);
 
 // Ends the holding: what was held is written (keep) or dropped.
 void releaseOutput(Console& console, bool keep);

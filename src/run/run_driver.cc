@@ -165,7 +165,7 @@ std::optional<int> readOtherFormat(TextReader& log, LogFormat format, CheckedLog
   RecordCheck check;
   bool checking = true;  // false once the checker ran out of memory: the rest is only read
   bool expected = false;
-  std::string held;
+  std::vector<std::string> held;
   try {
     LogInput input = partInput(head, size, [&log, &readError](char* into, std::size_t room) {
       for (;;) {

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <string>
+#include <vector>
 
 #include "support/files.h"
 #include "support/temp_folder.h"
@@ -59,6 +60,44 @@ TEST(ConsoleOutput, DroppedOutputWritesNothing) {
   }
   close(fd);
   EXPECT_EQ(support::readFile(path).value_or("<missing>"), "");
+}
+
+// Output held while a log is read shows, when kept, exactly as it would have without the
+// holding, on a terminal too (where every line end flushes), with what follows after it; when
+// dropped, nothing of it shows, but what came before the holding does.
+TEST(ConsoleOutput, HeldOutputIsWrittenInOrderOrDropped) {
+  std::string lines;
+  // More than a block of held output (1 MiB) and many times the console's buffer.
+  for (int i = 0; i < 25000; ++i) lines += "DUPE!! ====> 0901,JA1ABC    ,      ,  14,CW ,1 \n";
+  for (const bool terminal : {false, true}) {
+    for (const bool keep : {true, false}) {
+      support::TempFolder folder;
+      const std::string path = folder.file("out");
+      const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+      ASSERT_GE(fd, 0);
+      {
+        Console console = openConsole(fd);
+        console.outIsTerminal = terminal;
+        consoleWrite(console, "banner\n");
+        std::vector<std::string> held;
+        withholdOutput(console, held);
+        consoleWrite(console, lines);
+        showProgress(console, 25000);
+        EXPECT_EQ(support::readFile(path).value_or("<missing>"), "banner\n");
+        releaseOutput(console, keep);
+        consoleWrite(console, "after\n");
+        EXPECT_TRUE(finishConsole(console));
+      }
+      close(fd);
+      const std::string expected =
+          keep ? "banner\n" + lines + "  25000 Data read\rafter\n" : "banner\nafter\n";
+      const std::string written = support::readFile(path).value_or("<missing>");
+      // Compared whole, not shown: the texts are a megabyte long.
+      EXPECT_TRUE(written == expected)
+          << (terminal ? "terminal" : "file") << (keep ? ", kept" : ", dropped") << ": "
+          << written.size() << " bytes written, " << expected.size() << " expected";
+    }
+  }
 }
 
 }  // namespace
