@@ -270,9 +270,8 @@ StationList orderStations(StationTable table, bool rankByQsos) {
   const auto entryBefore = [&stations](const OrderEntry& a, const OrderEntry& b) {
     return before(a, stations[a.position].call, b, stations[b.position].call);
   };
-  OrderEntry* sorted = entries.items;
   if (counted) {
-    sorted = sortByCounts(entries.items, spare.items, count, ranges.bits);
+    OrderEntry* const sorted = sortByCounts(entries.items, spare.items, count, ranges.bits);
     OrderEntry* const scratch = sorted == entries.items ? spare.items : entries.items;
     // Stations of equal counts and order key stand together now.
     OrderEntry* const end = sorted + count;

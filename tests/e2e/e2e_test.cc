@@ -361,7 +361,7 @@ std::string LogOfManyDupes(int dupes) {
 // Standard output and standard error are one socket of packets here, which keeps every write
 // a packet of its own and in order.
 TEST(StandardOutput, WrittenInWholeBuffersAndFlushedBeforeAQuestionADiagnosticAndTheEnd) {
-  constexpr std::size_t kLeastBuffer = 64 * 1024;
+  constexpr std::size_t kLeastBuffer = std::size_t{64} * 1024;
   // The same run twice, once with both streams in one socket and once as usual.
   TempFolder work("e2e-buffer");
   TempFolder plain("e2e-buffer-plain");

@@ -256,6 +256,7 @@ TEST(StationOrder, StationsEqualButForTheCallStandInCallOrder) {
     return text;
   };
   std::vector<std::string> calls;
+  calls.reserve(2300);
   for (int i = 0; i < 2000; ++i) calls.push_back(letters(1 + random() % 10));
   for (int i = 0; i < 300; ++i) calls.push_back("JA1ABCDE" + letters(random() % 3));
   std::sort(calls.begin(), calls.end());

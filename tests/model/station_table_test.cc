@@ -13,7 +13,7 @@ namespace {
 
 CallKey keyOf(const std::string& call) {
   char text[kCallSize] = {};
-  std::memcpy(text, call.data(), std::min(call.size(), std::size_t{kCallSize - 1}));
+  call.copy(text, std::min(call.size(), std::size_t{kCallSize - 1}));
   return stationKey(text);
 }
 
