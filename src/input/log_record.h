@@ -13,18 +13,6 @@
 
 namespace telvor {
 
-// The QSO's date in contest time; 0 where the format does not give it (the year of CTESTWIN's
-// text export, every part of a log without dates).
-struct QsoDate {
-  int year = 0;
-  int month = 0;
-  int day = 0;
-};
-
-inline bool operator==(const QsoDate& a, const QsoDate& b) {
-  return a.year == b.year && a.month == b.month && a.day == b.day;
-}
-
 struct LogRecord {
   // time: HHMM in contest time; call: left-aligned in 10; multi: right-aligned in 6, blank
   // where none (and always blank in a format without multipliers); band: the export's band

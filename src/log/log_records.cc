@@ -81,7 +81,7 @@ bool checkRecordPart(RecordCheck& check, std::span<const LogRecord> records, Che
   const std::size_t count = records.size();
   const auto keyAhead = [&](std::size_t index) {
     QsoRecord& qso = ring[index % kRingSize];
-    qso = makeQsoRecord(records[index].fields, records[index].place);
+    qso = makeQsoRecord(records[index].fields, records[index].place, records[index].date);
     lookAhead(checked, qso);
   };
   for (std::size_t index = 0; index < count && index < kRecordsAhead; ++index) keyAhead(index);

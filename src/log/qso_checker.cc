@@ -28,27 +28,62 @@ constexpr std::size_t kQsosPerStation = 4;
 // A record prints at most three lines: "0pts  ", the check-call line, "DUPE!!".
 constexpr std::size_t kMostLinesPerRecord = 3;
 
-// Keeps a printed line of the QSO, when the run keeps them; room was made beforehand.
-void flag(CheckedLog& checked, const RunSettings& settings, const QsoRecord& qso,
-          const char* label) {
-  if (!settings.keepFlaggedQsos) return;
+// Keeps a printed line of the QSO, for a run that keeps them; room was made beforehand. Out of
+// line: a run without the page or the JSON report only tests its setting.
+[[gnu::noinline]] FlaggedQso& flag(CheckedLog& checked, const QsoRecord& qso, const char* label) {
   FlaggedQso& flagged = checked.flagged.emplace_back();
   flagged.lineNumber = qso.place;
   std::strncpy(flagged.label, label, sizeof flagged.label - 1);
   flagged.fields = qso.fields;
+  return flagged;
 }
 
-// Room in the flagged list for every line this QSO may print, so that keeping them cannot
-// fail halfway through the QSO.
-bool makeRoomForFlags(CheckedLog& checked, const RunSettings& settings) {
-  if (!settings.keepFlaggedQsos) return true;
-  std::vector<FlaggedQso>& flagged = checked.flagged;
-  if (flagged.capacity() - flagged.size() >= kMostLinesPerRecord) return true;
+// Room in the vector for `more` entries, so that adding them cannot fail halfway through a QSO.
+template <typename Entry>
+bool makeRoom(std::vector<Entry>& entries, std::size_t more) {
+  if (entries.capacity() - entries.size() >= more) return true;
   try {
-    flagged.reserve(flagged.size() * 2 + 64);
+    entries.reserve(entries.size() * 2 + 64);
   } catch (const std::bad_alloc&) {
     return false;
   }
+  return true;
+}
+
+// Room for every line this QSO may print and for its details.
+bool makeRoomForDetails(CheckedLog& checked, const RunSettings& settings) {
+  if (!settings.keepQsoDetails) return true;
+  return makeRoom(checked.flagged, kMostLinesPerRecord) && makeRoom(checked.timed, 1) &&
+         makeRoom(checked.multipliers, 1);
+}
+
+StationBand stationBand(const CallKey& station, BandIndex band) {
+  StationBand key;
+  std::memcpy(key.call, station.text, sizeof key.call);
+  key.band = band;
+  return key;
+}
+
+// What the page and the JSON report keep of a QSO, before it is counted: for a QSO the run
+// counts its slot on the clock, for a new one the multiplier it makes, and for a station's first
+// QSO on the band its place. False when the memory for it could not be had. Out of line: the
+// reading loop of a run without these reports never enters it.
+[[gnu::noinline]] bool keepCountedQso(CheckedLog& checked, const QsoRecord& qso,
+                                      const DecodedQso& decoded, const StationRecord& station,
+                                      bool dupe, const RunSettings& settings) {
+  if (dupe && !settings.countDupes) return true;
+  if (station.bandModes[decoded.band] == 0) {
+    try {
+      checked.firstPlaces.emplace(stationBand(qso.station, decoded.band), qso.place);
+    } catch (const std::bad_alloc&) {
+      return false;
+    }
+  }
+  const QsoDate date = unpackDate(qso.date);
+  const auto hour = static_cast<std::uint8_t>(clockHour(decoded.hourIndex, settings.startHour));
+  checked.timed.push_back({date, hour, decoded.slot, decoded.band});
+  if (!dupe && decoded.multiMark)
+    checked.multipliers.push_back({qso.place, decoded.band, date, qso.fields});
   return true;
 }
 
@@ -197,17 +232,28 @@ CheckResult countQso(const QsoRecord& qso, const DecodedQso& decoded, CheckedLog
 
   if (!sameCall(station->loggedCall, fields.call)) {
     printCheckCall(console, fields.call, decoded.band, station->loggedCall);
-    flag(checked, settings, qso, kCheckCallLabel);
+    if (settings.keepQsoDetails) [[unlikely]]
+      std::memcpy(flag(checked, qso, kCheckCallLabel).originalCall, station->loggedCall, kCallSize);
   }
 
   BandStats& stats = checked.bandStats[decoded.band];
-  if (!isDupe(station->bandModes[decoded.band], decoded.mode, settings.cwPhoneSeparate)) {
+  const bool dupe =
+      isDupe(station->bandModes[decoded.band], decoded.mode, settings.cwPhoneSeparate);
+  if (settings.keepQsoDetails) [[unlikely]] {
+    if (!keepCountedQso(checked, qso, decoded, *station, dupe, settings))
+      return CheckResult::outOfMemory;
+  }
+  if (!dupe) {
     addStationQso(*station, decoded.band, decoded.mode);
     addToBandStats(stats, decoded.mode, decoded.multiMark, decoded.points);
     addToTimeChart(checked.chart, decoded.band, decoded.hourIndex, decoded.slot);
   } else {
     printQsoMessage(console, fields, "DUPE!!");
-    flag(checked, settings, qso, "DUPE!!");
+    if (settings.keepQsoDetails) [[unlikely]] {
+      FlaggedQso& kept = flag(checked, qso, "DUPE!!");
+      const auto first = checked.firstPlaces.find(stationBand(qso.station, decoded.band));
+      if (first != checked.firstPlaces.end()) kept.repeats = first->second;
+    }
     if (settings.countDupes) {
       station->qsoCount += 1;
       addToBandStats(stats, decoded.mode, false, 0);
@@ -226,11 +272,12 @@ CheckResult countQso(const QsoRecord& qso, const DecodedQso& decoded, CheckedLog
 
 CheckResult checkQso(const QsoRecord& qso, CheckedLog& checked, const RunSettings& settings,
                      Console& console) {
-  if (!makeRoomForFlags(checked, settings)) return CheckResult::outOfMemory;
+  if (!makeRoomForDetails(checked, settings)) return CheckResult::outOfMemory;
   const QsoDecoding decoding = decodeQso(qso.fields, settings);
   if (decoding.label != nullptr) {
     printQsoMessage(console, qso.fields, decoding.label);
-    flag(checked, settings, qso, decoding.label);
+    if (settings.keepQsoDetails) [[unlikely]]
+      flag(checked, qso, decoding.label);
   }
   if (decoding.rejected) return CheckResult::rejected;
   return countQso(qso, decoding.qso, checked, settings, console);
@@ -246,6 +293,8 @@ RunRecords finishCheckedLog(CheckedLog checked, const LineCounts& lines, bool ra
   completeBandStats(records.bandStats);
   records.chart = checked.chart;
   records.flagged = std::move(checked.flagged);
+  records.timed = std::move(checked.timed);
+  records.multipliers = std::move(checked.multipliers);
   return records;
 }
 

@@ -4,6 +4,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <unordered_map>
 #include <vector>
 
 #include "console/console.h"
@@ -18,22 +20,45 @@ namespace telvor {
 
 enum class CheckResult { accepted, rejected, outOfMemory };
 
+// A station's band, named by the station's reduced call: a key of the places of the first QSOs.
+struct StationBand {
+  char call[CallKey::kSize] = {};
+  BandIndex band = 0;
+  bool operator==(const StationBand& other) const {
+    return band == other.band && std::memcmp(call, other.call, sizeof call) == 0;
+  }
+};
+struct StationBandHash {
+  std::size_t operator()(const StationBand& key) const {
+    return std::size_t{callKeyHash(key.call)} * 31 + key.band;
+  }
+};
+
 // What the checked QSOs of a log build, in log order.
 struct CheckedLog {
   StationTable stations;
   BandStatsTable bandStats{};
   TimeChart chart;
-  std::vector<FlaggedQso> flagged;  // filled only with keepFlaggedQsos
+  // Filled only with keepQsoDetails: the message lines, every counted QSO on the clock, the
+  // QSOs with a multiplier, and the place of every station's first QSO per band, which its
+  // dupes repeat.
+  std::vector<FlaggedQso> flagged;
+  std::vector<TimedQso> timed;
+  std::vector<MultiplierQso> multipliers;
+  std::unordered_map<StationBand, Count, StationBandHash> firstPlaces;
 };
 
 // One QSO for the checker: its six fields, its place in the log (the line number of a text log,
-// its header being line 1; the record number of a binary one), and its reduced call as the
-// station table keys it (keyQso).
+// its header being line 1; the record number of a binary one), its reduced call as the
+// station table keys it (keyQso), and its date where the log gives one (read only for the
+// reports that keep QSO details).
 struct QsoRecord {
   QsoFields fields;
+  PackedDate date;  // in the room the fields leave before the place
   Count place = 0;
   CallKey station;
 };
+static_assert(sizeof(QsoRecord) == 72, "the date costs a QSO in the reader's ring no room");
 
 // Readies a QSO whose fields are in for the checker: its call reduced once, as the station
 // table keys it, for the look-ups to come. The reader of the fixed-column log cuts its lines
@@ -41,8 +66,8 @@ struct QsoRecord {
 inline void keyQso(QsoRecord& qso) { qso.station = reduceCall(qso.fields.call); }
 
 // The QSO of these fields at its place, keyed.
-inline QsoRecord makeQsoRecord(const QsoFields& fields, Count place) {
-  QsoRecord qso{fields, place, {}};
+inline QsoRecord makeQsoRecord(const QsoFields& fields, Count place, const QsoDate& date = {}) {
+  QsoRecord qso{fields, packDate(date), place, {}};
   keyQso(qso);
   return qso;
 }
@@ -87,12 +112,14 @@ QsoDecoding decodeQso(const QsoFields& fields, const RunSettings& settings);
 
 // Counts a decoded QSO: finds or adds its station, tells a new QSO from a dupe, feeds the band
 // statistics and the time chart, and sets the list flags. Prints the check-call and "DUPE!!"
-// lines. outOfMemory when a new station could not be had; nothing has changed then.
+// lines. With keepQsoDetails it keeps what the page and the JSON report show of the QSO.
+// outOfMemory when a new station or the details could not be had; the QSO is not counted then.
 CheckResult countQso(const QsoRecord& qso, const DecodedQso& decoded, CheckedLog& checked,
                      const RunSettings& settings, Console& console);
 
-// Both steps for one QSO, with its message lines; with keepFlaggedQsos every line printed is
-// kept in checked.flagged as well, under the QSO's place.
+// Both steps for one QSO, with its message lines; with keepQsoDetails every line printed is
+// kept in checked.flagged as well, under the QSO's place, a dupe's with the place of the QSO it
+// repeats and a check call's with the call first logged.
 CheckResult checkQso(const QsoRecord& qso, CheckedLog& checked, const RunSettings& settings,
                      Console& console);
 

@@ -51,6 +51,35 @@ std::string describeHeader(const HeaderFound& found) {
 
 namespace {
 
+// A number of one or two digits in the columns from `column` on, blanks around it; 0 for
+// anything else.
+int cutSmallNumber(const TextLine& line, std::size_t column, std::size_t width) {
+  int number = 0;
+  int digits = 0;
+  bool ended = false;  // a blank after the digits
+  for (std::size_t at = column; at < column + width; ++at) {
+    const unsigned char c = at < line.length ? line.text[at] : ' ';
+    if (c == ' ') {
+      ended = digits > 0;
+      continue;
+    }
+    if (c < '0' || c > '9' || ended || ++digits > 2) return 0;
+    number = number * 10 + (c - '0');
+  }
+  return number;
+}
+
+}  // namespace
+
+QsoDate cutRecordDate(const TextLine& line) {
+  const int month = cutSmallNumber(line, std::size_t{kMonthColumn}, 3);
+  const int day = cutSmallNumber(line, std::size_t{kDayColumn}, 3);
+  if (month < 1 || month > 12 || day < 1 || day > 31) return {};
+  return {0, month, day};
+}
+
+namespace {
+
 // The widest layout's points end at column 112; its lines are cut from the reader's buffer.
 constexpr std::size_t kLongestCut = 112;
 static_assert(TextReader::kLineStartSize >= kLongestCut);
@@ -116,7 +145,8 @@ ReadOutcome readRecords(TextReader& log, const RecordLayout& layout, CheckedLog&
   PendingLine pending[kRingSize];
   std::size_t first = 0;  // the line whose turn it is
   std::size_t waiting = 0;
-  Count lineNumber = 2;  // of the next line read: the header is line 1
+  Count lineNumber = 2;                            // of the next line read: the header is line 1
+  const bool keepDates = settings.keepQsoDetails;  // for the page and the JSON report
   for (;;) {
     // The line whose turn it is may wait for the file; the ones after it are taken only from
     // the buffer, so that a log still being written is never waited for while lines wait.
@@ -129,6 +159,8 @@ ReadOutcome readRecords(TextReader& log, const RecordLayout& layout, CheckedLog&
       if (next.isRecord) {
         cutRecordLine(line, layout, next.qso.fields);
         next.qso.place = lineNumber;
+        if (keepDates) [[unlikely]]
+          next.qso.date = packDate(cutRecordDate(line));
         keyQso(next.qso);
         lookAhead(checked, next.qso);
       }

@@ -22,6 +22,8 @@ struct RecordLayout {
   const char* name;  // in the diagnostic of a refused header
 };
 
+inline constexpr int kMonthColumn = 0;  // the month and the day right-aligned in three columns
+inline constexpr int kDayColumn = 4;
 inline constexpr int kTimeColumn = 8;
 inline constexpr int kCallColumn = 13;
 inline constexpr RecordLayout kNarrowLayout = {50, 58, 64, 68, "narrow"};
@@ -76,6 +78,10 @@ struct ReadOutcome {
 // lines are cut into their fields and handed to the checker, under their line numbers.
 ReadOutcome readRecords(TextReader& log, const RecordLayout& layout, CheckedLog& checked,
                         const RunSettings& settings, Console& console);
+
+// The month and day of a record line, the same in every layout; none (all 0) unless both are
+// numbers of one or two digits, a month 1 to 12 and a day 1 to 31.
+QsoDate cutRecordDate(const TextLine& line);
 
 // Cuts one line (without its line end) into the fields of the layout. A line that ends before
 // its points columns reads as if padded with blanks.

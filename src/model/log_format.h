@@ -17,4 +17,10 @@ enum class LogFormat {
   jarlSheet,       // the JARL E-log log sheet
 };
 
+// A QSO's place is the number of its record in a binary log, of its line in a text one.
+inline bool placesAreRecords(LogFormat format) {
+  return format == LogFormat::zlogBinary || format == LogFormat::zlogBinaryX ||
+         format == LogFormat::ctestwinBinary;
+}
+
 }  // namespace telvor

@@ -91,11 +91,60 @@ struct QsoFields {
   char points[3] = {};
 };
 
-// One log line that printed a message while the log was read.
+// The date of a QSO in contest time; 0 where the log does not give it (the year of the
+// fixed-column text and of CTESTWIN's text export, every part of a log without dates).
+struct QsoDate {
+  int year = 0;
+  int month = 0;
+  int day = 0;
+};
+
+inline bool operator==(const QsoDate& a, const QsoDate& b) {
+  return a.year == b.year && a.month == b.month && a.day == b.day;
+}
+
+// A date in four bytes, as a QSO carries it to the checker; all 0 for none, and for a date no
+// calendar has (a year past 65535, a month past 12, a day past 31).
+struct PackedDate {
+  std::uint16_t year = 0;
+  std::uint8_t month = 0;
+  std::uint8_t day = 0;
+};
+
+inline PackedDate packDate(const QsoDate& date) {
+  if (date.year < 0 || date.year > 65535 || date.month < 0 || date.month > 12 || date.day < 0 ||
+      date.day > 31)
+    return {};
+  return {static_cast<std::uint16_t>(date.year), static_cast<std::uint8_t>(date.month),
+          static_cast<std::uint8_t>(date.day)};
+}
+
+inline QsoDate unpackDate(const PackedDate& date) { return {date.year, date.month, date.day}; }
+
+// One message line printed while the log was read, under the place of its QSO: the line
+// number of a text log (the header line being line 1), the record number of a binary one.
 struct FlaggedQso {
-  Count lineNumber = 0;  // in the log, the header line being line 1
+  Count lineNumber = 0;
   // "time??", "band??", "mode??", "pts ??", "0pts  ", "DUPE!!" or "check call"
   char label[13] = {};
+  QsoFields fields;
+  Count repeats = 0;                  // "DUPE!!": the place of the QSO it repeats
+  char originalCall[kCallSize] = {};  // "check call": the call as the station was first logged
+};
+
+// A QSO the run counted, on the clock: its date as the log gives it, its hour and slot.
+struct TimedQso {
+  QsoDate date;
+  std::uint8_t hour = 0;  // 0 to 23, on the clock
+  std::uint8_t slot = 0;  // ten minutes of the hour, 0 to 5
+  BandIndex band = 0;
+};
+
+// A counted QSO with a multiplier: it made the multiplier on its band.
+struct MultiplierQso {
+  Count place = 0;
+  BandIndex band = 0;
+  QsoDate date;
   QsoFields fields;
 };
 

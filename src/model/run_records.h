@@ -1,8 +1,10 @@
 // Everything one run learns from its log, as the reports read it.
 #pragma once
 
+#include <string_view>
 #include <vector>
 
+#include "model/log_format.h"
 #include "model/records.h"
 #include "model/station_table.h"
 
@@ -13,7 +15,13 @@ struct RunRecords {
   StationList stations;        // in report order
   BandStatsTable bandStats{};  // completed: totals, ratios and shares
   TimeChart chart;
-  std::vector<FlaggedQso> flagged;  // in log order; filled only with keepFlaggedQsos
+  // In log order; filled only with keepQsoDetails.
+  std::vector<FlaggedQso> flagged;
+  std::vector<TimedQso> timed;                // every counted QSO
+  std::vector<MultiplierQso> multipliers;     // every counted QSO with a multiplier
+  LogFormat format = LogFormat::fixedColumn;  // as the log was read
+  std::string_view formatName = "text";       // the name --format takes for it
+  std::string_view layoutName;                // of the fixed-column text: "narrow" or "wide"
 };
 
 }  // namespace telvor

@@ -43,10 +43,13 @@ struct RunSettings {
   bool startHourGiven = false;
   bool showCounter = true;
   bool dropZeroPoint = false;
-  bool ahrOrder = false;         // JA, JH, JR first within an area
-  bool keepFlaggedQsos = false;  // the log lines that printed a message are kept
+  bool ahrOrder = false;  // JA, JH, JR first within an area
+  // The page and the JSON report: every message line is kept, and every counted QSO's slot on
+  // the clock, the multipliers and the QSO each dupe repeats.
+  bool keepQsoDetails = false;
   // From the long options.
   bool makeHtmlPage = false;    // --html: the .html page after the four text reports
+  bool makeJsonReport = false;  // --json: the .json report after them
   bool longOptionHelp = false;  // --help: the long options after the help text
   bool versionRequested = false;
   std::uint8_t consoleTexts = kTextsFromLocale;  // encoding of the Japanese console texts

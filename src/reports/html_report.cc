@@ -10,9 +10,11 @@
 #include "model/band_table.h"
 #include "reports/band_info.h"
 #include "reports/data_list.h"
+#include "reports/flagged_lines.h"
 #include "reports/html_text.h"
 #include "reports/station_groups.h"
 #include "tally/band_stats.h"
+#include "tally/clock_chart.h"
 #include "tally/rate_windows.h"
 #include "tally/time_chart.h"
 #include "telvor/version.h"
@@ -36,12 +38,13 @@ std::string shareFigure(float value, Count flag, bool percent) {
 
 constexpr std::size_t kFlushSize = 1 << 16;
 
-// One colour per band, the same in the band table, the chart and its legend; they stay
-// apart in print and for the common colour-vision deficiencies as far as 17 colours can.
+// One colour per band, the same in the band table, the chart and its legend. Bands next to
+// each other in band order differ in lightness or along the blue-yellow axis, which readers
+// with a red-green deficiency see too, and so do any two of 1.9 to 50 MHz.
 constexpr const char* kBandColours[kBandCount] = {
-    "#6d4c41", "#8e24aa", "#3949ab", "#1e88e5", "#00acc1", "#00897b",
-    "#43a047", "#9e9d24", "#f9a825", "#fb8c00", "#f4511e", "#e53935",
-    "#d81b60", "#5e35b1", "#546e7a", "#7cb342", "#a1887f",
+    "#332288", "#e69f00", "#ee6677", "#33bbee", "#8c510a", "#aa3377",
+    "#ddcc77", "#117733", "#9970ab", "#d55e00", "#66c2a5", "#0072b2",
+    "#fdae61", "#9e0142", "#0077bb", "#999933", "#66ccee",
 };
 
 // The page as it is built, handed to the report file in blocks.
@@ -117,11 +120,30 @@ std::string clockText(int hour, int minute) {
   return text;
 }
 
-std::string slotTimeText(int hourIndex, int slot, const RunSettings& settings) {
-  return clockText(clockHour(hourIndex, settings.startHour), slot * 10);
+// "1 Jun", "1 Jun 2024": a date of the rate chart, without its year where the log gave none.
+std::string dateText(const QsoDate& date) {
+  constexpr const char* kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                     "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+  char text[24];
+  const char* month = date.month >= 1 && date.month <= 12 ? kMonths[date.month - 1] : "?";
+  if (date.year != 0) std::snprintf(text, sizeof text, "%d %s %d", date.day, month, date.year);
+  else std::snprintf(text, sizeof text, "%d %s", date.day, month);
+  return text;
+}
+
+// When a slot of the chart begins, "21:00", with its date first ("2 Jun 21:00") where the
+// chart covers more than one day.
+std::string slotText(const ClockChart& chart, std::size_t slot) {
+  const ClockTime time = slotStart(chart, slot);
+  const std::string clock = clockText(time.hour, time.minute);
+  return coversDays(chart) ? dateText(time.date) + " " + clock : clock;
 }
 
 int bandsShown(const RunSettings& settings) { return reportedBandCount(settings.extraBands); }
+
+const char* plural(Count count, const char* one, const char* more) {
+  return count == 1 ? one : more;
+}
 
 struct FlagCounts {
   Count dupes = 0;
@@ -130,31 +152,21 @@ struct FlagCounts {
   Count checkCalls = 0;
 };
 
-enum class FlagKind { dupe, invalid, zeroPoints, checkCall };
-
-FlagKind flagKind(const FlaggedQso& qso) {
-  const std::string_view label = fieldText(qso.label);
-  if (label == "DUPE!!") return FlagKind::dupe;
-  if (label == "0pts  ") return FlagKind::zeroPoints;
-  if (label == "check call") return FlagKind::checkCall;
-  return FlagKind::invalid;  // "time??", "band??", "mode??", "pts ??"
-}
-
 FlagCounts countFlags(std::span<const FlaggedQso> flagged) {
   FlagCounts counts;
   for (const FlaggedQso& qso : flagged) {
-    switch (flagKind(qso)) {
-      case FlagKind::dupe: ++counts.dupes; break;
-      case FlagKind::invalid: ++counts.invalid; break;
-      case FlagKind::zeroPoints: ++counts.zeroPoints; break;
-      case FlagKind::checkCall: ++counts.checkCalls; break;
-    }
+    const FlagKind kind = flagKind(qso);
+    if (kind == FlagKind::dupe) ++counts.dupes;
+    else if (kind == FlagKind::zeroPoints) ++counts.zeroPoints;
+    else if (kind == FlagKind::checkCall) ++counts.checkCalls;
+    else ++counts.invalid;
   }
   return counts;
 }
 
-const char* plural(Count count, const char* one, const char* more) {
-  return count == 1 ? one : more;
+// "line" or "record": what a QSO's place counts.
+const char* placeWord(const HtmlPageInput& input) {
+  return placesAreRecords(input.format) ? "record" : "line";
 }
 
 const char* const kStyle = R"(<style>
@@ -168,7 +180,8 @@ h1{margin:0;font-size:28px;letter-spacing:.01em;word-break:break-all}
 .sub{color:var(--muted);font-size:14px}
 .settings{flex-basis:100%;color:var(--muted);font-size:13px}
 h2{font-size:19px;margin:28px 0 10px;padding-bottom:4px;border-bottom:1px solid var(--line);break-after:avoid;page-break-after:avoid}
-h2 .note{font-weight:normal;color:var(--muted);font-size:14px;margin-left:8px}
+h2 .note,h3 .note{font-weight:normal;color:var(--muted);font-size:14px;margin-left:8px}
+h3{font-size:15px;margin:14px 0 4px;break-after:avoid;page-break-after:avoid}
 .cards{display:grid;grid-template-columns:repeat(auto-fill,minmax(150px,1fr));gap:10px}
 .card{background:var(--soft);border:1px solid var(--line);border-radius:8px;padding:10px 12px}
 .card .n{display:block;font-size:26px;font-weight:700;font-variant-numeric:tabular-nums;line-height:1.15}
@@ -178,6 +191,7 @@ h2 .note{font-weight:normal;color:var(--muted);font-size:14px;margin-left:8px}
 .card.flag .n{color:var(--bad)}
 .card.zero .n{color:var(--warn)}
 .card.quiet .n{color:var(--muted)}
+.scroll{max-width:100%;overflow-x:auto}
 table{border-collapse:collapse;font-variant-numeric:tabular-nums}
 th,td{padding:4px 8px;border-bottom:1px solid var(--line);text-align:right;vertical-align:top}
 th{background:var(--soft);font-size:13px;color:var(--muted);font-weight:600;white-space:nowrap}
@@ -205,15 +219,32 @@ tr.total td{font-weight:700;border-top:2px solid var(--ink);background:var(--sof
 .grid td.ph{background:#ffe7c7;color:#8a4b00}
 .grid td.mx{background:#e3d5f5;color:#4a148c}
 .grid td.no{color:#c2c8d2}
+.codes{display:flex;flex-wrap:wrap;gap:2px 14px;font-size:13px;color:var(--muted);margin:0 0 8px}
+.codes b{font-family:ui-monospace,"DejaVu Sans Mono",Menlo,Consolas,monospace;color:var(--ink)}
+.mults{display:grid;grid-template-columns:repeat(auto-fill,minmax(13em,1fr));gap:2px 16px;list-style:none;margin:0 0 6px;padding:0}
+.mults b{font-family:ui-monospace,"DejaVu Sans Mono",Menlo,Consolas,monospace;white-space:pre}
+.mults span{color:var(--muted);font-size:13px;margin-left:6px}
 .flagged td.f{font-family:ui-monospace,"DejaVu Sans Mono",Menlo,Consolas,monospace;white-space:pre;text-align:left;background:#fafbfc}
 .flagged td.f.hit{background:#fde3e3;color:var(--bad);font-weight:700}
-.badge{display:inline-block;min-width:7.5em;text-align:center;border-radius:4px;padding:0 6px;font-family:ui-monospace,"DejaVu Sans Mono",Menlo,Consolas,monospace;white-space:pre;font-size:13px}
+.flagged td.why{text-align:left;color:var(--muted);white-space:normal;min-width:10em}
+.badge{display:inline-block;min-width:7.5em;text-align:center;border-radius:4px;padding:0 6px;margin:1px 0;font-family:ui-monospace,"DejaVu Sans Mono",Menlo,Consolas,monospace;white-space:pre;font-size:13px}
 .b-dupe{background:#fff1d6;color:#8a4b00}
 .b-invalid{background:#fde3e3;color:var(--bad)}
 .b-zero{background:#eceff3;color:#37474f}
 .b-check{background:#dde9fb;color:#0d47a1}
 .none{color:var(--muted);font-style:italic}
 footer{margin-top:32px;color:var(--muted);font-size:12px;border-top:1px solid var(--line);padding-top:8px}
+@media (max-width:720px){
+.page{padding:16px 12px 28px}
+h1{font-size:22px}
+th,td{padding:3px 3px}
+table{font-size:13px}
+th{white-space:normal}
+.share{font-size:11px}
+.bar{min-width:0;width:auto}
+.bar i{display:none}
+.legend{margin-left:0}
+}
 @page{size:A4;margin:12mm}
 @media print{
 body{background:#fff;font-size:10pt}
@@ -224,6 +255,7 @@ h2{font-size:13pt;margin-top:16pt}
 .card .n{font-size:17pt}
 .card.score .n{font-size:24pt}
 th,td{padding:2px 5px}
+.scroll{overflow:visible}
 #summary,#bands,#rate,#best{break-inside:avoid;page-break-inside:avoid}
 #multi{break-before:page;page-break-before:always}
 }
@@ -249,7 +281,11 @@ void writeHeader(Page& page, const HtmlPageInput& input) {
   put(page, "</h1>\n<div class=\"sub\">Contest log report \xc2\xb7 ");
   putProgramVersion(page);
   put(page, "</div>\n<div class=\"settings\">");
-  putf(page, "Start hour %02d:00", clockHour(0, settings.startHour));
+  putf(page, "Read as %.*s", static_cast<int>(input.formatName.size()), input.formatName.data());
+  if (!input.layoutName.empty())
+    putf(page, " (%.*s layout)", static_cast<int>(input.layoutName.size()),
+         input.layoutName.data());
+  putf(page, " \xc2\xb7 start hour %02d:00", clockHour(0, settings.startHour));
   putf(page, " \xc2\xb7 station-class factor %d", settings.rateFactor == 2 ? 2 : 1);
   putf(page, " \xc2\xb7 %d bands", bandsShown(settings));
   if (settings.extraBands) put(page, " (3.8 MHz and WARC included)");
@@ -300,24 +336,27 @@ void writeBandRow(Page& page, const BandStats& stats, const RunSettings& setting
   for (int mode = 0; mode < kModePositions; ++mode)
     writeModeCell(page, stats, mode, settings.showPercent);
   putf(page, "<td>%ld</td><td>%ld</td>", stats.points, stats.multis);
-  putf(page, "<td>%s</td>", ratioFigure(stats.pointsPerMulti, stats.points).c_str());
-  putf(page, "<td>%s</td>", ratioFigure(stats.qsosPerMulti, stats.qsos).c_str());
+  // A ratio over no multipliers has no value: a dash, as the .ifo shows one over no points.
+  putf(page, "<td>%s</td>", ratioFigure(stats.pointsPerMulti, stats.multis).c_str());
+  putf(page, "<td>%s</td>", ratioFigure(stats.qsosPerMulti, stats.multis).c_str());
   putf(page, "<td>%s</td>", shareFigure(stats.multisPerQso, stats.qsos, false).c_str());
 }
 
 void writeBands(Page& page, const HtmlPageInput& input) {
   const RunSettings& settings = input.settings;
-  put(page, "<section id=\"bands\">\n<h2>Bands</h2>\n<table class=\"wide\">\n<thead><tr>");
+  const BandStatsTable& bandStats = input.bandStats;
+  put(page,
+      "<section id=\"bands\">\n<h2>Bands</h2>\n<div class=\"scroll\">\n<table class=\"wide\">\n<thead><tr>");
   put(page, "<th class=\"l\">Band</th><th>QSOs</th><th>CW</th><th>SSB</th><th>FM</th><th>AM</th>");
   put(page, "<th>Points</th><th>Multi</th><th title=\"points per multiplier\">P/M</th>");
   put(page, "<th title=\"QSOs per multiplier\">Q/M</th><th title=\"multipliers per QSO\">M/Q</th>");
   put(page, "<th class=\"l\">Share of QSOs</th></tr></thead>\n<tbody>\n");
   double busiest = 0;
   for (int band = 0; band < bandsShown(settings); ++band)
-    busiest = std::max(
-        busiest, static_cast<double>(input.bandStats[static_cast<std::size_t>(band)].bandShare));
+    busiest =
+        std::max(busiest, static_cast<double>(bandStats[static_cast<std::size_t>(band)].bandShare));
   for (int band = 0; band < bandsShown(settings); ++band) {
-    const BandStats& stats = input.bandStats[static_cast<std::size_t>(band)];
+    const BandStats& stats = bandStats[static_cast<std::size_t>(band)];
     if (stats.qsos == 0) continue;
     putf(page, "<tr><td class=\"l\"><span class=\"sw\" style=\"background:%s\"></span>%s</td><td>",
          kBandColours[band], bandName(band).c_str());
@@ -330,12 +369,12 @@ void writeBands(Page& page, const HtmlPageInput& input) {
         shareFigure(stats.bandShare, 1, settings.showPercent).c_str(),
         std::clamp(width, 0.0, 100.0), kBandColours[band]);
   }
-  const BandStats& total = input.bandStats[kTotalEntry];
+  const BandStats& total = bandStats[kTotalEntry];
   put(page, "<tr class=\"total\"><td class=\"l\">Total</td><td>");
   writeBandRow(page, total, settings);
   putf(page, "<td class=\"bar\"><div><b>%s</b></div></td></tr>\n",
        shareFigure(total.bandShare, 1, settings.showPercent).c_str());
-  put(page, "</tbody>\n</table>\n</section>\n");
+  put(page, "</tbody>\n</table>\n</div>\n</section>\n");
 }
 
 // A round step for the count axis, so that at most five grid lines stand above the base.
@@ -349,36 +388,39 @@ Count axisStep(Count highest) {
   }
 }
 
-void writeRateChart(Page& page, const HtmlPageInput& input) {
+// Every how many hours the hour axis is labelled, so that the labels keep apart.
+int hourLabelStep(double hourWidth) {
+  for (int step : {1, 2, 3, 4, 6, 12})
+    if (step * hourWidth >= 22) return step;
+  return 24;
+}
+
+void writeRateChart(Page& page, const HtmlPageInput& input, const ClockChart& chart) {
   const RunSettings& settings = input.settings;
-  const TimeChart& chart = input.chart;
   put(page,
       "<section id=\"rate\" class=\"chart\">\n<h2>Rate <span class=\"note\">QSOs per ten minutes</span></h2>\n");
-  const std::optional<ChartHours> hours = chartHours(chart, settings.startHourGiven);
-  if (!hours) {
+  if (chart.sums.empty()) {
     put(page, "<p class=\"none\">No QSO was counted.</p>\n</section>\n");
     return;
   }
-  const auto [first, last] = *hours;
-  const int slots = (last - first + 1) * kSlotsPerHour;
-  Count highest = 1;
-  for (int hour = first; hour <= last; ++hour)
-    for (int slot = 0; slot < kSlotsPerHour; ++slot)
-      highest = std::max(highest, chart.slotSums[hour][slot]);
+  const std::size_t slots = chart.sums.size();
+  const Count highest = std::max<Count>(1, *std::max_element(chart.sums.begin(), chart.sums.end()));
   const Count step = axisStep(highest);
   const Count top = (highest + step - 1) / step * step;
 
-  constexpr double kWidth = 960, kHeight = 300, kLeft = 40, kRight = 8, kTop = 12, kBottom = 30;
+  const double kWidth = 960, kLeft = 40, kRight = 8, kTop = 12;
+  const double kBottom = chart.dated ? 44 : 30;  // the dates stand under the hours
+  const double kHeight = 270 + kBottom;
   const double plotWidth = kWidth - kLeft - kRight;
   const double plotHeight = kHeight - kTop - kBottom;
   const double base = kTop + plotHeight;
-  const double slotWidth = plotWidth / slots;
+  const double slotWidth = plotWidth / static_cast<double>(slots);
   const double barWidth = slotWidth * 0.82;
   const double perQso = plotHeight / static_cast<double>(top);
 
   putf(
       page,
-      "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 %.0f %.0f\" role=\"img\" aria-label=\"QSOs per ten-minute slot, stacked by band\" font-family=\"system-ui,sans-serif\" font-size=\"12\">\n",
+      "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 %.0f %.0f\" role=\"img\" aria-label=\"QSOs per ten-minute slot, stacked by band\" font-family=\"system-ui,sans-serif\" font-size=\"13\">\n",
       kWidth, kHeight);
   // Count axis: grid lines and their labels.
   for (Count value = 0; value <= top; value += step) {
@@ -388,79 +430,146 @@ void writeRateChart(Page& page, const HtmlPageInput& input) {
     putf(page, "<text x=\"%.0f\" y=\"%.1f\" text-anchor=\"end\" fill=\"#5b6475\">%ld</text>\n",
          kLeft - 6, y + 4, value);
   }
-  // Hours: a tick at every hour's first slot, the clock hour centred over its six slots.
-  for (int hour = first; hour <= last; ++hour) {
-    const double x = kLeft + (hour - first) * kSlotsPerHour * slotWidth;
-    putf(page, "<line x1=\"%.1f\" y1=\"%.1f\" x2=\"%.1f\" y2=\"%.1f\" stroke=\"#c9ced8\"/>", x,
-         kTop, x, base + 5);
-    putf(page, "<text x=\"%.1f\" y=\"%.1f\" text-anchor=\"middle\" fill=\"#1d2433\">%02d</text>\n",
-         x + kSlotsPerHour * slotWidth / 2, base + 19, clockHour(hour, settings.startHour));
+  // Hours: a tick where each hour begins, its clock hour centred over its slots (when they
+  // leave room for it); the date at the start and where a day begins.
+  const int labelStep = hourLabelStep(kSlotsPerHour * slotWidth);
+  for (std::size_t slot = 0; slot < slots; ++slot) {
+    const ClockTime time = slotStart(chart, slot);
+    const bool hourStarts = time.minute == 0;
+    if (!hourStarts && slot != 0) continue;
+    const double x = kLeft + static_cast<double>(slot) * slotWidth;
+    if (hourStarts)
+      putf(page, "<line x1=\"%.1f\" y1=\"%.1f\" x2=\"%.1f\" y2=\"%.1f\" stroke=\"#c9ced8\"/>", x,
+           kTop, x, base + 5);
+    const std::size_t inHour = std::min<std::size_t>(
+        static_cast<std::size_t>(kSlotsPerHour - time.minute / 10), slots - slot);
+    // A label for every hour, over its slots on the chart, while it keeps apart from the next
+    // hour's (a part of an hour at either end of the chart); fewer labels: at their ticks.
+    const bool labelled =
+        labelStep == 1
+            ? (static_cast<double>(inHour) / 2 + 3) * slotWidth >= 18 || slots <= kSlotsPerHour
+            : hourStarts && time.hour % labelStep == 0;
+    if (labelled)
+      putf(page,
+           "<text x=\"%.1f\" y=\"%.1f\" text-anchor=\"middle\" fill=\"#1d2433\">%02d</text>\n",
+           labelStep == 1 ? x + static_cast<double>(inHour) * slotWidth / 2 : x, base + 19,
+           time.hour);
+    if (chart.dated && (slot == 0 || (hourStarts && time.hour == 0)))
+      putf(
+          page,
+          "<text x=\"%.1f\" y=\"%.1f\" text-anchor=\"start\" fill=\"#5b6475\" class=\"day\">%s</text>\n",
+          x, base + 36, dateText(time.date).c_str());
   }
   // The bars, each band's QSOs stacked in band order from the base.
-  for (int hour = first; hour <= last; ++hour) {
-    for (int slot = 0; slot < kSlotsPerHour; ++slot) {
-      const double x =
-          kLeft + ((hour - first) * kSlotsPerHour + slot) * slotWidth + (slotWidth - barWidth) / 2;
-      const std::string time = slotTimeText(hour, slot, settings);
-      Count below = 0;
-      for (int band = 0; band < bandsShown(settings); ++band) {
-        const Count count = chart.slotCounts[band][hour][slot];
-        if (chart.bandTotals[band] == 0 || count == 0) continue;
-        const double y = base - static_cast<double>(below + count) * perQso;
-        putf(page, "<rect x=\"%.2f\" y=\"%.2f\" width=\"%.2f\" height=\"%.2f\" fill=\"%s\">", x, y,
-             barWidth, static_cast<double>(count) * perQso, kBandColours[band]);
-        putf(page, "<title>%s, %s: %ld %s</title></rect>\n", bandName(band).c_str(), time.c_str(),
-             count, plural(count, "QSO", "QSOs"));
-        below += count;
-      }
+  for (std::size_t slot = 0; slot < slots; ++slot) {
+    const double x = kLeft + static_cast<double>(slot) * slotWidth + (slotWidth - barWidth) / 2;
+    const std::string time = slotText(chart, slot);
+    Count below = 0;
+    for (int band = 0; band < bandsShown(settings); ++band) {
+      const Count count = chart.bands[static_cast<std::size_t>(band)][slot];
+      if (count == 0) continue;
+      const double y = base - static_cast<double>(below + count) * perQso;
+      putf(page, "<rect x=\"%.2f\" y=\"%.2f\" width=\"%.2f\" height=\"%.2f\" fill=\"%s\">", x, y,
+           barWidth, static_cast<double>(count) * perQso, kBandColours[band]);
+      putf(page, "<title>%s, %s: %ld %s</title></rect>\n", bandName(band).c_str(), time.c_str(),
+           count, plural(count, "QSO", "QSOs"));
+      below += count;
     }
   }
   put(page, "</svg>\n<div class=\"legend\">");
   for (int band = 0; band < bandsShown(settings); ++band) {
-    if (chart.bandTotals[band] == 0) continue;
+    if (chart.bandTotals[static_cast<std::size_t>(band)] == 0) continue;
     putf(page, "<span><span class=\"sw\" style=\"background:%s\"></span>%s</span>",
          kBandColours[band], bandName(band).c_str());
   }
-  put(page, "</div>\n</section>\n");
+  put(page, "</div>\n");
+  if (chart.datesIgnored)
+    putf(page,
+         "<p class=\"none\">The dates of the log cover more than %d days; the chart shows the "
+         "hours of one day.</p>\n",
+         kMostChartDays);
+  put(page, "</section>\n");
 }
 
-void writeWindowCells(Page& page, const RateWindow& window, int width,
-                      const RunSettings& settings) {
+void writeWindowCells(Page& page, const ClockChart& chart, const RateWindow& window,
+                      std::size_t width) {
   if (window.qsos == 0) {
     put(page, "<td>0</td><td class=\"l\">-</td>");
     return;
   }
-  const int start = window.hourIndex * kSlotsPerHour + window.slot;
-  const int end = std::min(start + width, kSlotsPerDay);  // the window stops at the end of the day
+  const ClockTime end = slotStart(chart, windowEnd(chart, window.first, width));
   putf(page, "<td>%ld</td><td class=\"l\">%s\xe2\x80\x93%s</td>", window.qsos,
-       slotTimeText(window.hourIndex, window.slot, settings).c_str(),
-       slotTimeText(end / kSlotsPerHour, end % kSlotsPerHour, settings).c_str());
+       slotText(chart, window.first).c_str(), clockText(end.hour, end.minute).c_str());
 }
 
-void writeRatesRow(Page& page, const BestRates& rates, const RunSettings& settings) {
-  writeWindowCells(page, rates.tenMinutes, 1, settings);
+void writeRatesRow(Page& page, const ClockChart& chart, const BestRates& rates) {
+  writeWindowCells(page, chart, rates.tenMinutes, 1);
   putf(page, "<td>%ld/h</td>", rates.tenMinutes.qsos * kSlotsPerHour);
-  writeWindowCells(page, rates.sixtyMinutes, kSlotsPerHour, settings);
+  writeWindowCells(page, chart, rates.sixtyMinutes, kSlotsPerHour);
   put(page, "</tr>\n");
 }
 
-void writeBestRates(Page& page, const HtmlPageInput& input) {
+void writeBestRates(Page& page, const HtmlPageInput& input, const ClockChart& chart) {
   const RunSettings& settings = input.settings;
-  const RateTable rates = computeRateTable(input.chart);
+  const RateTable rates = computeRateTable(chart);
   put(page,
-      "<section id=\"best\">\n<h2>Best rates</h2>\n<table>\n<thead><tr><th class=\"l\" rowspan=\"2\">Band</th>");
-  put(page, "<th colspan=\"3\">Best 10 minutes</th><th colspan=\"2\">Best 60 minutes</th></tr>\n");
+      "<section id=\"best\">\n<h2>Best rates</h2>\n<div class=\"scroll\">\n<table class=\"wide\">\n<thead><tr><th class=\"l\" rowspan=\"2\">Band</th>");
+  put(page,
+      "<th colspan=\"3\" class=\"l\">Best 10 minutes</th><th colspan=\"2\" class=\"l\">Best 60 minutes</th></tr>\n");
   put(page,
       "<tr><th>QSOs</th><th class=\"l\">Time</th><th>Rate</th><th>QSOs</th><th class=\"l\">Time</th></tr></thead>\n<tbody>\n");
   for (int band = 0; band < bandsShown(settings); ++band) {
-    if (input.chart.bandTotals[band] == 0) continue;
+    if (chart.bandTotals[static_cast<std::size_t>(band)] == 0) continue;
     putf(page, "<tr><td class=\"l\"><span class=\"sw\" style=\"background:%s\"></span>%s</td>",
          kBandColours[band], bandName(band).c_str());
-    writeRatesRow(page, rates.bands[band], settings);
+    writeRatesRow(page, chart, rates.bands[band]);
   }
   put(page, "<tr class=\"total\"><td class=\"l\">All bands</td>");
-  writeRatesRow(page, rates.allBands, settings);
-  put(page, "</tbody>\n</table>\n</section>\n");
+  writeRatesRow(page, chart, rates.allBands);
+  put(page, "</tbody>\n</table>\n</div>\n</section>\n");
+}
+
+// "21:47" of a valid time field "2147".
+std::string fieldTime(const QsoFields& fields) {
+  return std::string(fields.time, 2) + ":" + std::string(fields.time + 2, 2);
+}
+
+void writeMultipliers(Page& page, const HtmlPageInput& input, const ClockChart& chart) {
+  const RunSettings& settings = input.settings;
+  const std::span<const MultiplierQso> multipliers = input.multipliers;
+  const bool withDates = coversDays(chart);
+  int bands = 0;
+  for (int band = 0; band < bandsShown(settings); ++band)
+    if (input.bandStats[static_cast<std::size_t>(band)].multis != 0) ++bands;
+  put(page, "<section id=\"mults\">\n<h2>Multipliers <span class=\"note\">");
+  putf(page, "%ld on %d %s", static_cast<long>(multipliers.size()), bands,
+       plural(bands, "band", "bands"));
+  put(page, "</span></h2>\n");
+  if (multipliers.empty()) {
+    put(page, "<p class=\"none\">No counted QSO carried a multiplier.</p>\n</section>\n");
+    return;
+  }
+  for (int band = 0; band < bandsShown(settings); ++band) {
+    const Count count = input.bandStats[static_cast<std::size_t>(band)].multis;
+    if (count == 0) continue;
+    putf(
+        page,
+        "<h3><span class=\"sw\" style=\"background:%s\"></span>%s <span class=\"note\">%ld %s</span></h3>\n<ul class=\"mults\">\n",
+        kBandColours[band], bandName(band).c_str(), count,
+        plural(count, "multiplier", "multipliers"));
+    for (const MultiplierQso& qso : multipliers) {
+      if (qso.band != band) continue;
+      put(page, "<li><b>");
+      std::string_view value = fieldText(qso.fields.multi);
+      value.remove_prefix(std::min(value.find_first_not_of(' '), value.size()));
+      putText(page, value);
+      putf(page, "</b><span>%s %ld \xc2\xb7 ", placeWord(input), qso.place);
+      if (withDates && qso.date.month != 0) putf(page, "%s ", dateText(qso.date).c_str());
+      putf(page, "%s</span></li>\n", fieldTime(qso.fields).c_str());
+    }
+    put(page, "</ul>\n");
+  }
+  put(page, "</section>\n");
 }
 
 const char* cellClass(std::uint8_t modeBits) {
@@ -481,6 +590,14 @@ void writeGridHeading(Page& page, Count count, const char* groupLabel, int bands
   put(page, "</tr>\n");
 }
 
+// What the grid's band codes stand for, in the grid's order.
+void writeBandCodes(Page& page, int bands) {
+  put(page, "<p class=\"codes\"><span>Band codes:</span>");
+  for (int band = 0; band < bands; ++band)
+    putf(page, "<span><b>%s</b> %s</span>", kBands[band].listColumn, bandName(band).c_str());
+  put(page, "</p>\n");
+}
+
 void writeMultiBandGrid(Page& page, const HtmlPageInput& input) {
   const RunSettings& settings = input.settings;
   const bool byQsos = settings.rankByQsos;
@@ -496,7 +613,8 @@ void writeMultiBandGrid(Page& page, const HtmlPageInput& input) {
       input.stations, &StationRecord::onDataList, byQsos,
       [&](Count count) {
         if (!opened) {
-          put(page, "<table class=\"grid\">\n<tbody>\n");
+          writeBandCodes(page, bands);
+          put(page, "<div class=\"scroll\">\n<table class=\"grid wide\">\n<tbody>\n");
           opened = true;
         }
         writeGridHeading(page, count, groupLabel, bands);
@@ -514,7 +632,7 @@ void writeMultiBandGrid(Page& page, const HtmlPageInput& input) {
         }
         put(page, "</tr>\n");
       });
-  if (opened) put(page, "</tbody>\n</table>\n");
+  if (opened) put(page, "</tbody>\n</table>\n</div>\n");
   else put(page, "<p class=\"none\">No station meets the minimums of the list.</p>\n");
   put(page, "</section>\n");
 }
@@ -524,66 +642,95 @@ const char* badgeClass(FlagKind kind) {
     case FlagKind::dupe: return "b-dupe";
     case FlagKind::zeroPoints: return "b-zero";
     case FlagKind::checkCall: return "b-check";
-    case FlagKind::invalid: break;
+    default: break;
   }
   return "b-invalid";
 }
 
 // The field a message is about, marked in its row: 0 time, 1 call, 3 band, 4 mode, 5 points.
-int fieldInQuestion(const FlaggedQso& qso) {
-  const std::string_view label = fieldText(qso.label);
-  if (label == "time??") return 0;
-  if (label == "band??") return 3;
-  if (label == "mode??") return 4;
-  if (label == "pts ??" || label == "0pts  ") return 5;
+int fieldInQuestion(FlagKind kind) {
+  switch (kind) {
+    case FlagKind::badTime: return 0;
+    case FlagKind::badBand: return 3;
+    case FlagKind::badMode: return 4;
+    case FlagKind::badPoints:
+    case FlagKind::zeroPoints: return 5;
+    default: break;
+  }
   return 1;  // a dupe or a call to check: the call
 }
 
 void writeFlagged(Page& page, const HtmlPageInput& input) {
-  const FlagCounts flags = countFlags(input.flagged);
+  const std::span<const FlaggedQso> flaggedQsos = input.flagged;
+  const FlagCounts flags = countFlags(flaggedQsos);
   put(page, "<section id=\"flagged\">\n<h2>Flagged QSOs <span class=\"note\">");
   putf(page, "%ld %s, %ld invalid, %ld zero-point, %ld %s to check", flags.dupes,
        plural(flags.dupes, "dupe", "dupes"), flags.invalid, flags.zeroPoints, flags.checkCalls,
        plural(flags.checkCalls, "call", "calls"));
   put(page, "</span></h2>\n");
-  if (input.flagged.empty()) {
+  if (flaggedQsos.empty()) {
     put(page, "<p class=\"none\">No QSO was flagged while the log was read.</p>\n</section>\n");
     return;
   }
-  put(page, "<table class=\"flagged\">\n<thead><tr><th>Line</th><th class=\"l\">Message</th>");
+  const char* place = placeWord(input);
+  put(page, "<div class=\"scroll\">\n<table class=\"flagged wide\">\n<thead><tr>");
+  putf(page, "<th>%s</th>", placesAreRecords(input.format) ? "Record" : "Line");
+  put(page, "<th class=\"l\">Message</th>");
   put(page, "<th class=\"l\">Time</th><th class=\"l\">Call</th><th class=\"l\">Multi</th>");
-  put(page,
-      "<th class=\"l\">Band</th><th class=\"l\">Mode</th><th class=\"l\">Pts</th></tr></thead>\n<tbody>\n");
-  for (const FlaggedQso& qso : input.flagged) {
-    putf(page, "<tr><td>%ld</td><td class=\"l\"><span class=\"badge %s\">", qso.lineNumber,
-         badgeClass(flagKind(qso)));
-    putText(page, fieldText(qso.label));
-    put(page, "</span></td>");
-    const std::string_view fields[] = {fieldText(qso.fields.time),  fieldText(qso.fields.call),
-                                       fieldText(qso.fields.multi), fieldText(qso.fields.band),
-                                       fieldText(qso.fields.mode),  fieldText(qso.fields.points)};
-    const int marked = fieldInQuestion(qso);
+  put(page, "<th class=\"l\">Band</th><th class=\"l\">Mode</th><th class=\"l\">Pts</th>");
+  put(page, "<th class=\"l\">What it is</th></tr></thead>\n<tbody>\n");
+  forEachFlaggedLine(flaggedQsos, [&](const FlaggedLine& line) {
+    putf(page, "<tr><td>%ld</td><td class=\"l\">", line.place());
+    bool marked[6] = {};
+    for (std::size_t i = 0; i < line.count; ++i) {
+      const FlagKind kind = flagKind(*line.flags[i]);
+      marked[fieldInQuestion(kind)] = true;
+      putf(page, "%s<span class=\"badge %s\">", i == 0 ? "" : "<br>", badgeClass(kind));
+      putText(page, fieldText(line.flags[i]->label));
+      put(page, "</span>");
+    }
+    put(page, "</td>");
+    const QsoFields& qso = line.fields();
+    const std::string_view fields[] = {fieldText(qso.time),  fieldText(qso.call),
+                                       fieldText(qso.multi), fieldText(qso.band),
+                                       fieldText(qso.mode),  fieldText(qso.points)};
     for (int field = 0; field < 6; ++field) {
-      put(page, field == marked ? "<td class=\"f hit\">" : "<td class=\"f\">");
+      put(page, marked[field] ? "<td class=\"f hit\">" : "<td class=\"f\">");
       putText(page, fields[field]);
       put(page, "</td>");
     }
-    put(page, "</tr>\n");
-  }
-  put(page, "</tbody>\n</table>\n</section>\n");
+    put(page, "<td class=\"why\">");
+    bool said = false;
+    if (line.repeats() != 0) {
+      putf(page, "dupe of %s %ld", place, line.repeats());
+      said = true;
+    }
+    if (const FlaggedQso* checkCall = line.checkCall()) {
+      put(page, said ? "; first logged as " : "first logged as ");
+      putText(page, fieldText(checkCall->originalCall));
+    }
+    put(page, "</td></tr>\n");
+  });
+  put(page, "</tbody>\n</table>\n</div>\n</section>\n");
 }
 
 }  // namespace
 
+const char* bandColour(int band) {
+  return band >= 0 && band < kBandCount ? kBandColours[band] : "#000000";
+}
+
 void writeHtmlReport(ReportFile& report, const HtmlPageInput& input) {
   Page page{report, {}};
   page.text.reserve(kFlushSize + 4096);
+  const ClockChart chart = makeClockChart(input.timed, input.settings);
   writeHead(page, input);
   writeHeader(page, input);
   writeSummary(page, input);
   writeBands(page, input);
-  writeRateChart(page, input);
-  writeBestRates(page, input);
+  writeRateChart(page, input, chart);
+  writeBestRates(page, input, chart);
+  writeMultipliers(page, input, chart);
   writeMultiBandGrid(page, input);
   writeFlagged(page, input);
   put(page, "<footer>Written by ");

@@ -11,6 +11,7 @@
 #include "reports/check_list.h"
 #include "reports/data_list.h"
 #include "reports/html_report.h"
+#include "reports/json_report.h"
 #include "reports/time_chart_report.h"
 
 namespace telvor {
@@ -40,21 +41,30 @@ void writeTimeChartOf(ReportFile& report, const RunRecords& records, const RunSe
 
 void writeHtmlPageOf(ReportFile& report, const RunRecords& records, const RunSettings& settings) {
   const std::string logName = logFileName(settings.logName);
-  writeHtmlReport(report, HtmlPageInput{logName, settings, records.counters, records.stations,
-                                        records.bandStats, records.chart, records.flagged});
+  writeHtmlReport(
+      report, HtmlPageInput{logName, settings, records.counters, records.stations,
+                            records.bandStats, records.flagged, records.timed, records.multipliers,
+                            records.format, records.formatName, records.layoutName});
+}
+
+void writeJsonReportOf(ReportFile& report, const RunRecords& records, const RunSettings& settings) {
+  const std::string logName = logFileName(settings.logName);
+  writeJsonReport(report, JsonReportInput{logName, settings, records});
 }
 
 constexpr ReportRow kReportRows[] = {
     {".mbc", "Writing .mbc file... ", &RunSettings::makeCheckList, hasCheckListHits,
-     writeCheckListOf, true},
+     writeCheckListOf, nullptr},
     {".mbl", "Writing .mbl file... ", &RunSettings::makeDataList, hasDataListHits, writeDataListOf,
-     true},
+     nullptr},
     {".ifo", "Writing .ifo file... ", &RunSettings::makeBandInfo, hasStations, writeBandInfoOf,
-     true},
+     nullptr},
     {".tch", "Writing .tch file... ", &RunSettings::makeTimeChart, hasStations, writeTimeChartOf,
-     true},
+     nullptr},
     {".html", "Writing .html file... ", &RunSettings::makeHtmlPage, hasStations, writeHtmlPageOf,
-     false},
+     "a page cannot be appended to; the old page was kept"},
+    {".json", "Writing .json file... ", &RunSettings::makeJsonReport, hasStations,
+     writeJsonReportOf, "a JSON report cannot be appended to; the old report was kept"},
 };
 static_assert(std::size(kReportRows) <= kMaxReports, "the plan has a place for every row");
 
@@ -88,8 +98,8 @@ ReportOpening openReport(const ReportRow& row, const ReportLook& look, ExistingF
   ReportMode mode = ReportMode::kWrite;
   if (asksAboutOldFile(look)) {
     if (answer == ExistingFileAnswer::keep) return ReportKept{};
-    if (answer == ExistingFileAnswer::append && !row.appendable)
-      return ReportKept{"a page cannot be appended to; the old page was kept"};
+    if (answer == ExistingFileAnswer::append && row.appendRefused != nullptr)
+      return ReportKept{row.appendRefused};
     if (answer == ExistingFileAnswer::append) mode = ReportMode::kAppend;
   }
   // The name as it is now, after the answer: it may have become a link to the log meanwhile.

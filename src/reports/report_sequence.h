@@ -29,10 +29,12 @@ struct ReportRow {
   bool (*hasContent)(const RunCounters& counters);  // false when it would be empty
   // Calls the report's writer with what it reads of the run.
   void (*write)(ReportFile& report, const RunRecords& records, const RunSettings& settings);
-  bool appendable;  // false for a page, which cannot take a second report after its end
+  // Why an append answer keeps the old file, for a report that cannot take a second one after
+  // its end (a page, a JSON document); nullptr for a report that can.
+  const char* appendRefused;
 };
 
-// The reports in the order they are written: .mbc, .mbl, .ifo, .tch, .html.
+// The reports in the order they are written: .mbc, .mbl, .ifo, .tch, .html, .json.
 std::span<const ReportRow> reportRows();
 
 inline constexpr std::size_t kMaxReports = 8;
@@ -73,10 +75,10 @@ using ReportOpening = std::variant<ReportFile, ReportKept, ReportRefused>;
 
 // Decides what becomes of the row's report and opens it when it is written. The answer
 // counts only when asksAboutOldFile: keep keeps it, and so does append for a report that
-// cannot be appended to (a page), with a note. A refused name is refused whatever the answer;
-// and since the question may have waited long, the name is looked at again right before the
-// report is opened: what it leads to then is refused by the same rules, or is the file that
-// is written and renamed over.
+// cannot be appended to (a page, a JSON document), with a note. A refused name is refused whatever
+// the answer; and since the question may have waited long, the name is looked at again right before
+// the report is opened: what it leads to then is refused by the same rules, or is the file that is
+// written and renamed over.
 ReportOpening openReport(const ReportRow& row, const ReportLook& look, ExistingFileAnswer answer,
                          const FileIdentity& log, FileSeam* seam);
 

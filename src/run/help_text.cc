@@ -24,6 +24,7 @@ void printLongOptionHelp(Console& console) {
                 "  --append     answer A (append) to every existing-report question\n"
                 "  --keep       answer N (keep the old report) to every question\n"
                 "  --html       also write the .html page of the contest\n"
+                "  --json       also write the .json report, the whole run as data\n"
                 "  --format=NAME         read the log as NAME: text, zlo, zlox, all, lg8,\n"
                 "                        ctestwin, cabrillo, adi, adx or jarl (else by content)\n"
                 "  --utc-offset=+H[:MM]  contest time from UTC for the logs kept in UTC (+9)\n"

@@ -143,8 +143,10 @@ constexpr LongOption kLongOptions[] = {
     {"--overwrite", [](RunSettings& s) { s.scriptedAnswer = 'U'; }},
     {"--append", [](RunSettings& s) { s.scriptedAnswer = 'A'; }},
     {"--keep", [](RunSettings& s) { s.scriptedAnswer = 'N'; }},
-    // The page lists every line that printed a message, so those lines are kept.
-    {"--html", [](RunSettings& s) { s.makeHtmlPage = s.keepFlaggedQsos = true; }},
+    // The page and the JSON report show every line that printed a message, the QSOs on the
+    // clock and the multipliers, so those are kept.
+    {"--html", [](RunSettings& s) { s.makeHtmlPage = s.keepQsoDetails = true; }},
+    {"--json", [](RunSettings& s) { s.makeJsonReport = s.keepQsoDetails = true; }},
 };
 
 // "--format=NAME": the reader to take, whatever the log's first bytes say.

@@ -271,6 +271,7 @@ int runOnce(Console& console, int argc, const char* const* argv, FileSeam* seam)
       recognizeFormat(peekFileHead(*log), logFileName(settings.logName), textFileSize(*log)));
   auto checked = std::make_unique<CheckedLog>();
   ReadOutcome read;
+  std::string_view layoutName;
   if (format == LogFormat::fixedColumn) {
     const HeaderFound header = detectLayout(*log);
     if (!header.layout) {
@@ -279,6 +280,7 @@ int runOnce(Console& console, int argc, const char* const* argv, FileSeam* seam)
       printDiagnostic(console, logFileName(settings.logName), describeHeader(header));
       return failRun(console, Msg::kBadLayout);
     }
+    layoutName = header.layout->name;
     read = readRecords(*log, *header.layout, *checked, settings, console);
   } else {
     if (const std::optional<int> failed =
@@ -293,6 +295,9 @@ int runOnce(Console& console, int argc, const char* const* argv, FileSeam* seam)
   const auto records = std::make_unique<RunRecords>(
       finishCheckedLog(std::move(*checked), read.counts, settings.rankByQsos));
   checked.reset();
+  records->format = format;
+  records->formatName = formatName(format);
+  records->layoutName = layoutName;
 
   const RunCounters& counters = records->counters;
   printSummary(console, counters);

@@ -1,15 +1,19 @@
 // The page that `telvor contest --html` writes for the example log, in headless Chromium: it
 // renders to an image of the window's size that is not one colour, and the document the
 // browser builds from it holds the total score of the band information report of the same
-// run.
+// run. At 1280 and at 600 pixels the page never scrolls sideways; screenshots of both widths,
+// and one as a reader with deuteranopia sees the page, are written beside the test's folder
+// and, with TELVOR_UPDATE_SCREENSHOTS=1, into docs/.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <regex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support/files.h"
@@ -166,8 +170,96 @@ TEST(Browser, ExamplePageRendersAndHoldsTheTotalScore) {
   EXPECT_NE(text.find(std::string("telvor ") + kVersionText), std::string::npos);
   // The chart came through the parser as SVG, one bar per band and slot.
   EXPECT_NE(text.find("<svg"), std::string::npos);
-  EXPECT_EQ(std::regex_search(text, std::regex("<rect[^>]*><title>7 MHz, 21:00: 3 QSOs</title>")),
-            true);
+  // The contest runs over midnight: the bars are on the clock and name their dates.
+  EXPECT_EQ(
+      std::regex_search(text, std::regex("<rect[^>]*><title>7 MHz, 1 Jun 21:00: 3 QSOs</title>")),
+      true);
+}
+
+// A copy of the page whose body, once laid out, carries the document's width and height.
+std::string measuredPage(const std::string& page) {
+  std::string measured = page;
+  const std::size_t end = measured.rfind("</body>");
+  if (end == std::string::npos) return "";
+  measured.insert(end,
+                  "<script>document.body.setAttribute('data-size',"
+                  "document.documentElement.scrollWidth+'x'+"
+                  "document.documentElement.scrollHeight)</script>");
+  return measured;
+}
+
+// A copy of the page as a reader with deuteranopia sees it: every colour through the matrix of
+// Machado, Oliveira and Fernandes (2009) at full severity, in linear RGB.
+std::string deuteranopiaPage(const std::string& page) {
+  std::string seen = page;
+  const std::size_t body = seen.find("<body>");
+  if (body == std::string::npos) return "";
+  seen.insert(body + 6,
+              "<svg width=\"0\" height=\"0\" style=\"position:absolute\"><filter id=\"d\" "
+              "color-interpolation-filters=\"linearRGB\"><feColorMatrix type=\"matrix\" "
+              "values=\"0.367322 0.860646 -0.227968 0 0 0.280085 0.672501 0.047413 0 0 "
+              "-0.011820 0.042940 0.968881 0 0 0 0 0 1 0\"/></filter></svg>"
+              "<style>html{filter:url(#d)}</style>");
+  return seen;
+}
+
+TEST(Browser, NoSidewaysScrollingAtEitherWidthAndScreenshotsOfBoth) {
+  const std::string chromium = findChromium();
+  if (chromium.empty())
+    GTEST_SKIP() << "no chromium on PATH: the page was not tried in a browser "
+                    "(Debian: apt-get install chromium)";
+  TempFolder folder("browser");
+  ASSERT_TRUE(folder.ok());
+  const std::string examples = folder.file("examples");
+  std::filesystem::copy(TELVOR_EXAMPLES, examples);
+  ProcessSpec telvor;
+  telvor.program = TELVOR_BINARY;
+  telvor.args = {"contest", "--html"};
+  telvor.env = support::pinnedEnvironment();
+  telvor.folder = examples;
+  ASSERT_EQ(support::runProcess(telvor).status, 0);
+  const std::string page = readBytes(examples + "/contest.html");
+  const std::string measured = folder.file("measured.html");
+  const std::string seen = folder.file("deuteranopia.html");
+  ASSERT_TRUE(support::writeFile(measured, measuredPage(page)));
+  ASSERT_TRUE(support::writeFile(seen, deuteranopiaPage(page)));
+  const bool update = std::getenv("TELVOR_UPDATE_SCREENSHOTS") != nullptr;
+
+  int run = 10;
+  for (const int width : {1280, 600}) {
+    SCOPED_TRACE(width);
+    const std::string window = "--window-size=" + std::to_string(width) + ",1000";
+    const ProcessResult dom =
+        runChromium(chromium, folder, measured, {"--dump-dom", window}, ++run);
+    ASSERT_EQ(dom.status, 0) << dom.describe();
+    std::smatch size;
+    ASSERT_TRUE(std::regex_search(dom.out, size, std::regex("data-size=\"([0-9]+)x([0-9]+)\"")))
+        << dom.out.substr(0, 400);
+    // The scroll bars are hidden: the window's width is the page's.
+    EXPECT_LE(std::stoi(size[1].str()), width) << "the page scrolls sideways";
+    const int height = std::stoi(size[2].str());
+    EXPECT_GT(height, 1000);
+
+    // Screenshots of the whole page, and at the wide window as deuteranopia shows it.
+    const std::string full =
+        "--window-size=" + std::to_string(width) + "," + std::to_string(height);
+    std::vector<std::pair<std::string, std::string>> shots = {
+        {measured, "html-report-" + std::to_string(width) + ".png"}};
+    if (width == 1280) shots.emplace_back(seen, "html-report-deuteranopia.png");
+    for (const auto& [html, name] : shots) {
+      const std::string png = folder.file(name);
+      const ProcessResult shot =
+          runChromium(chromium, folder, html, {"--screenshot=" + png, full}, ++run);
+      ASSERT_EQ(shot.status, 0) << shot.describe();
+      const PngFacts facts = readPng(readBytes(png));
+      EXPECT_TRUE(facts.valid) << png;
+      EXPECT_EQ(facts.width, static_cast<std::uint32_t>(width));
+      EXPECT_EQ(facts.height, static_cast<std::uint32_t>(height));
+      if (update)
+        std::filesystem::copy_file(png, std::filesystem::path(TELVOR_DOCS) / name,
+                                   std::filesystem::copy_options::overwrite_existing);
+    }
+  }
 }
 
 }  // namespace

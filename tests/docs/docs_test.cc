@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <iterator>
 #include <map>
@@ -288,6 +289,79 @@ TEST(Examples, EveryTelvorCommandRunsAsWrittenWithoutADiagnostic) {
     const Outcome run = RunTelvor(copy.path(), args);
     EXPECT_EQ(run.status, 0) << command << " printed:\n" << run.out;
     EXPECT_EQ(run.err, "") << command;
+  }
+}
+
+// The lines of the manual page's .EX blocks as a shell reads them.
+std::vector<std::string> ManualPageExampleLines() {
+  std::vector<std::string> lines;
+  bool inExample = false;
+  for (std::string line : Lines(ReadFile(kSource / "telvor.1"))) {
+    if (line == ".EX") inExample = true;
+    else if (line == ".EE") inExample = false;
+    else if (inExample) {
+      for (std::size_t at; (at = line.find("\\-")) != std::string::npos;) line.replace(at, 2, "-");
+      for (std::size_t at; (at = line.find("\\(aq")) != std::string::npos;)
+        line.replace(at, 4, "'");
+      lines.push_back(line);
+    }
+  }
+  return lines;
+}
+
+// Every example line of the manual page, pipes and all, run by the shell as a user types it,
+// under the C locale and under C.UTF-8: it ends well (every stage of a pipeline) and prints no
+// diagnostic. The logs it names are copies of the narrow example log; a path from the root is
+// made inside the scratch folder.
+TEST(ManualPage, EveryExampleRunsUnderBothLocales) {
+  const std::string bash = telvor::support::findOnPath("bash");
+  if (bash.empty()) GTEST_SKIP() << "no bash to run the examples with";
+  const std::vector<std::string> lines = ManualPageExampleLines();
+  EXPECT_GE(lines.size(), 8u) << "the examples were not found";
+  for (const char* locale : {"LC_ALL=C", "LC_ALL=C.UTF-8"}) {
+    for (const std::string& line : lines) {
+      SCOPED_TRACE(std::string(locale) + ": " + line);
+      ExampleCopy copy;
+      ASSERT_FALSE(copy.path().empty());
+      const fs::path bin = copy.path() / "bin";
+      fs::create_directories(bin);
+      fs::create_symlink(TELVOR_BINARY, bin / "telvor");
+      // The logs of every telvor stage.
+      std::istringstream stages(line);
+      std::string rewritten = line;
+      for (std::string stage; std::getline(stages, stage, '|');) {
+        stage.erase(0, stage.find_first_not_of(' '));
+        if (stage.rfind("telvor ", 0) != 0) continue;
+        bool namesOnly = false;
+        for (const std::string& word : Words(stage.substr(7))) {
+          if (word == "&&" || word == ";") break;
+          if (word.rfind("2>", 0) == 0) continue;
+          if (word == "--") {
+            namesOnly = true;
+            continue;
+          }
+          const bool fromRoot = word[0] == '/' && word.find('/', 1) != std::string::npos;
+          if (!namesOnly && word[0] == '-') continue;
+          if (!namesOnly && word[0] == '/' && !fromRoot) continue;
+          fs::path log = fromRoot ? copy.path() / word.substr(1) : copy.path() / word;
+          if (fromRoot) rewritten.replace(rewritten.find(word), word.size(), log.string());
+          if (log.filename().string().find('.') == std::string::npos) log += ".txt";
+          fs::create_directories(log.parent_path());
+          if (!fs::exists(log)) fs::copy_file(kSource / "examples" / "contest.txt", log);
+        }
+      }
+      telvor::support::ProcessSpec launch;
+      launch.program = bash;
+      launch.args = {"-o", "pipefail", "-c", rewritten};
+      launch.env = telvor::support::withVariable(
+          telvor::support::pinnedEnvironment({locale}),
+          "PATH=" + bin.string() + ":" +
+              std::string(std::getenv("PATH") ? std::getenv("PATH") : ""));
+      launch.folder = copy.path().string();
+      const Outcome run = telvor::support::runProcess(launch);
+      EXPECT_EQ(run.status, 0) << run.describe() << "\n" << run.out.substr(0, 600);
+      EXPECT_EQ(run.err, "");
+    }
   }
 }
 

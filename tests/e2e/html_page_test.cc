@@ -16,12 +16,14 @@
 #include <cstring>
 #include <filesystem>
 #include <map>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "report_reading.h"
 #include "support/files.h"
 #include "support/process.h"
 #include "support/temp_folder.h"
@@ -43,112 +45,26 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr std::chrono::seconds kRunTimeout{20};
-const std::string kHtmlLine = "Writing .html file... Done.\n";
-
-// ------------------------------------------------------------------ files and runs
-
+using e2e::ChartFigures;
+using e2e::ConsoleFigure;
+using e2e::CopyLog;
+using e2e::FirstDifference;
+using e2e::Grid;
+using e2e::IfoBandRows;
+using e2e::IsUtf8;
+using e2e::Joined;
+using e2e::Lines;
+using e2e::ReadDataList;
+using e2e::ReadTimeChart;
+using e2e::RunTelvor;
+using e2e::Trimmed;
 using telvor::support::readFile;
 using telvor::support::TempFolder;
 using telvor::support::writeFile;
 
-// Copies a log into the folder, writable by its owner whatever it was before.
-void CopyLog(const fs::path& log, const TempFolder& work) {
-  const fs::path copy = work.path() / log.filename();
-  fs::copy_file(log, copy, fs::copy_options::overwrite_existing);
-  fs::permissions(copy, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::add);
-}
+using Json = nlohmann::json;
 
-// Runs the binary in `work` with standard input `input` and the locale pinned to LC_ALL=C,
-// every other LANG and LC_ variable removed.
-telvor::support::ProcessResult RunTelvor(const TempFolder& work,
-                                         const std::vector<std::string>& args,
-                                         const std::string& input = "") {
-  telvor::support::ProcessSpec launch;
-  launch.program = TELVOR_BINARY;
-  launch.args = args;
-  launch.env = telvor::support::pinnedEnvironment();
-  launch.folder = work.path().string();
-  launch.input = input;
-  launch.timeout = kRunTimeout;
-  telvor::support::ProcessResult run = telvor::support::runProcess(launch);
-  if (run.timedOut) ADD_FAILURE() << "telvor did not end within " << kRunTimeout.count() << " s";
-  return run;
-}
-
-// The first line where two texts differ, for a readable failure.
-std::string FirstDifference(const std::string& expected, const std::string& actual) {
-  std::istringstream a(expected);
-  std::istringstream b(actual);
-  std::string lineA;
-  std::string lineB;
-  for (int line = 1;; ++line) {
-    const bool moreA = static_cast<bool>(std::getline(a, lineA));
-    const bool moreB = static_cast<bool>(std::getline(b, lineB));
-    if (!moreA && !moreB)
-      return "no line differs (" + std::to_string(expected.size()) + " and " +
-             std::to_string(actual.size()) + " bytes)";
-    if (!moreA || !moreB || lineA != lineB)
-      return "line " + std::to_string(line) + "\n  expected: " + (moreA ? lineA : "<end>") +
-             "\n  actual:   " + (moreB ? lineB : "<end>");
-  }
-}
-
-// ------------------------------------------------------------------ texts
-
-std::string Trimmed(const std::string& text) {
-  const auto first = text.find_first_not_of(" \r");
-  if (first == std::string::npos) return "";
-  return text.substr(first, text.find_last_not_of(" \r") - first + 1);
-}
-
-std::vector<std::string> Words(const std::string& text) {
-  std::vector<std::string> words;
-  std::istringstream in(text);
-  for (std::string word; in >> word;) words.push_back(word);
-  return words;
-}
-
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    lines.push_back(line);
-  }
-  return lines;
-}
-
-std::string Joined(const std::vector<std::string>& parts, const std::string& between) {
-  std::string text;
-  for (std::size_t i = 0; i < parts.size(); ++i) text += (i == 0 ? "" : between) + parts[i];
-  return text;
-}
-
-// True when the bytes are well-formed UTF-8 without overlong forms or surrogates.
-bool IsUtf8(const std::string& bytes) {
-  std::size_t i = 0;
-  while (i < bytes.size()) {
-    const auto lead = static_cast<unsigned char>(bytes[i]);
-    std::size_t length = 1;
-    char32_t value = lead;
-    if (lead >= 0xF0 && lead <= 0xF4) length = 4, value = lead & 0x07u;
-    else if (lead >= 0xE0 && lead <= 0xEF) length = 3, value = lead & 0x0Fu;
-    else if (lead >= 0xC2 && lead <= 0xDF) length = 2, value = lead & 0x1Fu;
-    else if (lead >= 0x80) return false;
-    if (i + length > bytes.size()) return false;
-    for (std::size_t k = 1; k < length; ++k) {
-      const auto next = static_cast<unsigned char>(bytes[i + k]);
-      if ((next & 0xC0) != 0x80) return false;
-      value = (value << 6) | (next & 0x3Fu);
-    }
-    if ((length == 3 && value < 0x800) || (length == 4 && value < 0x10000) ||
-        (value >= 0xD800 && value <= 0xDFFF) || value > 0x10FFFF)
-      return false;
-    i += length;
-  }
-  return true;
-}
+const std::string kHtmlLine = "Writing .html file... Done.\n";
 
 // ------------------------------------------------------------------ the page read back
 
@@ -256,145 +172,6 @@ std::string Card(const std::string& page, const std::string& label) {
   return found.size() == 1 ? found.front() : "<" + std::to_string(found.size()) + " cards>";
 }
 
-// ------------------------------------------------------------------ the text reports read back
-
-// "3.5MHz" and "10GHz" of the .ifo as the page names the band.
-std::string IfoBandName(const std::string& label) {
-  const std::size_t unit = label.find_first_of("MG");
-  return unit == std::string::npos ? label : label.substr(0, unit) + " " + label.substr(unit);
-}
-
-// "3.5" and "10G" of the .tch as the page names the band.
-std::string ChartBandName(const std::string& label) {
-  if (!label.empty() && label.back() == 'G') return label.substr(0, label.size() - 1) + " GHz";
-  return label + " MHz";
-}
-
-// A band row of the .ifo in the page's cells: name, QSOs, CW|share ... AM|share, points,
-// multipliers, P/M, Q/M, M/Q, share of all QSOs.
-std::vector<std::vector<std::string>> IfoBandRows(const std::string& ifo) {
-  std::vector<std::vector<std::string>> rows;
-  const std::vector<std::string> lines = Lines(ifo);
-  const std::regex first(" *([0-9.]+[MG]Hz|Total)((?: +[0-9]+){7}) +(\\S+) +(\\S+) +(\\S+) *");
-  for (std::size_t i = 0; i + 1 < lines.size(); ++i) {
-    std::smatch match;
-    if (!std::regex_match(lines[i], match, first)) continue;
-    const std::vector<std::string> counts = Words(match[2].str());
-    const std::vector<std::string> shares = Words(lines[i + 1]);
-    if (shares.size() != 5) continue;
-    std::vector<std::string> row{match[1].str() == "Total" ? "Total" : IfoBandName(match[1]),
-                                 counts[0]};
-    for (std::size_t mode = 0; mode < 4; ++mode)
-      row.push_back(counts[1 + mode] + "|" + shares[mode]);
-    row.insert(row.end(),
-               {counts[5], counts[6], match[3].str(), match[4].str(), shares[4], match[5].str()});
-    rows.push_back(row);
-  }
-  return rows;
-}
-
-// What a .tch slot character stands for: blank 0, 1-9, A-Z 10 to 35; '+' (more) is -1.
-int SlotCount(char c) {
-  if (c == ' ') return 0;
-  if (c >= '1' && c <= '9') return c - '0';
-  if (c >= 'A' && c <= 'Z') return c - 'A' + 10;
-  return -1;
-}
-
-struct ChartFigures {
-  std::vector<std::string> hours;          // the clock hours shown, in order
-  std::map<std::string, int> slots;        // "band HH:MM" -> count, for every slot with QSOs
-  std::map<std::string, int> sums;         // "HH:MM" -> count of all bands
-  std::map<std::string, long> hourTotals;  // "HH" -> QSOs of the hour
-  std::vector<std::string> bandsWithQsos;  // in chart order
-};
-
-// Reads the .tch block by block: hour labels, the band rows, the sums and the hour totals.
-ChartFigures ReadTimeChart(const std::string& tch) {
-  ChartFigures figures;
-  const std::regex hourLine(" {6}(?:[0-9]{2} {4})*[0-9]{2} *");
-  std::vector<std::string> blockHours;
-  bool inBands = false;
-  bool afterSum = false;
-  std::vector<std::string> order;  // every band row, in the order of the chart
-  for (const std::string& line : Lines(tch)) {
-    if (std::regex_match(line, hourLine)) {
-      blockHours = Words(line);
-      figures.hours.insert(figures.hours.end(), blockHours.begin(), blockHours.end());
-      continue;
-    }
-    if (blockHours.empty()) continue;
-    if (line.rfind("------", 0) == 0) {
-      inBands = !inBands;
-      continue;
-    }
-    const auto slotsOf = [&](const std::string& band, std::map<std::string, int>& into) {
-      for (std::size_t h = 0; h < blockHours.size(); ++h)
-        for (std::size_t s = 0; s < 6; ++s) {
-          const std::size_t column = 6 + 6 * h + s;
-          const int count = column < line.size() ? SlotCount(line[column]) : 0;
-          if (count == 0) continue;
-          std::string key = band.empty() ? std::string() : band + " ";
-          key += blockHours[h];
-          key += ':';
-          key += std::to_string(s);
-          key += '0';
-          into[key] = count;
-        }
-    };
-    if (inBands) {
-      const std::string band = ChartBandName(Trimmed(line.substr(0, 5)));
-      std::map<std::string, int> row;
-      slotsOf(band, row);
-      // Every block lists the same bands in the same order.
-      if (!row.empty() && std::find(figures.bandsWithQsos.begin(), figures.bandsWithQsos.end(),
-                                    band) == figures.bandsWithQsos.end())
-        figures.bandsWithQsos.push_back(band);
-      figures.slots.insert(row.begin(), row.end());
-      if (std::find(order.begin(), order.end(), band) == order.end()) order.push_back(band);
-    } else if (line.rfind(" Sum ", 0) == 0) {
-      slotsOf("", figures.sums);
-      afterSum = true;
-    } else if (afterSum) {
-      // Each hour's total stands right-aligned in the last column of its group.
-      for (std::size_t h = 0; h < blockHours.size(); ++h) {
-        const std::size_t end = 6 + 6 * h + 6;
-        if (end > line.size()) break;
-        const std::string total = Trimmed(line.substr(end - 6, 6));
-        if (!total.empty()) figures.hourTotals[blockHours[h]] = std::stol(total);
-      }
-      afterSum = false;
-      blockHours.clear();
-    }
-  }
-  std::vector<std::string> withQsos;
-  for (const std::string& band : order)
-    if (std::find(figures.bandsWithQsos.begin(), figures.bandsWithQsos.end(), band) !=
-        figures.bandsWithQsos.end())
-      withQsos.push_back(band);
-  figures.bandsWithQsos = withQsos;
-  return figures;
-}
-
-// The .mbl's group headings and its rows as "call|count|cells".
-struct Grid {
-  std::vector<std::string> groups;
-  std::vector<std::string> rows;
-};
-
-Grid ReadDataList(const std::string& mbl) {
-  Grid grid;
-  for (const std::string& line : Lines(mbl)) {
-    if (line.rfind('[', 0) == 0) {
-      grid.groups.push_back(Trimmed(line.substr(1, line.find(']') - 1)));
-    } else if (line.size() > 22 && line[0] == ' ' && line[1] != ' ') {
-      grid.rows.push_back(Trimmed(line.substr(1, 10)) + "|" + Trimmed(line.substr(13, 8)) + "|" +
-                          Joined(Words(line.substr(22)), " "));
-    }
-  }
-  return grid;
-}
-
 Grid PageGrid(const std::string& page) {
   Grid grid;
   for (const Row& row : Rows(Section(page, "multi"))) {
@@ -408,17 +185,6 @@ Grid PageGrid(const std::string& page) {
     }
   }
   return grid;
-}
-
-// The figure before a console line's text, as in "   37 data read".
-std::string ConsoleFigure(const std::string& out, const std::string& text) {
-  for (const std::string& line : Lines(out)) {
-    const std::vector<std::string> words = Words(line);
-    if (words.size() >= 2 && line.find(text) != std::string::npos &&
-        Trimmed(line).substr(words[0].size() + 1) == text)
-      return words[0];
-  }
-  return "<no line \"" + text + "\">";
 }
 
 // ------------------------------------------------------------------ goldens
@@ -609,7 +375,7 @@ TEST(HtmlPage, MarkupEntitiesAndHighBytesFromTheLogShowAsText) {
                                              "JA1AA&quot;&#39;   ", "JA2&amp;lt;   "}));
   std::vector<std::string> flagged;
   for (const Row& row : Rows(Section(page, "flagged")))
-    if (row.cells.size() == 8 && !row.cells[0].heading)
+    if (row.cells.size() == 9 && !row.cells[0].heading)
       flagged.push_back(row.cells[0].text() + " " + row.cells[3].text() + "|" +
                         row.cells[4].text());
   EXPECT_EQ(flagged, (std::vector<std::string>{"4 <script>  |&amp; ", "5 JA1AA\"'   |日\ufffd   ",
@@ -624,6 +390,24 @@ TEST(HtmlPage, MarkupEntitiesAndHighBytesFromTheLogShowAsText) {
 
 // ------------------------------------------------------------------ figures against the reports
 
+const char* const kBandIds[] = {"1.9",  "3.5",  "7",    "14",  "21",  "28", "50", "144", "430",
+                                "1200", "2400", "5600", "10G", "3.8", "10", "18", "24"};
+
+// "3.5 MHz", "10 GHz": a band as the page names it.
+std::string BandName(int band) {
+  return band == 12 ? std::string("10 GHz") : std::string(kBandIds[band]) + " MHz";
+}
+
+// "1 Jun", "1 Jun 2024": a date of the JSON report as the page writes it.
+std::string DateText(const Json& date) {
+  static const char* const kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                        "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+  std::string text =
+      std::to_string(date["day"].get<int>()) + " " + kMonths[date["month"].get<int>() - 1];
+  if (date.contains("year")) text += " " + std::to_string(date["year"].get<int>());
+  return text;
+}
+
 struct FiguresCase {
   fs::path log;
   std::vector<std::string> options;
@@ -637,11 +421,13 @@ void CheckFiguresAgainstTheReports(const FiguresCase& c) {
   ASSERT_TRUE(work.ok());
   CopyLog(c.log, work);
   const std::string name = c.log.stem().string();
-  std::vector<std::string> args{name, "--html"};
+  std::vector<std::string> args{name, "--html", "--json"};
   args.insert(args.end(), c.options.begin(), c.options.end());
   const telvor::support::ProcessResult run = RunTelvor(work, args);
   ASSERT_EQ(run.status, 0) << run.err;
   const std::string page = readFile(work / (name + ".html")).value_or("");
+  const Json doc = Json::parse(readFile(work / (name + ".json")).value_or(""), nullptr, false);
+  ASSERT_FALSE(doc.is_discarded());
   const std::string ifo = readFile(work / (name + ".ifo")).value_or("");
   const std::string tch = readFile(work / (name + ".tch")).value_or("");
   const std::string mbl = readFile(work / (name + ".mbl")).value_or("");
@@ -675,26 +461,28 @@ void CheckFiguresAgainstTheReports(const FiguresCase& c) {
   EXPECT_TRUE(check(Card(page, "QSOs counted") == ifoTotal[1]));
   EXPECT_TRUE(check(Card(page, "CW / phone QSOs") == score[1].str() + " / " + score[2].str()));
 
-  // The flagged QSOs: the console's message lines in the same order, each at its line of
-  // the log, and the cards count them.
+  // The flagged QSOs: the console's message lines in the same order, one row per line of the
+  // log with all its messages, each at its line; a dupe names the line it repeats, a check call
+  // the call first logged. The cards count the messages.
   std::vector<std::string> consoleFlags;
-  long checkCalls = 0;
+  std::vector<std::string> consoleOriginals;
   for (const std::string& line : Lines(run.out)) {
     if (line.size() > 13 && line.compare(6, 7, " ====> ") == 0)
       consoleFlags.push_back(line.substr(0, 6) + "|" + line.substr(13));
-    if (line.rfind("check call->", 0) == 0) ++checkCalls;
+    if (line.rfind("check call->", 0) == 0)
+      consoleOriginals.push_back(Trimmed(line.substr(line.find("ORG:") + 4)));
   }
   std::vector<std::string> pageFlags;
-  long pageCheckCalls = 0;
+  std::vector<std::string> pageOriginals;
   std::map<std::string, long> kinds;
   long lastLine = 0;
   for (const Row& row : Rows(Section(page, "flagged"))) {
-    if (row.cells.size() != 8 || row.cells[0].heading) continue;
+    if (row.cells.size() != 9 || row.cells[0].heading) continue;
     const long lineNumber = std::stol(row.cells[0].text());
-    const std::string label = row.cells[1].text();
     const std::string time = row.cells[2].text();
     const std::string call = Trimmed(row.cells[3].text());
-    EXPECT_GE(lineNumber, lastLine) << "not in log order";
+    const std::string why = row.cells[8].text();
+    EXPECT_GT(lineNumber, lastLine) << "one row per line, in log order";
     lastLine = lineNumber;
     ASSERT_TRUE(lineNumber >= 2 && static_cast<std::size_t>(lineNumber) <= logLines.size())
         << lineNumber;
@@ -702,28 +490,39 @@ void CheckFiguresAgainstTheReports(const FiguresCase& c) {
     EXPECT_TRUE(
         check(logLine.find(time) != std::string::npos && logLine.find(call) != std::string::npos))
         << "line " << lineNumber << " of the log: " << logLine;
-    ++kinds[label];
-    if (label == "check call") {
-      ++pageCheckCalls;
-      continue;
-    }
     std::vector<std::string> fields;
     for (std::size_t i = 2; i < 8; ++i) fields.push_back(row.cells[i].text());
-    pageFlags.push_back(label + "|" + Joined(fields, ","));
+    for (const std::string& label : row.cells[1].texts) {
+      ++kinds[label];
+      if (label != "check call") pageFlags.push_back(label + "|" + Joined(fields, ","));
+    }
+    std::smatch named;
+    if (std::regex_search(why, named, std::regex("first logged as (.*)$")))
+      pageOriginals.push_back(Trimmed(named[1].str()));
+    if (std::regex_search(why, named, std::regex("dupe of line ([0-9]+)"))) {
+      const long repeats = std::stol(named[1].str());
+      EXPECT_TRUE(check(repeats >= 2 && repeats < lineNumber)) << why;
+      const std::string& first = logLines[static_cast<std::size_t>(repeats - 1)];
+      EXPECT_TRUE(check(first.find(Trimmed(row.cells[5].text())) != std::string::npos)) << first;
+    }
   }
   EXPECT_TRUE(check(pageFlags == consoleFlags)) << "page:\n  " << Joined(pageFlags, "\n  ")
                                                 << "\nconsole:\n  " << Joined(consoleFlags, "\n  ");
-  EXPECT_TRUE(check(pageCheckCalls == checkCalls));
+  EXPECT_TRUE(check(pageOriginals == consoleOriginals));
   EXPECT_TRUE(check(Card(page, "dupes") == std::to_string(kinds["DUPE!!"])));
   EXPECT_TRUE(check(Card(page, "zero-point QSOs") == std::to_string(kinds["0pts  "])));
   EXPECT_TRUE(
       check(Card(page, "invalid QSOs") ==
             std::to_string(kinds["time??"] + kinds["band??"] + kinds["mode??"] + kinds["pts ??"])));
 
-  // The band table: every band of the .ifo with QSOs, every cell, then the total.
+  // The band table: every band of the .ifo with QSOs, every cell, then the total; P/M and
+  // Q/M a dash where the band has no multiplier.
   std::vector<std::vector<std::string>> expectedBands;
-  for (const auto& row : ifoRows)
-    if (row[1] != "0") expectedBands.push_back(row);
+  for (auto row : ifoRows) {
+    if (row[1] == "0") continue;
+    if (row[7] == "0") row[8] = row[9] = "-";
+    expectedBands.push_back(row);
+  }
   std::vector<std::vector<std::string>> pageBands;
   for (const Row& row : Rows(Section(page, "bands"))) {
     if (row.cells.size() != 12 || row.cells[0].heading) continue;
@@ -739,31 +538,53 @@ void CheckFiguresAgainstTheReports(const FiguresCase& c) {
                     << "\n  page: "
                     << (i < pageBands.size() ? Joined(pageBands[i], " ") : "<none>");
 
-  // The rate chart: the hours of the .tch, a bar piece for each band and slot it marks, and
-  // its sums per slot and per hour.
-  const ChartFigures chart = ReadTimeChart(tch);
+  // The rate chart on the clock: a bar piece for each band and slot of the JSON report of the
+  // same run, in time order; folded onto the clock hours, the slots and sums of the .tch.
   const std::string rate = Section(page, "rate");
-  EXPECT_TRUE(
-      check(AllMatches(rate, "text-anchor=\"middle\"[^>]*>([0-9]{2})</text>") == chart.hours))
-      << Joined(chart.hours, " ");
-  std::map<std::string, int> bars;
+  const Json slots = doc["rate"]["slots"];
+  ASSERT_FALSE(slots.empty());
+  const bool manyDays = slots.front().value("date", Json()) != slots.back().value("date", Json());
+  std::vector<std::string> expectedBars;
+  std::vector<std::string> expectedHours;
+  for (const Json& slot : slots) {
+    const std::string time = slot["time"];
+    if (time.substr(3) == "00" || expectedHours.empty()) expectedHours.push_back(time.substr(0, 2));
+    const std::string when = (manyDays ? DateText(slot["date"]) + " " : std::string()) + time;
+    for (int band = 0; band < 17; ++band)
+      if (slot["bands"].contains(kBandIds[band]))
+        expectedBars.push_back(BandName(band) + ", " + when + ": " +
+                               std::to_string(slot["bands"][kBandIds[band]].get<long>()));
+  }
+  std::vector<std::string> bars;
+  std::map<std::string, int> foldedBars;
   std::map<std::string, int> slotSums;
   std::map<std::string, long> hourSums;
-  const std::regex title("<title>([^<,]*), ([0-9]{2}):([0-9]{2}): ([0-9]+) QSOs?</title></rect>");
+  const std::regex title(
+      "<title>([^<,]*), ((?:[0-9]+ [A-Z][a-z]{2}(?: [0-9]{4})? )?)([0-9]{2}):([0-9]{2}): "
+      "([0-9]+) QSOs?</title></rect>");
   for (auto it = std::sregex_iterator(rate.begin(), rate.end(), title);
        it != std::sregex_iterator(); ++it) {
-    const int count = std::stoi((*it)[4].str());
-    const std::string time = (*it)[2].str() + ":" + (*it)[3].str();
-    bars[(*it)[1].str() + " " + time] = count;
+    const int count = std::stoi((*it)[5].str());
+    const std::string time = (*it)[3].str() + ":" + (*it)[4].str();
+    bars.push_back((*it)[1].str() + ", " + (*it)[2].str() + time + ": " + (*it)[5].str());
+    foldedBars[(*it)[1].str() + " " + time] += count;
     slotSums[time] += count;
-    hourSums[(*it)[2].str()] += count;
+    hourSums[(*it)[3].str()] += count;
   }
+  EXPECT_TRUE(check(bars == expectedBars))
+      << "page:\n  " << Joined(bars, "\n  ") << "\nJSON:\n  " << Joined(expectedBars, "\n  ");
+  const std::vector<std::string> hours =
+      AllMatches(rate, "text-anchor=\"middle\"[^>]*>([0-9]{2})</text>");
+  if (slots.size() <= 48 * 6 / 2) {  // an hour label for every hour on a chart of a day or so
+    EXPECT_TRUE(check(hours == expectedHours)) << Joined(hours, " ");
+  }
+  const ChartFigures chart = ReadTimeChart(tch);
   ASSERT_FALSE(chart.slots.empty());
   bool anyMore = false;  // a '+' slot: 36 QSOs or more, no exact figure in the .tch
   for (const auto& slot : chart.slots)
     if (slot.second < 0) anyMore = true;
   if (!anyMore) {
-    EXPECT_TRUE(check(bars == chart.slots));
+    EXPECT_TRUE(check(foldedBars == chart.slots));
     EXPECT_TRUE(check(slotSums == chart.sums));
   }
   for (const auto& [hour, total] : chart.hourTotals)
@@ -772,69 +593,60 @@ void CheckFiguresAgainstTheReports(const FiguresCase& c) {
   for (const auto& [hour, total] : chart.hourTotals) chartTotal += total;
   EXPECT_TRUE(check(std::to_string(chartTotal) == ifoTotal[1]));
 
-  // The best rates, worked out again from the .tch: the slot and the six slots from a slot
-  // with QSOs with the most QSOs, the earlier of two equal, within the chart's day.
-  if (!anyMore) {
-    const auto best = [&](const std::string& band, std::size_t width) {
-      // Slot indexes from the first hour of the chart, which the page's times name.
-      const std::size_t slotCount = std::size_t{24} * 6;
-      std::vector<int> counts(slotCount, 0);
-      int startHour = 21;
-      for (const std::string& option : c.options)
-        if (option.rfind("-Z", 0) == 0 && option.size() > 2)
-          startHour = std::stoi(option.substr(2));
-      for (const auto& [key, count] : band.empty() ? chart.sums : chart.slots) {
-        if (!band.empty() && key.rfind(band + " ", 0) != 0) continue;
-        const std::string time = key.substr(key.size() - 5);
-        const int hourIndex = (std::stoi(time.substr(0, 2)) - startHour + 24) % 24;
-        const int slot = hourIndex * 6 + std::stoi(time.substr(3, 1));
-        counts[static_cast<std::size_t>(slot)] = count;
-      }
-      int most = 0;
-      std::size_t from = 0;
-      for (std::size_t start = 0; start < slotCount; ++start) {
-        if (counts[start] == 0) continue;
-        int sum = 0;
-        for (std::size_t k = start; k < std::min(start + width, slotCount); ++k) sum += counts[k];
-        if (sum > most) {
-          most = sum;
-          from = start;
-        }
-      }
-      if (most == 0) return std::string("0|-");
-      const auto clock = [&](std::size_t slot) {
-        char text[8];
-        std::snprintf(text, sizeof text, "%02d:%01zu0",
-                      static_cast<int>((static_cast<std::size_t>(startHour) + slot / 6) % 24),
-                      slot % 6);
-        return std::string(text);
-      };
-      return std::to_string(most) + "|" + clock(from) + "\u2013" +
-             clock(std::min(from + width, slotCount));
-    };
-    std::vector<std::string> expectedBest;
-    for (const std::string& band : chart.bandsWithQsos) {
-      const std::string ten = best(band, 1);
-      std::string row = band;
-      row += "|" + ten + "|";
-      row += std::to_string(std::stoi(ten.substr(0, ten.find('|'))) * 6) + "/h|" + best(band, 6);
-      expectedBest.push_back(row);
-    }
-    const std::string allTen = best("", 1);
-    expectedBest.push_back("All bands|" + allTen + "|" +
-                           std::to_string(std::stoi(allTen.substr(0, allTen.find('|'))) * 6) +
-                           "/h|" + best("", 6));
-    std::vector<std::string> pageBest;
-    for (const Row& row : Rows(Section(page, "best"))) {
-      if (row.cells.size() != 6 || row.cells[0].heading) continue;
-      std::vector<std::string> cells;
-      for (const Cell& cell : row.cells) cells.push_back(cell.text());
-      pageBest.push_back(Joined(cells, "|"));
-    }
-    EXPECT_TRUE(check(pageBest == expectedBest))
-        << "page:\n  " << Joined(pageBest, "\n  ") << "\nfrom the .tch:\n  "
-        << Joined(expectedBest, "\n  ");
+  // The best rates, as the JSON report of the same run has them.
+  const auto windowText = [&](const Json& window) {
+    return std::to_string(window["qsos"].get<long>()) + "|" +
+           (manyDays ? DateText(window["from"]["date"]) + " " : std::string()) +
+           window["from"]["time"].get<std::string>() + "\u2013" +
+           window["to"]["time"].get<std::string>();
+  };
+  const auto ratesRow = [&](const std::string& bandName, const Json& rates) {
+    return bandName + "|" + windowText(rates["tenMinutes"]) + "|" +
+           std::to_string(rates["tenMinutes"]["qsos"].get<long>() * 6) + "/h|" +
+           windowText(rates["sixtyMinutes"]);
+  };
+  std::vector<std::string> expectedBest;
+  for (const Json& band : doc["bestRates"]["bands"]) {
+    int index = 0;
+    while (band["band"] != kBandIds[index]) ++index;
+    expectedBest.push_back(ratesRow(BandName(index), band));
   }
+  expectedBest.push_back(ratesRow("All bands", doc["bestRates"]["allBands"]));
+  std::vector<std::string> pageBest;
+  for (const Row& row : Rows(Section(page, "best"))) {
+    if (row.cells.size() != 6 || row.cells[0].heading) continue;
+    std::vector<std::string> cells;
+    for (const Cell& cell : row.cells) cells.push_back(cell.text());
+    pageBest.push_back(Joined(cells, "|"));
+  }
+  EXPECT_TRUE(check(pageBest == expectedBest))
+      << "page:\n  " << Joined(pageBest, "\n  ") << "\nJSON:\n  " << Joined(expectedBest, "\n  ");
+
+  // The multipliers: as many per band as the .ifo counts, each at its line of the log.
+  std::map<std::string, long> ifoMultipliers;
+  for (const auto& row : ifoRows) ifoMultipliers[row[0]] = std::stol(row[7]);
+  const std::string mults = Section(page, "mults");
+  long listed = 0;
+  for (const std::string& heading :
+       AllMatches(mults, "</span>([^<]+) <span class=\"note\">([0-9]+) multipliers?</span>", 0)) {
+    std::smatch parts;
+    std::regex_search(heading, parts, std::regex("</span>([^<]+) <span class=\"note\">([0-9]+)"));
+    EXPECT_TRUE(check(ifoMultipliers[parts[1].str()] == std::stol(parts[2].str())))
+        << parts[1].str();
+    listed += std::stol(parts[2].str());
+  }
+  EXPECT_TRUE(check(std::to_string(listed) == ifoTotal[7]));
+  const std::regex item(
+      "<li><b>([^<]*)</b><span>line ([0-9]+) \u00b7 (?:[^<]* )?([0-9]{2}):([0-9]{2})</span></li>");
+  long items = 0;
+  for (auto it = std::sregex_iterator(mults.begin(), mults.end(), item);
+       it != std::sregex_iterator(); ++it, ++items) {
+    const std::string& logLine = logLines[std::stoul((*it)[2].str()) - 1];
+    EXPECT_TRUE(check(logLine.find(Unescaped((*it)[1].str())) != std::string::npos &&
+                      logLine.find((*it)[3].str() + (*it)[4].str()) != std::string::npos))
+        << logLine;
+  }
+  EXPECT_TRUE(check(items == listed));
 
   // The multi-band grid: the .mbl's stations, order, groups and cells.
   const Grid expectedGrid = ReadDataList(mbl);
@@ -871,6 +683,26 @@ fs::path RealLog(const char* name) { return fs::path(TELVOR_REAL_LOGS) / name; }
 
 TEST(HtmlPageRealLogs, AllJa1) {
   CheckFiguresAgainstTheReports({RealLog("allja1.txt"), {}});
+  // One day of the contest, 09:32 to 23:53: the chart runs from 09:30 to 24:00 in clock order,
+  // whatever the start hour.
+  TempFolder work("e2e-html");
+  ASSERT_TRUE(work.ok());
+  CopyLog(RealLog("allja1.txt"), work);
+  ASSERT_EQ(RunTelvor(work, {"allja1", "--html"}).status, 0);
+  const std::string rate = Section(readFile(work / "allja1.html").value_or(""), "rate");
+  std::vector<std::string> hours;
+  for (int hour = 9; hour <= 23; ++hour)
+    hours.push_back((hour < 10 ? "0" : "") + std::to_string(hour));
+  EXPECT_EQ(AllMatches(rate, "text-anchor=\"middle\"[^>]*>([0-9]{2})</text>"), hours);
+  EXPECT_EQ(AllMatches(rate, "class=\"day\">([^<]*)</text>"), std::vector<std::string>{"1 Jun"});
+  const std::vector<std::string> times =
+      AllMatches(rate, "<title>[^<,]*, ([0-9]{2}:[0-9]{2}): [0-9]+ QSOs?</title>");
+  ASSERT_FALSE(times.empty());
+  EXPECT_EQ(times.front(), "09:30");
+  EXPECT_EQ(times.back(), "23:50");
+  EXPECT_TRUE(std::is_sorted(times.begin(), times.end()));
+  // The chart's slots from 09:30 to 23:50, the hour ticks at 10:00 and on, 14 of them.
+  EXPECT_EQ(AllMatches(rate, "(stroke=\"#c9ced8\")").size(), 14u);
   CheckFiguresAgainstTheReports({RealLog("allja1.txt"), {"-O", "-Z9"}});
 }
 

@@ -439,7 +439,7 @@ std::vector<std::string> flaggedLines(const std::vector<std::pair<Count, QsoFiel
                                       bool keep) {
   CheckedLog checked;
   RunSettings settings;
-  settings.keepFlaggedQsos = keep;
+  settings.keepQsoDetails = keep;
   testing::internal::CaptureStdout();
   Console console;
   for (const auto& [place, fields] : qsos)
@@ -470,6 +470,91 @@ TEST(FlaggedQsos, OneEntryPerPrintedLineInLogOrderUnderItsPlaceOnlyWhenKept) {
                                           "9 DUPE!! JA3QQQ    ",
                                       }));
   EXPECT_EQ(flaggedLines(qsos, false), std::vector<std::string>{});
+}
+
+// What a run keeps for the page and the JSON report: the QSO each dupe repeats (the station's
+// first QSO on the band, under the run's dupe rule), the call a check call was first logged
+// as, every counted QSO on the clock with its date, and the QSOs that made a multiplier.
+TEST(QsoDetails, DupesNameTheQsoTheyRepeatAndCountedQsosAreKeptOnTheClock) {
+  struct Qso {
+    Count place;
+    QsoFields fields;
+    QsoDate date;
+  };
+  const std::vector<Qso> qsos = {
+      {3, recordFields("2105", "JA1ABC", "1201", "14", "CW", "1"), {0, 6, 1}},
+      {4, recordFields("2110", "JA1ABC/1", "", "21", "CW", "1"), {0, 6, 1}},
+      {5, recordFields("2125", "JA1ABC", "1201", "14", "SSB", "1"), {0, 6, 1}},  // dupe of 3
+      {6, recordFields("2131", "JA2XYZ", "0601", "14", "CW", "1"), {0, 6, 1}},
+      {7, recordFields("0002", "JA1ABC", "", "21", "CW", "1"), {0, 6, 2}},  // dupe of 4
+      {8, recordFields("2405", "JA1ABC", "", "21", "CW", "1"), {0, 6, 2}},  // no time: no dupe
+  };
+  for (const bool cwPhoneSeparate : {false, true}) {
+    SCOPED_TRACE(cwPhoneSeparate ? "-M" : "");
+    CheckedLog checked;
+    RunSettings settings;
+    settings.keepQsoDetails = true;
+    settings.cwPhoneSeparate = cwPhoneSeparate;
+    testing::internal::CaptureStdout();
+    Console console;
+    for (const Qso& qso : qsos)
+      ASSERT_EQ(
+          checkQso(makeQsoRecord(qso.fields, qso.place, qso.date), checked, settings, console),
+          qso.place == 8 ? CheckResult::rejected : CheckResult::accepted);
+    flushConsole(console);
+    std::fflush(stdout);
+    testing::internal::GetCapturedStdout();
+    std::vector<std::string> flagged;
+    for (const FlaggedQso& qso : checked.flagged)
+      flagged.push_back(std::to_string(qso.lineNumber) + " " + qso.label + " " +
+                        std::to_string(qso.repeats) + " " + qso.originalCall);
+    // With -M the SSB QSO of line 5 is new beside the CW one of line 3.
+    std::vector<std::string> expected{"4 check call 0 JA1ABC    "};
+    if (!cwPhoneSeparate) expected.emplace_back("5 DUPE!! 3 ");
+    expected.insert(expected.end(), {"7 DUPE!! 4 ", "8 time?? 0 "});
+    EXPECT_EQ(flagged, expected);
+
+    std::vector<std::string> timed;
+    for (const TimedQso& qso : checked.timed)
+      timed.push_back(std::to_string(qso.date.month) + "/" + std::to_string(qso.date.day) + " " +
+                      std::to_string(qso.hour) + ":" + std::to_string(qso.slot) + "0 " +
+                      kBands[qso.band].logText);
+    std::vector<std::string> expectedTimed{"6/1 21:00 14", "6/1 21:10 21"};
+    if (cwPhoneSeparate) expectedTimed.emplace_back("6/1 21:20 14");
+    expectedTimed.emplace_back("6/1 21:30 14");
+    EXPECT_EQ(timed, expectedTimed);
+
+    std::vector<Count> multiplierPlaces;
+    for (const MultiplierQso& qso : checked.multipliers) multiplierPlaces.push_back(qso.place);
+    const std::vector<Count> expectedPlaces =
+        cwPhoneSeparate ? std::vector<Count>{3, 5, 6} : std::vector<Count>{3, 6};
+    EXPECT_EQ(multiplierPlaces, expectedPlaces);
+  }
+}
+
+// A dupe counted with -D is on the clock too, but makes no multiplier; without the details kept
+// nothing is kept.
+TEST(QsoDetails, CountedDupesAreOnTheClockAndNothingIsKeptUnasked) {
+  for (const bool keep : {false, true}) {
+    CheckedLog checked;
+    RunSettings settings;
+    settings.countDupes = true;
+    settings.keepQsoDetails = keep;
+    testing::internal::CaptureStdout();
+    Console console;
+    checkQso(makeQsoRecord(recordFields("2105", "JA1ABC", "12", "7", "CW", "1"), 2), checked,
+             settings, console);
+    checkQso(makeQsoRecord(recordFields("2155", "JA1ABC", "12", "7", "CW", "1"), 3), checked,
+             settings, console);
+    flushConsole(console);
+    std::fflush(stdout);
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(checked.timed.size(), keep ? 2u : 0u);
+    EXPECT_EQ(checked.multipliers.size(), keep ? 1u : 0u);
+    EXPECT_EQ(checked.firstPlaces.size(), keep ? 1u : 0u);
+    EXPECT_EQ(checked.flagged.size(), keep ? 1u : 0u);
+    EXPECT_EQ(checked.bandStats[2].qsos, 2);
+  }
 }
 
 }  // namespace

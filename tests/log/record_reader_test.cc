@@ -432,7 +432,7 @@ TEST(ReadRecords, FlaggedLinesKeepTheirLineNumbersAndComeInLogOrder) {
   const std::string log = header(71) + "\n" + bad + "\n" + good + "\n; note\n" + "m" +
                           bad.substr(1) + "\n" + good + "\n" + "\n";
   RunSettings settings;
-  settings.keepFlaggedQsos = true;
+  settings.keepQsoDetails = true;
   const auto run = readLog(log, settings);
   std::vector<std::string> flagged;
   for (const FlaggedQso& qso : run->checked.flagged)
@@ -445,6 +445,51 @@ TEST(ReadRecords, FlaggedLinesKeepTheirLineNumbersAndComeInLogOrder) {
                               messageLine("DUPE!!", goodFields) + "     5 Data read\r" +
                               messageLine("time??", paddedFields("", kNarrowLayout)) +
                               "     6 Data read\r");
+}
+
+// The month and the day before the time, in the columns of every layout; anything but two small
+// numbers is no date.
+TEST(CutRecordDate, MonthAndDayRightAlignedInTheirColumns) {
+  struct Case {
+    std::string start;  // the line up to its time
+    QsoDate date;
+  };
+  const Case cases[] = {
+      {"  6   1 ", {0, 6, 1}},
+      {" 12  31 ", {0, 12, 31}},
+      {"  6 1   ", {0, 6, 1}},
+      {"6     1 ", {0, 6, 1}},
+      {"      1 ", {}},
+      {"  6     ", {}},
+      {" 13   1 ", {}},
+      {"  6  32 ", {}},
+      {"  0   1 ", {}},
+      {"  6   x ", {}},
+      {"1 2   1 ", {}},
+      {"106   1 ", {}},
+      {"  6", {}},
+      {"", {}},
+  };
+  for (const Case& c : cases) {
+    const std::string line = c.start;
+    const TextLine text{reinterpret_cast<const unsigned char*>(line.data()), line.size()};
+    const QsoDate date = cutRecordDate(text);
+    EXPECT_TRUE(date == c.date) << "\"" << c.start << "\": " << date.month << "/" << date.day;
+  }
+}
+
+// The dates reach the checker only when the details are kept.
+TEST(ReadRecords, DatesAreReadForTheDetailsOnly) {
+  const std::string log = header(76) + "\n  6  30" + recordLine(kNarrowLayout, "JA1ABC").substr(7) +
+                          "\n  7   1" + recordLine(kNarrowLayout, "JA2XYZ").substr(7) + "\n";
+  RunSettings settings;
+  settings.keepQsoDetails = true;
+  const auto kept = readLog(log, settings);
+  ASSERT_EQ(kept->checked.timed.size(), 2u);
+  EXPECT_TRUE(kept->checked.timed[0].date == (QsoDate{0, 6, 30}));
+  EXPECT_TRUE(kept->checked.timed[1].date == (QsoDate{0, 7, 1}));
+  settings.keepQsoDetails = false;
+  EXPECT_TRUE(readLog(log, settings)->checked.timed.empty());
 }
 
 TEST(DescribeHeader, TheReasonThenEveryHeaderLengthByLayout) {

@@ -4,7 +4,9 @@
 // end-to-end golden tests/e2e/html/contest.html.
 #pragma once
 
+#include <cstdio>
 #include <cstring>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -24,9 +26,14 @@ struct HtmlFixture {
   BandStatsTable bandStats{};
   TimeChart chart{};
   std::vector<FlaggedQso> flagged;
+  std::vector<TimedQso> timed;
+  std::vector<MultiplierQso> multipliers;
+  LogFormat format = LogFormat::fixedColumn;
+  Count nextPlace = 3;  // the line of the next QSO counted: the log's first QSO is on line 3
 
   HtmlPageInput input(std::string_view logFileName) const {
-    return {logFileName, settings, counters, stations, bandStats, chart, flagged};
+    return {logFileName, settings,    counters, stations, bandStats, flagged,
+            timed,       multipliers, format,   "text",   "narrow"};
   }
 };
 
@@ -49,15 +56,20 @@ inline QsoFields qsoFields(std::string_view time, std::string_view call, std::st
   return fields;
 }
 
-inline FlaggedQso flaggedQso(Count line, std::string_view label, const QsoFields& fields) {
+inline FlaggedQso flaggedQso(Count line, std::string_view label, const QsoFields& fields,
+                             Count repeats = 0, std::string_view originalCall = "") {
   FlaggedQso qso;
   qso.lineNumber = line;
   setField(qso.label, label);
   qso.fields = fields;
+  qso.repeats = repeats;
+  setField(qso.originalCall, originalCall);
   return qso;
 }
 
-// One counted QSO, added to the station, the band statistics and the time chart.
+// One counted QSO of a contest that begins on 1 June at the start hour, on the next line:
+// added to the station, the band statistics, the time chart, the QSOs on the clock and, with
+// a multiplier, the multipliers (its value the QSO's time).
 inline void countQso(HtmlFixture& run, StationRecord& station, int clockHour, int minute,
                      BandIndex band, std::uint8_t mode, std::uint8_t points, std::uint8_t multi) {
   if (station.bandModes[band] == 0) station.bandCount += 1;
@@ -67,6 +79,17 @@ inline void countQso(HtmlFixture& run, StationRecord& station, int clockHour, in
   const int hourIndex = (clockHour - run.settings.startHour + 24) % 24;
   addToTimeChart(run.chart, band, static_cast<std::uint8_t>(hourIndex),
                  static_cast<std::uint8_t>(minute / 10));
+  const QsoDate date{0, 6, clockHour >= run.settings.startHour ? 1 : 2};
+  run.timed.push_back(
+      {date, static_cast<std::uint8_t>(clockHour), static_cast<std::uint8_t>(minute / 10), band});
+  const Count place = run.nextPlace++;
+  if (multi != 0) {
+    char time[5];
+    std::snprintf(time, sizeof time, "%02d%02d", clockHour, minute);
+    run.multipliers.push_back({place, band, date,
+                               qsoFields(time, station.loggedCall, std::string("  ") + time,
+                                         kBands[band].label, "CW ", "1 ")});
+  }
 }
 
 inline StationRecord namedStation(std::string_view loggedCall, std::string_view call) {
@@ -118,9 +141,11 @@ inline HtmlFixture exampleContestRun() {
       {YAA, 0, 52, 9, kModeFm, 1, 1},    {ABC, 1, 5, 8, kModeFm, 1, 1},
       {K1AAA, 1, 20, 8, kModeFm, 1, 0},
   };
-  for (const Qso& qso : qsos)
+  for (const Qso& qso : qsos) {
+    if (run.nextPlace == 13) ++run.nextPlace;  // the dupe
     countQso(run, run.stations[static_cast<std::size_t>(qso.station)], qso.hour, qso.minute,
              qso.band, qso.mode, qso.points, qso.multi);
+  }
   completeBandStats(run.bandStats);
   for (StationRecord& station : run.stations) {
     station.onCheckList = station.bandCount >= 2 && station.qsoCount >= 2;
@@ -128,8 +153,9 @@ inline HtmlFixture exampleContestRun() {
   }
   run.counters = {37, 36, kStations, 8, 8};
   run.flagged = {
-      flaggedQso(13, "DUPE!!", qsoFields("2155", "JA1YAA    ", "      ", " 3.5", "CW ", "1 ")),
-      flaggedQso(15, "check call", qsoFields("2210", "JA1ABC    ", "  1201", "  14", "CW ", "1 ")),
+      flaggedQso(13, "DUPE!!", qsoFields("2155", "JA1YAA    ", "      ", " 3.5", "CW ", "1 "), 10),
+      flaggedQso(15, "check call", qsoFields("2210", "JA1ABC    ", "  1201", "  14", "CW ", "1 "),
+                 0, "JA1ABC/1  "),
       flaggedQso(19, "0pts  ", qsoFields("2238", "JG1KTC    ", "      ", "  21", "SSB", "0 ")),
   };
   return run;

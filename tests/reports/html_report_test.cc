@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <cmath>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -103,7 +106,7 @@ TEST(HtmlReport, RatiosAndSharesReadAsInTheBandInformationReport) {
       HtmlFixture run;
       run.settings.showPercent = percent;
       BandStats& total = run.bandStats[kTotalEntry];
-      total.qsos = total.points = c.flag;
+      total.qsos = total.points = total.multis = c.flag;
       total.pointsPerMulti = total.qsosPerMulti = total.multisPerQso = c.value;
       total.bandShare = c.value;
       for (int mode = 0; mode < kModePositions; ++mode) {
@@ -145,6 +148,24 @@ TEST(HtmlReport, RatiosAndSharesReadAsInTheBandInformationReport) {
       pageFigures.push_back(figures[3]);
       EXPECT_EQ(pageFigures, ifoFigures);
     }
+  }
+}
+
+// P/M and Q/M stand on the multipliers: a band without any shows a dash for both, though the
+// .ifo shows Q/M as 0.00 there; M/Q is 0.000, a ratio that has a value.
+TEST(HtmlReport, ARatioOverNoMultipliersIsADash) {
+  HtmlFixture run;
+  run.stations = {namedStation("JA1AAA", "JA1AAA")};
+  countQso(run, run.stations[0], 21, 5, 2, kModeCw, 1, 0);
+  countQso(run, run.stations[0], 21, 15, 3, kModeCw, 0, 0);
+  completeBandStats(run.bandStats);
+  const std::string page = pageOf(run);
+  for (const char* band : {"7 MHz", "14 MHz", "Total"}) {
+    const std::size_t at = page.find(std::string(band) + "</td>");
+    ASSERT_NE(at, std::string::npos) << band;
+    const std::string row = page.substr(at, page.find("</tr>", at) - at);
+    EXPECT_NE(row.find("<td>-</td><td>-</td><td>0.000</td>"), std::string::npos)
+        << band << ": " << row;
   }
 }
 
@@ -195,8 +216,9 @@ TEST(HtmlReport, FlaggedQsosInLogOrderAndTheirCounts) {
       flaggedQso(20, "pts ??", fields),     flaggedQso(31, "0pts  ", fields),
   };
   const std::string page = pageOf(run);
+  // One row per line, with all its messages.
   const auto lines = allMatches(page, "<tr><td>([0-9]+)</td><td class=\"l\"><span class=\"badge");
-  EXPECT_EQ(lines, (std::vector<std::string>{"3", "4", "9", "11", "12", "12", "20", "31"}));
+  EXPECT_EQ(lines, (std::vector<std::string>{"3", "4", "9", "11", "12", "20", "31"}));
   const auto labels = allMatches(page, "<span class=\"badge [a-z-]+\">([^<]*)</span>");
   EXPECT_EQ(labels, (std::vector<std::string>{"time??", "band??", "DUPE!!", "mode??", "check call",
                                               "DUPE!!", "pts ??", "0pts  "}));
@@ -212,6 +234,37 @@ TEST(HtmlReport, FlaggedQsosInLogOrderAndTheirCounts) {
                       "<td class=\"f\">      </td><td class=\"f\">   7</td>"
                       "<td class=\"f\">CW </td><td class=\"f\">1 </td>"),
             std::string::npos);
+}
+
+// A dupe names the line it repeats, a check call the call first logged, and a line with
+// several messages has them in one row, every field they are about marked.
+TEST(HtmlReport, FlaggedRowsSayWhatTheyRepeatAndWhatTheyWere) {
+  HtmlFixture run = exampleContestRun();
+  const QsoFields fields = qsoFields("2210", "JA1ABC    ", "      ", "  14", "CW ", "0 ");
+  run.flagged = {
+      flaggedQso(13, "DUPE!!", qsoFields("2155", "JA1YAA    ", "      ", " 3.5", "CW ", "1 "), 10),
+      flaggedQso(15, "0pts  ", fields),
+      flaggedQso(15, "check call", fields, 0, "JA1ABC/1  "),
+      flaggedQso(15, "DUPE!!", fields, 14),
+  };
+  const std::string page = pageOf(run);
+  const std::vector<std::string> notes = allMatches(page, "<td class=\"why\">([^<]*)</td>");
+  EXPECT_EQ(notes, (std::vector<std::string>{"dupe of line 10",
+                                             "dupe of line 14; first logged as JA1ABC/1  "}));
+  EXPECT_NE(page.find("<tr><td>15</td><td class=\"l\"><span class=\"badge b-zero\">0pts  </span>"
+                      "<br><span class=\"badge b-check\">check call</span><br>"
+                      "<span class=\"badge b-dupe\">DUPE!!</span></td>"
+                      "<td class=\"f\">2210</td><td class=\"f hit\">JA1ABC    </td>"
+                      "<td class=\"f\">      </td><td class=\"f\">  14</td><td class=\"f\">CW </td>"
+                      "<td class=\"f hit\">0 </td>"),
+            std::string::npos);
+  // The cards still count messages: the zero-point line is also a dupe.
+  EXPECT_NE(page.find("2 dupes, 0 invalid, 1 zero-point, 1 call to check"), std::string::npos);
+  // A binary log counts records.
+  run.format = LogFormat::zlogBinary;
+  const std::string binary = pageOf(run);
+  EXPECT_NE(binary.find("<th>Record</th>"), std::string::npos);
+  EXPECT_NE(binary.find("dupe of record 10"), std::string::npos);
 }
 
 TEST(HtmlReport, MarkupAndHighBytesFromTheLogShowAsText) {
@@ -336,7 +389,8 @@ TEST(HtmlReport, BandsShownAreTheReportedBandsWithQsos) {
 // The chart's bars, "band time count" from their titles.
 std::vector<std::string> chartBars(const std::string& page) {
   std::vector<std::string> bars;
-  const std::regex bar("<rect [^>]*><title>([^<]*), ([0-9:]+): ([0-9]+) QSOs?</title></rect>");
+  const std::regex bar(
+      "<rect [^>]*><title>([^<]*), ([0-9A-Za-z: ]+): ([0-9]+) QSOs?</title></rect>");
   for (auto it = std::sregex_iterator(page.begin(), page.end(), bar); it != std::sregex_iterator();
        ++it)
     bars.push_back((*it)[1].str() + " " + (*it)[2].str() + " " + (*it)[3].str());
@@ -350,40 +404,95 @@ TEST(HtmlReport, RateChartHasABarPerBandAndSlotWithTheTimeChartCounts) {
   for (const std::string& bar : bars) total += std::stol(bar.substr(bar.rfind(' ') + 1));
   EXPECT_EQ(total, run.bandStats[kTotalEntry].qsos);
   ASSERT_EQ(bars.size(), 25u);  // the band and slot pairs with QSOs
-  EXPECT_EQ(bars.front(), "7 MHz 21:00 3");
-  EXPECT_EQ(bars[1], "7 MHz 21:10 2");
-  EXPECT_EQ(bars[3], "3.5 MHz 21:30 2");
-  EXPECT_EQ(bars.back(), "430 MHz 01:20 1");
+  // The contest runs over midnight: the bars name their dates.
+  EXPECT_EQ(bars.front(), "7 MHz 1 Jun 21:00 3");
+  EXPECT_EQ(bars[1], "7 MHz 1 Jun 21:10 2");
+  EXPECT_EQ(bars[3], "3.5 MHz 1 Jun 21:30 2");
+  EXPECT_EQ(bars.back(), "430 MHz 2 Jun 01:20 1");
 }
 
-TEST(HtmlReport, RateChartHoursRunAsInTheTimeChart) {
-  struct Case {
-    std::uint8_t startHour;
-    std::uint8_t startHourGiven;
-    std::vector<std::string> hours;
-    std::vector<std::string> bars;  // in chart order, from hour index 0
+// The chart's hours from left to right, and the dates under them.
+std::vector<std::string> chartHours(const std::string& page) {
+  return allMatches(page, "text-anchor=\"middle\" fill=\"#1d2433\">([0-9]+)</text>");
+}
+std::vector<std::string> chartDates(const std::string& page) {
+  return allMatches(page, "class=\"day\">([^<]+)</text>");
+}
+
+TEST(HtmlReport, RateChartRunsOnTheClock) {
+  struct Qso {
+    QsoDate date;
+    int hour;
+    int minute;
   };
-  // QSOs at 23:15 and 01:45: hour indexes 2 and 4 from 21:00, 23 and 1 from 0:00.
+  struct Case {
+    const char* why;
+    std::vector<Qso> qsos;
+    std::uint8_t startHour;
+    bool startHourGiven;
+    std::vector<std::string> hours;
+    std::vector<std::string> dates;
+    std::vector<std::string> bars;  // in chart order
+  };
   const Case cases[] = {
-      {21, 0, {"23", "00", "01"}, {"14 MHz 23:10 1", "21 MHz 01:40 1"}},
-      {21, 1, {"21", "22", "23", "00", "01"}, {"14 MHz 23:10 1", "21 MHz 01:40 1"}},
-      {0,
+      {"no dates: from the first QSO's hour, across midnight",
+       {{{}, 23, 15}, {{}, 1, 45}},
+       21,
+       false,
+       {"23", "00", "01"},
+       {},
+       {"14 MHz 23:10 1", "14 MHz 01:40 1"}},
+      {"no dates, the start hour given: from it",
+       {{{}, 23, 15}, {{}, 1, 45}},
+       21,
+       true,
+       {"21", "22", "23", "00", "01"},
+       {},
+       {"14 MHz 23:10 1", "14 MHz 01:40 1"}},
+      {"no dates, a first QSO after midnight: the hour before it comes last",
+       {{{}, 1, 45}, {{}, 23, 15}},
        0,
+       false,
        {"01", "02", "03", "04", "05", "06", "07", "08", "09", "10", "11", "12",
         "13", "14", "15", "16", "17", "18", "19", "20", "21", "22", "23"},
-       {"21 MHz 01:40 1", "14 MHz 23:10 1"}},
+       {},
+       {"14 MHz 01:40 1", "14 MHz 23:10 1"}},
+      {"dates across midnight: from the first slot to the last, dated",
+       {{{0, 6, 1}, 23, 15}, {{0, 6, 2}, 1, 45}},
+       21,
+       false,
+       {"23", "00", "01"},
+       {"1 Jun", "2 Jun"},
+       {"14 MHz 1 Jun 23:10 1", "14 MHz 2 Jun 01:40 1"}},
+      {"dates in one day: on the clock whatever the start hour",
+       {{{2024, 6, 1}, 21, 5}, {{2024, 6, 1}, 9, 32}},
+       21,
+       false,
+       {"09", "10", "11", "12", "13", "14", "15", "16", "17", "18", "19", "20", "21"},
+       {"1 Jun 2024"},
+       {"14 MHz 09:30 1", "14 MHz 21:00 1"}},
+      {"dates over the year's end without a year",
+       {{{0, 12, 31}, 23, 55}, {{0, 1, 1}, 0, 5}},
+       21,
+       false,
+       {"23", "00"},
+       {"31 Dec", "1 Jan"},
+       {"14 MHz 31 Dec 23:50 1", "14 MHz 1 Jan 00:00 1"}},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
     HtmlFixture run;
     run.settings.startHour = c.startHour;
     run.settings.startHourGiven = c.startHourGiven;
     run.stations = {namedStation("JA1AAA", "JA1AAA")};
-    countQso(run, run.stations[0], 23, 15, 3, kModeCw, 1, 1);
-    countQso(run, run.stations[0], 1, 45, 4, kModeCw, 1, 1);
+    for (const Qso& qso : c.qsos) {
+      countQso(run, run.stations[0], qso.hour, qso.minute, 3, kModeCw, 1, 1);
+      run.timed.back().date = qso.date;
+    }
     completeBandStats(run.bandStats);
     const std::string page = pageOf(run);
-    EXPECT_EQ(allMatches(page, "text-anchor=\"middle\" fill=\"#1d2433\">([0-9]+)</text>"), c.hours)
-        << int{c.startHour} << " " << int{c.startHourGiven};
+    EXPECT_EQ(chartHours(page), c.hours);
+    EXPECT_EQ(chartDates(page), c.dates);
     EXPECT_EQ(chartBars(page), c.bars);
   }
 }
@@ -417,19 +526,96 @@ TEST(HtmlReport, RateChartCountAxisHasAtMostFiveRoundSteps) {
   }
 }
 
+// Two days of a 24-hour contest: 144 slots and one, the hours labelled from the first day's
+// 21 to the second day's, the date where the second day begins.
+TEST(HtmlReport, RateChartOverTwoDaysShowsBothDays) {
+  HtmlFixture run;
+  run.stations = {namedStation("JA1AAA", "JA1AAA"), namedStation("JA1BBB", "JA1BBB")};
+  countQso(run, run.stations[0], 21, 0, 2, kModeCw, 1, 1);
+  countQso(run, run.stations[1], 12, 0, 2, kModeCw, 1, 1);
+  countQso(run, run.stations[0], 21, 5, 3, kModeCw, 1, 1);
+  run.timed[0].date = {2024, 5, 31};
+  run.timed[1].date = {2024, 6, 1};
+  run.timed[2].date = {2024, 6, 1};
+  completeBandStats(run.bandStats);
+  const std::string page = pageOf(run);
+  EXPECT_EQ(chartBars(page),
+            (std::vector<std::string>{"7 MHz 31 May 2024 21:00 1", "7 MHz 1 Jun 2024 12:00 1",
+                                      "14 MHz 1 Jun 2024 21:00 1"}));
+  EXPECT_EQ(chartDates(page), (std::vector<std::string>{"31 May 2024", "1 Jun 2024"}));
+  const std::vector<std::string> hours = chartHours(page);
+  ASSERT_FALSE(hours.empty());
+  EXPECT_EQ(hours.front(), "21");
+  EXPECT_EQ(hours.back(), "21");
+  EXPECT_EQ(std::count(hours.begin(), hours.end(), "00"), 1);
+}
+
 TEST(HtmlReport, BestRatesNameTheirClockTimes) {
   const std::string page = pageOf(exampleContestRun());
-  // 7 MHz: three QSOs from 21:00 in ten minutes, all six in the first hour.
-  EXPECT_NE(page.find("7 MHz</td><td>3</td><td class=\"l\">21:00\u201321:10</td><td>18/h</td>"
-                      "<td>6</td><td class=\"l\">21:00\u201322:00</td>"),
+  // 7 MHz: three QSOs from 21:00 in ten minutes, all six in the first hour. The contest runs
+  // over midnight, so the windows name their dates.
+  EXPECT_NE(page.find("7 MHz</td><td>3</td><td class=\"l\">1 Jun 21:00\u201321:10</td>"
+                      "<td>18/h</td><td>6</td><td class=\"l\">1 Jun 21:00\u201322:00</td>"),
             std::string::npos);
   // 144 MHz: its best hour opens at its first QSO, 23:41, and runs past midnight.
-  EXPECT_NE(page.find("144 MHz</td><td>2</td><td class=\"l\">23:40\u201323:50</td><td>12/h</td>"
-                      "<td>5</td><td class=\"l\">23:40\u201300:40</td>"),
+  EXPECT_NE(page.find("144 MHz</td><td>2</td><td class=\"l\">1 Jun 23:40\u201323:50</td>"
+                      "<td>12/h</td><td>5</td><td class=\"l\">1 Jun 23:40\u201300:40</td>"),
             std::string::npos);
-  EXPECT_NE(page.find("All bands</td><td>3</td><td class=\"l\">21:00\u201321:10</td><td>18/h</td>"
-                      "<td>10</td><td class=\"l\">21:00\u201322:00</td>"),
+  EXPECT_NE(page.find("All bands</td><td>3</td><td class=\"l\">1 Jun 21:00\u201321:10</td>"
+                      "<td>18/h</td><td>10</td><td class=\"l\">1 Jun 21:00\u201322:00</td>"),
             std::string::npos);
+}
+
+// CIELAB of an sRGB colour "#rrggbb", optionally as deuteranopia shows it (the matrix of
+// Machado, Oliveira and Fernandes, 2009, at full severity, in linear RGB).
+std::array<double, 3> labOf(const std::string& hex, bool deuteranopia) {
+  const auto linear = [](double c) {
+    c /= 255;
+    return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+  };
+  std::array<double, 3> rgb{};
+  for (std::size_t i = 0; i < 3; ++i)
+    rgb[i] = linear(std::stoi(hex.substr(1 + 2 * i, 2), nullptr, 16));
+  if (deuteranopia) {
+    constexpr double kMatrix[3][3] = {{0.367322, 0.860646, -0.227968},
+                                      {0.280085, 0.672501, 0.047413},
+                                      {-0.011820, 0.042940, 0.968881}};
+    std::array<double, 3> seen{};
+    for (std::size_t i = 0; i < 3; ++i)
+      seen[i] = std::clamp(kMatrix[i][0] * rgb[0] + kMatrix[i][1] * rgb[1] + kMatrix[i][2] * rgb[2],
+                           0.0, 1.0);
+    rgb = seen;
+  }
+  const double x = (0.4124 * rgb[0] + 0.3576 * rgb[1] + 0.1805 * rgb[2]) / 0.95047;
+  const double y = 0.2126 * rgb[0] + 0.7152 * rgb[1] + 0.0722 * rgb[2];
+  const double z = (0.0193 * rgb[0] + 0.1192 * rgb[1] + 0.9505 * rgb[2]) / 1.08883;
+  const auto f = [](double t) { return t > 0.008856 ? std::cbrt(t) : 7.787 * t + 16.0 / 116; };
+  return {116 * f(y) - 16, 500 * (f(x) - f(y)), 200 * (f(y) - f(z))};
+}
+
+double colourDistance(int a, int b, bool deuteranopia) {
+  const std::array<double, 3> p = labOf(bandColour(a), deuteranopia);
+  const std::array<double, 3> q = labOf(bandColour(b), deuteranopia);
+  return std::hypot(p[0] - q[0], p[1] - q[1], p[2] - q[2]);
+}
+
+// Bands next to each other in band order (neighbours in the stacked chart and its legend) stay
+// well apart in colour for every reader, those with deuteranopia too, and so do any two of the
+// busy bands 1.9 to 50 MHz; every colour stands out from the white page.
+TEST(HtmlReport, NeighbouringBandsDifferForColourBlindReadersToo) {
+  for (const bool deuteranopia : {false, true}) {
+    for (int band = 0; band + 1 < kBandCount; ++band)
+      EXPECT_GE(colourDistance(band, band + 1, deuteranopia), 40)
+          << kBands[band].logText << " and " << kBands[band + 1].logText << " " << deuteranopia;
+    for (int a = 0; a < 7; ++a)
+      for (int b = a + 1; b < 7; ++b)
+        EXPECT_GE(colourDistance(a, b, deuteranopia), 25)
+            << kBands[a].logText << " and " << kBands[b].logText << " " << deuteranopia;
+  }
+  for (int band = 0; band < kBandCount; ++band) {
+    const std::array<double, 3> colour = labOf(bandColour(band), false);
+    EXPECT_LE(colour[0], 85) << kBands[band].logText << " is too light on white";
+  }
 }
 
 TEST(HtmlReport, ARunWithNothingToShowStillGivesAWholePage) {

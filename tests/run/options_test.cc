@@ -115,7 +115,8 @@ TEST(ParseArguments, LongOptionsSetTheirFieldsOnly) {
       {"--overwrite", [](RunSettings& s) { s.scriptedAnswer = 'U'; }},
       {"--append", [](RunSettings& s) { s.scriptedAnswer = 'A'; }},
       {"--keep", [](RunSettings& s) { s.scriptedAnswer = 'N'; }},
-      {"--html", [](RunSettings& s) { s.makeHtmlPage = s.keepFlaggedQsos = true; }},
+      {"--html", [](RunSettings& s) { s.makeHtmlPage = s.keepQsoDetails = true; }},
+      {"--json", [](RunSettings& s) { s.makeJsonReport = s.keepQsoDetails = true; }},
   };
   for (const auto& [argument, change] : cases) {
     RunSettings expected;

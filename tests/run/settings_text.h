@@ -36,8 +36,9 @@ inline std::string settingsText(const RunSettings& s) {
   add("showCounter", s.showCounter);
   add("dropZeroPoint", s.dropZeroPoint);
   add("ahrOrder", s.ahrOrder);
-  add("keepFlaggedQsos", s.keepFlaggedQsos);
+  add("keepQsoDetails", s.keepQsoDetails);
   add("makeHtmlPage", s.makeHtmlPage);
+  add("makeJsonReport", s.makeJsonReport);
   add("longOptionHelp", s.longOptionHelp);
   add("versionRequested", s.versionRequested);
   add("consoleTexts", s.consoleTexts);

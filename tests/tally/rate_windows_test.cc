@@ -3,98 +3,104 @@
 #include <gtest/gtest.h>
 
 #include <initializer_list>
+#include <vector>
 
 namespace telvor {
 namespace {
 
 struct SlotCount {
-  int hourIndex;
-  int slot;
+  std::size_t slot;
   Count qsos;
 };
 
-struct Row {
-  Count slots[kHours][kSlotsPerHour] = {};
-};
-
-Row rowOf(std::initializer_list<SlotCount> counts) {
-  Row row;
-  for (const SlotCount& count : counts) row.slots[count.hourIndex][count.slot] = count.qsos;
+std::vector<Count> rowOf(std::size_t slots, std::initializer_list<SlotCount> counts) {
+  std::vector<Count> row(slots, 0);
+  for (const SlotCount& count : counts) row[count.slot] = count.qsos;
   return row;
 }
 
-TEST(BestWindow, MostQsosEarliestOfEqualsNeverWrapping) {
+TEST(BestWindow, MostQsosEarliestOfEqualsWithinTheRow) {
   struct Case {
     const char* why;
+    std::size_t slots;
     std::initializer_list<SlotCount> counts;
-    int width;
+    std::size_t width;
     Count qsos;
-    int hourIndex;
-    int slot;
+    std::size_t first;
   };
   const Case cases[] = {
-      {"an empty band has no window", {}, 6, 0, 0, 0},
-      {"an empty band has no best slot either", {}, 1, 0, 0, 0},
-      {"one slot", {{5, 3, 4}}, 1, 4, 5, 3},
-      {"a tie of slots: the earlier", {{4, 0, 3}, {1, 2, 3}, {9, 5, 3}}, 1, 3, 1, 2},
-      {"a tie of hours: the earlier", {{0, 0, 5}, {10, 1, 2}, {10, 4, 3}}, 6, 5, 0, 0},
-      {"the busiest slot is not in the busiest hour",
-       {{0, 0, 9}, {3, 0, 5}, {3, 1, 5}},
-       6,
-       10,
-       3,
-       0},
+      {"an empty row has no window", 144, {}, 6, 0, 0},
+      {"an empty row has no best slot either", 144, {}, 1, 0, 0},
+      {"no slots at all", 0, {}, 6, 0, 0},
+      {"one slot", 144, {{33, 4}}, 1, 4, 33},
+      {"a tie of slots: the earlier", 144, {{24, 3}, {8, 3}, {59, 3}}, 1, 3, 8},
+      {"a tie of hours: the earlier", 144, {{0, 5}, {61, 2}, {64, 3}}, 6, 5, 0},
+      {"the busiest slot is not in the busiest hour", 144, {{0, 9}, {18, 5}, {19, 5}}, 6, 10, 18},
       {"the hour opens at its first QSO, not in the quiet before it",
-       {{2, 4, 2}, {2, 5, 2}, {3, 0, 1}},
+       144,
+       {{16, 2}, {17, 2}, {18, 1}},
        6,
        5,
-       2,
-       4},
-      {"six slots exactly: the seventh is outside", {{1, 0, 1}, {1, 5, 1}, {2, 0, 1}}, 6, 2, 1, 0},
-      {"a window runs across hour indexes", {{7, 3, 2}, {8, 2, 2}}, 6, 4, 7, 3},
-      {"a window at the end of the day stops at its last slot",
-       {{22, 0, 2}, {23, 3, 2}, {23, 5, 1}},
+       16},
+      {"six slots exactly: the seventh is outside", 144, {{6, 1}, {11, 1}, {12, 1}}, 6, 2, 6},
+      {"a window near the end of the row holds the slots up to its end",
+       144,
+       {{132, 2}, {141, 2}, {143, 1}},
        6,
        3,
-       23,
-       3},
-      {"no window wraps from the last slot of the day to the first",
-       {{23, 5, 1}, {0, 0, 1}, {0, 1, 1}},
-       6,
-       2,
-       0,
-       0},
-      {"the last slot of the day alone", {{23, 5, 7}}, 6, 7, 23, 5},
+       141},
+      {"no window wraps from the last slot to the first", 144, {{143, 1}, {0, 1}, {1, 1}}, 6, 2, 0},
+      {"a row over two days: the second day's hour", 288, {{10, 3}, {150, 2}, {151, 2}}, 6, 4, 150},
+      {"the last slot alone", 5, {{4, 7}}, 6, 7, 4},
   };
   for (const Case& c : cases) {
-    const Row row = rowOf(c.counts);
-    const RateWindow window = bestWindow(row.slots, c.width);
+    const std::vector<Count> row = rowOf(c.slots, c.counts);
+    const RateWindow window = bestWindow(row, c.width);
     EXPECT_EQ(window.qsos, c.qsos) << c.why;
-    EXPECT_EQ(window.hourIndex, c.hourIndex) << c.why;
-    EXPECT_EQ(window.slot, c.slot) << c.why;
+    EXPECT_EQ(window.first, c.first) << c.why;
+  }
+}
+
+// The sliding sum against the sums of every window counted afresh, on rows of many shapes.
+TEST(BestWindow, IsTheBestOfEveryWindowSummedAfresh) {
+  unsigned seed = 7;
+  for (int round = 0; round < 200; ++round) {
+    std::vector<Count> row(1 + static_cast<std::size_t>(round % 37), 0);
+    for (Count& count : row) {
+      seed = seed * 1103515245u + 12345u;
+      count = (seed >> 16) % 4 == 0 ? static_cast<Count>((seed >> 8) % 9) : 0;
+    }
+    for (const std::size_t width : {std::size_t{1}, std::size_t{6}}) {
+      RateWindow expected;
+      for (std::size_t first = 0; first < row.size(); ++first) {
+        if (row[first] == 0) continue;
+        Count sum = 0;
+        for (std::size_t at = first; at < std::min(first + width, row.size()); ++at) sum += row[at];
+        if (sum > expected.qsos) expected = {sum, first};
+      }
+      const RateWindow window = bestWindow(row, width);
+      EXPECT_EQ(window.qsos, expected.qsos) << "round " << round;
+      EXPECT_EQ(window.first, expected.first) << "round " << round;
+    }
   }
 }
 
 TEST(ComputeRateTable, EveryBandAndTheSumOfAllBands) {
-  TimeChart chart;
   // 7 MHz: four QSOs at 21:00; 14 MHz: three at 21:10 and three at 21:50; so over all bands
   // the best slot is 7 MHz's and the best hour holds all ten.
-  chart.slotCounts[2][0][0] = 4;
-  chart.slotCounts[3][0][1] = 3;
-  chart.slotCounts[3][0][5] = 3;
-  chart.slotSums[0][0] = 4;
-  chart.slotSums[0][1] = 3;
-  chart.slotSums[0][5] = 3;
-  const RateTable table = computeRateTable(chart);
+  std::vector<TimedQso> qsos(4, TimedQso{{}, 21, 0, 2});
+  qsos.insert(qsos.end(), 3, TimedQso{{}, 21, 1, 3});
+  qsos.insert(qsos.end(), 3, TimedQso{{}, 21, 5, 3});
+  const RateTable table = computeRateTable(makeClockChart(qsos, RunSettings{}));
   EXPECT_EQ(table.bands[2].tenMinutes.qsos, 4);
   EXPECT_EQ(table.bands[2].sixtyMinutes.qsos, 4);
   EXPECT_EQ(table.bands[3].tenMinutes.qsos, 3);
-  EXPECT_EQ(table.bands[3].tenMinutes.slot, 1);
+  EXPECT_EQ(table.bands[3].tenMinutes.first, 1u);
   EXPECT_EQ(table.bands[3].sixtyMinutes.qsos, 6);
   EXPECT_EQ(table.bands[0].tenMinutes.qsos, 0);
   EXPECT_EQ(table.bands[0].sixtyMinutes.qsos, 0);
   EXPECT_EQ(table.allBands.tenMinutes.qsos, 4);
-  EXPECT_EQ(table.allBands.tenMinutes.slot, 0);
+  EXPECT_EQ(table.allBands.tenMinutes.first, 0u);
   EXPECT_EQ(table.allBands.sixtyMinutes.qsos, 10);
 }
 

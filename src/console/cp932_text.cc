@@ -1,0 +1,80 @@
+#include "console/cp932_text.h"
+
+#include <cerrno>
+
+namespace telvor {
+
+namespace {
+
+enum class Decoded { character, incomplete, invalid };
+
+// Converts exactly `length` bytes as one character, appending its UTF-8 on success.
+Decoded convertCharacter(iconv_t handle, const char* bytes, std::size_t length, std::string& out) {
+  iconv(handle, nullptr, nullptr, nullptr, nullptr);
+  char input[2] = {};
+  for (std::size_t i = 0; i < length; ++i) input[i] = bytes[i];
+  char output[16];
+  char* in = input;
+  char* put = output;
+  std::size_t inLeft = length;
+  std::size_t outLeft = sizeof output;
+  const std::size_t result = iconv(handle, &in, &inLeft, &put, &outLeft);
+  if (result == static_cast<std::size_t>(-1) || inLeft != 0) {
+    const bool incomplete = result == static_cast<std::size_t>(-1) && errno == EINVAL;
+    return incomplete ? Decoded::incomplete : Decoded::invalid;
+  }
+  // A table that maps a byte to a C1 control would let it act on the page or the terminal.
+  const auto lead = static_cast<unsigned char>(output[0]);
+  if (put - output == 2 && lead == 0xC2 && static_cast<unsigned char>(output[1]) < 0xA0)
+    return Decoded::invalid;
+  out.append(output, static_cast<std::size_t>(put - output));
+  return Decoded::character;
+}
+
+}  // namespace
+
+Cp932Decoder::Cp932Decoder() : handle(iconv_open("UTF-8", "CP932")) {}
+
+Cp932Decoder::~Cp932Decoder() {
+  if (usable()) iconv_close(handle);
+}
+
+bool Cp932Decoder::usable() const { return handle != reinterpret_cast<iconv_t>(-1); }
+
+void appendUtf8(std::string& out, char32_t codePoint) {
+  if (codePoint < 0x80) {
+    out.push_back(static_cast<char>(codePoint));
+  } else if (codePoint < 0x800) {
+    out.push_back(static_cast<char>(0xC0 | (codePoint >> 6)));
+    out.push_back(static_cast<char>(0x80 | (codePoint & 0x3F)));
+  } else if (codePoint < 0x10000) {
+    out.push_back(static_cast<char>(0xE0 | (codePoint >> 12)));
+    out.push_back(static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (codePoint & 0x3F)));
+  } else {
+    out.push_back(static_cast<char>(0xF0 | (codePoint >> 18)));
+    out.push_back(static_cast<char>(0x80 | ((codePoint >> 12) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (codePoint & 0x3F)));
+  }
+}
+
+std::size_t appendCp932Character(std::string& out, std::string_view text, Cp932Decoder& decoder) {
+  if (decoder.usable()) {
+    const Decoded single = convertCharacter(decoder.handle, text.data(), 1, out);
+    if (single == Decoded::character) return 1;
+    if (single == Decoded::incomplete && text.size() >= 2 &&
+        convertCharacter(decoder.handle, text.data(), 2, out) == Decoded::character)
+      return 2;
+  }
+  appendUtf8(out, kReplacementCharacter);
+  return 1;
+}
+
+bool hasHighBytes(std::string_view text) {
+  for (const char c : text)
+    if (static_cast<unsigned char>(c) >= 0x80) return true;
+  return false;
+}
+
+}  // namespace telvor

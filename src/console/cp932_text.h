@@ -1,0 +1,57 @@
+// Text from a log read as CP932 (Shift_JIS) and given out as UTF-8: one decoder for the page,
+// the JSON report and a UTF-8 console.
+#pragma once
+
+#include <iconv.h>
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace telvor {
+
+inline constexpr char32_t kReplacementCharacter = 0xFFFD;
+
+// A converter from CP932 to UTF-8, opened for a text that has a byte above 127. When the C
+// library has no CP932 table, every such byte shows as U+FFFD.
+struct Cp932Decoder {
+  iconv_t handle;
+  Cp932Decoder();
+  ~Cp932Decoder();
+  Cp932Decoder(const Cp932Decoder&) = delete;
+  Cp932Decoder& operator=(const Cp932Decoder&) = delete;
+  bool usable() const;
+};
+
+// Appends the UTF-8 bytes of a code point.
+void appendUtf8(std::string& out, char32_t codePoint);
+
+// Appends the character that starts at text[0], a byte above 127, as UTF-8 and returns the
+// bytes it took (1 or 2): a byte that starts no valid character, or one that the table maps
+// to a C1 control, becomes U+FFFD and the next byte is read afresh, so one bad byte spoils only
+// itself.
+std::size_t appendCp932Character(std::string& out, std::string_view text, Cp932Decoder& decoder);
+
+// Appends the text decoded: every byte below 128 through ascii(out, byte), which appends what
+// it stands for; every other character as appendCp932Character gives it.
+template <typename Ascii>
+void appendCp932Text(std::string& out, std::string_view text, Ascii ascii) {
+  std::optional<Cp932Decoder> decoder;
+  std::size_t position = 0;
+  while (position < text.size()) {
+    const auto byte = static_cast<unsigned char>(text[position]);
+    if (byte < 0x80) {
+      ascii(out, byte);
+      ++position;
+      continue;
+    }
+    if (!decoder) decoder.emplace();
+    position += appendCp932Character(out, text.substr(position), *decoder);
+  }
+}
+
+// True when a byte of the text is above 127: only then is there anything to decode.
+bool hasHighBytes(std::string_view text);
+
+}  // namespace telvor

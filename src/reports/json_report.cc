@@ -1,0 +1,439 @@
+#include "reports/json_report.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+#include "model/band_table.h"
+#include "reports/band_info.h"
+#include "reports/data_list.h"
+#include "reports/flagged_lines.h"
+#include "reports/json_writer.h"
+#include "reports/station_groups.h"
+#include "tally/band_stats.h"
+#include "tally/clock_chart.h"
+#include "tally/rate_windows.h"
+#include "telvor/version.h"
+
+namespace telvor {
+
+namespace {
+
+// A fixed-size text field up to its NUL, without the blanks that pad it in its columns.
+template <std::size_t N>
+std::string_view trimmedField(const char (&field)[N]) {
+  std::string_view text(field, strnlen(field, N));
+  const std::size_t first = text.find_first_not_of(' ');
+  if (first == std::string_view::npos) return {};
+  return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
+// A band as the log names it: "1.9", "7", "10G".
+std::string_view bandId(int band) { return kBands[band].logText; }
+
+std::string bandName(int band) {
+  std::string_view label = kBands[band].label;
+  label.remove_prefix(std::min(label.find_first_not_of(' '), label.size()));
+  return std::string(label) + " " + kBands[band].unit;
+}
+
+int bandsReported(const RunSettings& settings) { return reportedBandCount(settings.extraBands); }
+
+void key(JsonWriter& w, std::string_view name) { jsonKey(w, name); }
+
+void member(JsonWriter& w, std::string_view name, long value) {
+  jsonKey(w, name);
+  jsonNumber(w, value);
+}
+void member(JsonWriter& w, std::string_view name, int value) {
+  member(w, name, static_cast<long>(value));
+}
+void member(JsonWriter& w, std::string_view name, bool value) {
+  jsonKey(w, name);
+  jsonBool(w, value);
+}
+void member(JsonWriter& w, std::string_view name, std::string_view text) {
+  jsonKey(w, name);
+  jsonString(w, text);
+}
+void member(JsonWriter& w, std::string_view name, const char* text) {
+  member(w, name, std::string_view(text));
+}
+void logTextMember(JsonWriter& w, std::string_view name, std::string_view text) {
+  jsonKey(w, name);
+  jsonLogText(w, text);
+}
+
+// A figure of the .ifo as a number: its text without the padding, null for its dash.
+void figureMember(JsonWriter& w, std::string_view name, const std::string& figure) {
+  jsonKey(w, name);
+  std::string digits = figure;
+  digits.erase(std::remove(digits.begin(), digits.end(), ' '), digits.end());
+  jsonDecimal(w, digits);  // "-" is no number: null
+}
+
+void writeProgramAndLog(JsonWriter& w, const JsonReportInput& input) {
+  key(w, "program");
+  jsonOpenObject(w, JsonLayout::oneLine);
+  member(w, "name", "telvor");
+  member(w, "version", kVersionText);
+  jsonClose(w);
+  const RunRecords& records = input.records;
+  key(w, "log");
+  jsonOpenObject(w, JsonLayout::oneLine);
+  logTextMember(w, "file", input.logFileName);
+  member(w, "format", records.formatName);
+  if (!records.layoutName.empty()) member(w, "layout", records.layoutName);
+  member(w, "places", placesAreRecords(records.format) ? "record" : "line");
+  jsonClose(w);
+}
+
+void writeMinimums(JsonWriter& w, std::string_view name, int bands, int qsos) {
+  key(w, name);
+  jsonOpenObject(w, JsonLayout::oneLine);
+  member(w, "minBands", bands);
+  member(w, "minQsos", qsos);
+  jsonClose(w);
+}
+
+void writeOptions(JsonWriter& w, const RunSettings& settings) {
+  key(w, "options");
+  jsonOpenObject(w);
+  member(w, "startHour", static_cast<int>(settings.startHour));
+  member(w, "startHourGiven", settings.startHourGiven);
+  member(w, "stationClassFactor", settings.rateFactor == 2 ? 2 : 1);
+  member(w, "extraBands", settings.extraBands);
+  member(w, "countDupes", settings.countDupes);
+  member(w, "cwPhoneSeparate", settings.cwPhoneSeparate);
+  member(w, "dropZeroPoint", settings.dropZeroPoint);
+  member(w, "rankByQsos", settings.rankByQsos);
+  member(w, "ahrOrder", settings.ahrOrder);
+  member(w, "percent", settings.showPercent);
+  member(w, "phoneModes", settings.showPhoneModes);
+  member(w, "oldBandInfoLayout", settings.oldBandInfoLayout);
+  writeMinimums(w, "checkList", settings.checkListMinBands, settings.checkListMinQsos);
+  writeMinimums(w, "dataList", settings.dataListMinBands, settings.dataListMinQsos);
+  key(w, "reports");
+  jsonOpenObject(w, JsonLayout::oneLine);
+  member(w, "mbc", settings.makeCheckList);
+  member(w, "mbl", settings.makeDataList);
+  member(w, "ifo", settings.makeBandInfo);
+  member(w, "tch", settings.makeTimeChart);
+  member(w, "html", settings.makeHtmlPage);
+  member(w, "json", settings.makeJsonReport);
+  jsonClose(w);
+  member(w, "utcOffsetMinutes", settings.utcOffsetMinutes);
+  member(w, "points", settings.qsoPoints);
+  jsonClose(w);
+}
+
+void writeCounts(JsonWriter& w, const RunRecords& records) {
+  Count dupes = 0, invalid = 0, zeroPoints = 0, checkCalls = 0;
+  for (const FlaggedQso& qso : records.flagged) {
+    const FlagKind kind = flagKind(qso);
+    if (kind == FlagKind::dupe) ++dupes;
+    else if (kind == FlagKind::zeroPoints) ++zeroPoints;
+    else if (kind == FlagKind::checkCall) ++checkCalls;
+    else ++invalid;
+  }
+  const RunCounters& counters = records.counters;
+  key(w, "counts");
+  jsonOpenObject(w);
+  member(w, "linesRead", counters.linesRead);
+  member(w, "qsoLinesChecked", counters.recordsChecked);
+  member(w, "stations", counters.stations);
+  member(w, "checkListStations", counters.checkListHits);
+  member(w, "dataListStations", counters.dataListHits);
+  member(w, "qsosCounted", records.bandStats[kTotalEntry].qsos);
+  member(w, "dupes", dupes);
+  member(w, "invalidQsos", invalid);
+  member(w, "zeroPointQsos", zeroPoints);
+  member(w, "checkCalls", checkCalls);
+  jsonClose(w);
+}
+
+void writeScore(JsonWriter& w, const RunRecords& records, const RunSettings& settings) {
+  const BandStats& total = records.bandStats[kTotalEntry];
+  key(w, "score");
+  jsonOpenObject(w, JsonLayout::oneLine);
+  member(w, "points", total.points);
+  member(w, "multipliers", total.multis);
+  member(w, "stationClassFactor", settings.rateFactor == 2 ? 2 : 1);
+  member(w, "total", static_cast<long>(totalScore(total, settings.rateFactor)));
+  jsonClose(w);
+}
+
+constexpr const char* kModeNames[kModePositions] = {"cw", "ssb", "fm", "am"};
+
+// The figures of a band row of the .ifo; a ratio over no multipliers is null.
+void writeBandFigures(JsonWriter& w, const BandStats& stats) {
+  member(w, "qsos", stats.qsos);
+  for (int mode = 0; mode < kModePositions; ++mode)
+    member(w, kModeNames[mode], stats.modeQsos[mode]);
+  for (int mode = 0; mode < kModePositions; ++mode)
+    figureMember(w, std::string(kModeNames[mode]) + "Share",
+                 shareText(stats.modeShare[mode], stats.modeQsos[mode], false));
+  member(w, "points", stats.points);
+  member(w, "multipliers", stats.multis);
+  figureMember(w, "pointsPerMultiplier", ratioText(stats.pointsPerMulti, stats.multis));
+  figureMember(w, "qsosPerMultiplier", ratioText(stats.qsosPerMulti, stats.multis));
+  figureMember(w, "multipliersPerQso", shareText(stats.multisPerQso, stats.qsos, false));
+  figureMember(w, "shareOfQsos", shareText(stats.bandShare, 1, false));
+}
+
+void writeBands(JsonWriter& w, const RunRecords& records, const RunSettings& settings) {
+  key(w, "bands");
+  jsonOpenArray(w);
+  for (int band = 0; band < bandsReported(settings); ++band) {
+    const BandStats& stats = records.bandStats[static_cast<std::size_t>(band)];
+    if (stats.qsos == 0) continue;
+    jsonOpenObject(w, JsonLayout::oneLine);
+    member(w, "band", bandId(band));
+    member(w, "name", bandName(band));
+    writeBandFigures(w, stats);
+    jsonClose(w);
+  }
+  jsonClose(w);
+  key(w, "total");
+  jsonOpenObject(w, JsonLayout::oneLine);
+  writeBandFigures(w, records.bandStats[kTotalEntry]);
+  jsonClose(w);
+}
+
+void writeModes(JsonWriter& w, std::uint8_t modeBits) {
+  jsonOpenArray(w);
+  constexpr std::uint8_t kBits[kModePositions] = {kModeCw, kModeSsb, kModeFm, kModeAm};
+  constexpr const char* kNames[kModePositions] = {"CW", "SSB", "FM", "AM"};
+  for (int mode = 0; mode < kModePositions; ++mode)
+    if ((modeBits & kBits[mode]) != 0) jsonString(w, kNames[mode]);
+  jsonClose(w);
+}
+
+void writeStationList(JsonWriter& w, std::string_view name, const RunRecords& records,
+                      bool StationRecord::*listed, const RunSettings& settings) {
+  key(w, name);
+  jsonOpenArray(w);
+  forEachListedStation(
+      records.stations, listed, settings.rankByQsos, [](Count) {},
+      [&](const StationRecord& station) {
+        jsonOpenObject(w, JsonLayout::oneLine);
+        logTextMember(w, "call", trimmedField(station.loggedCall));
+        logTextMember(w, "reducedCall", trimmedField(station.call));
+        member(w, "bands", station.bandCount);
+        member(w, "qsos", station.qsoCount);
+        key(w, "cells");
+        jsonOpenArray(w);
+        for (int band = 0; band < bandsReported(settings); ++band) {
+          const std::uint8_t modes = station.bandModes[band];
+          if (modes == 0) continue;
+          jsonOpenObject(w);
+          member(w, "band", bandId(band));
+          key(w, "modes");
+          writeModes(w, modes);
+          member(w, "cell", modeCellText(modes, settings.showPhoneModes));
+          jsonClose(w);
+        }
+        jsonClose(w);
+        jsonClose(w);
+      });
+  jsonClose(w);
+}
+
+constexpr const char* kProblemNames[] = {"badTime",    "badBand",   "badMode", "badPoints",
+                                         "zeroPoints", "checkCall", "dupe"};
+
+void writeFields(JsonWriter& w, const QsoFields& fields) {
+  key(w, "fields");
+  jsonOpenObject(w);
+  logTextMember(w, "time", trimmedField(fields.time));
+  logTextMember(w, "call", trimmedField(fields.call));
+  logTextMember(w, "multi", trimmedField(fields.multi));
+  logTextMember(w, "band", trimmedField(fields.band));
+  logTextMember(w, "mode", trimmedField(fields.mode));
+  logTextMember(w, "points", trimmedField(fields.points));
+  jsonClose(w);
+}
+
+void writeFlagged(JsonWriter& w, const RunRecords& records) {
+  const char* place = placesAreRecords(records.format) ? "record" : "line";
+  key(w, "flagged");
+  jsonOpenArray(w);
+  forEachFlaggedLine(records.flagged, [&](const FlaggedLine& line) {
+    jsonOpenObject(w, JsonLayout::oneLine);
+    member(w, place, line.place());
+    key(w, "problems");
+    jsonOpenArray(w);
+    for (std::size_t i = 0; i < line.count; ++i)
+      jsonString(w, kProblemNames[static_cast<int>(flagKind(*line.flags[i]))]);
+    jsonClose(w);
+    key(w, "messages");
+    jsonOpenArray(w);
+    for (std::size_t i = 0; i < line.count; ++i) jsonString(w, line.flags[i]->label);
+    jsonClose(w);
+    writeFields(w, line.fields());
+    if (line.repeats() != 0) member(w, "repeats", line.repeats());
+    if (const FlaggedQso* checkCall = line.checkCall())
+      logTextMember(w, "originalCall", trimmedField(checkCall->originalCall));
+    jsonClose(w);
+  });
+  jsonClose(w);
+}
+
+void writeDate(JsonWriter& w, const QsoDate& date) {
+  key(w, "date");
+  jsonOpenObject(w);
+  if (date.year != 0) member(w, "year", date.year);
+  member(w, "month", date.month);
+  member(w, "day", date.day);
+  jsonClose(w);
+}
+
+std::string clockText(int hour, int minute) {
+  char text[8];
+  std::snprintf(text, sizeof text, "%02d:%02d", hour % 24, minute % 60);
+  return text;
+}
+
+// "2147" of a valid time field as "21:47".
+std::string fieldTime(const QsoFields& fields) {
+  return std::string(fields.time, 2) + ":" + std::string(fields.time + 2, 2);
+}
+
+void writeMultipliers(JsonWriter& w, const RunRecords& records, const RunSettings& settings) {
+  const char* place = placesAreRecords(records.format) ? "record" : "line";
+  key(w, "multipliers");
+  jsonOpenArray(w);
+  for (int band = 0; band < bandsReported(settings); ++band) {
+    const auto onBand = [band](const MultiplierQso& qso) { return qso.band == band; };
+    const auto count =
+        std::count_if(records.multipliers.begin(), records.multipliers.end(), onBand);
+    if (count == 0) continue;
+    jsonOpenObject(w);
+    member(w, "band", bandId(band));
+    member(w, "count", static_cast<long>(count));
+    key(w, "multipliers");
+    jsonOpenArray(w);
+    for (const MultiplierQso& qso : records.multipliers) {
+      if (!onBand(qso)) continue;
+      jsonOpenObject(w, JsonLayout::oneLine);
+      logTextMember(w, "multiplier", trimmedField(qso.fields.multi));
+      member(w, place, qso.place);
+      if (qso.date.month != 0) writeDate(w, qso.date);
+      member(w, "time", fieldTime(qso.fields));
+      logTextMember(w, "call", trimmedField(qso.fields.call));
+      jsonClose(w);
+    }
+    jsonClose(w);
+    jsonClose(w);
+  }
+  jsonClose(w);
+}
+
+void writeClockTime(JsonWriter& w, std::string_view name, const ClockChart& chart,
+                    std::size_t slot) {
+  const ClockTime time = slotStart(chart, slot);
+  key(w, name);
+  jsonOpenObject(w);
+  if (chart.dated) writeDate(w, time.date);
+  member(w, "time", clockText(time.hour, time.minute));
+  jsonClose(w);
+}
+
+void writeRate(JsonWriter& w, const ClockChart& chart, const RunSettings& settings) {
+  key(w, "rate");
+  jsonOpenObject(w);
+  member(w, "dated", chart.dated);
+  member(w, "slotMinutes", 10);
+  key(w, "slots");
+  jsonOpenArray(w);
+  for (std::size_t slot = 0; slot < chart.sums.size(); ++slot) {
+    const ClockTime time = slotStart(chart, slot);
+    jsonOpenObject(w, JsonLayout::oneLine);
+    if (chart.dated) writeDate(w, time.date);
+    member(w, "time", clockText(time.hour, time.minute));
+    member(w, "qsos", chart.sums[slot]);
+    key(w, "bands");
+    jsonOpenObject(w);
+    for (int band = 0; band < bandsReported(settings); ++band) {
+      const Count count = chart.bands[static_cast<std::size_t>(band)][slot];
+      if (count != 0) member(w, bandId(band), count);
+    }
+    jsonClose(w);
+    jsonClose(w);
+  }
+  jsonClose(w);
+  jsonClose(w);
+}
+
+void writeWindow(JsonWriter& w, std::string_view name, const ClockChart& chart,
+                 const RateWindow& window, std::size_t width) {
+  key(w, name);
+  jsonOpenObject(w);
+  member(w, "qsos", window.qsos);
+  writeClockTime(w, "from", chart, window.first);
+  writeClockTime(w, "to", chart, windowEnd(chart, window.first, width));
+  jsonClose(w);
+}
+
+void writeBestRates(JsonWriter& w, const ClockChart& chart, const RunSettings& settings) {
+  const RateTable rates = computeRateTable(chart);
+  const auto writeRates = [&](const BestRates& best) {
+    writeWindow(w, "tenMinutes", chart, best.tenMinutes, 1);
+    writeWindow(w, "sixtyMinutes", chart, best.sixtyMinutes, kSlotsPerHour);
+  };
+  key(w, "bestRates");
+  jsonOpenObject(w);
+  key(w, "bands");
+  jsonOpenArray(w);
+  for (int band = 0; band < bandsReported(settings); ++band) {
+    if (chart.bandTotals[static_cast<std::size_t>(band)] == 0) continue;
+    jsonOpenObject(w, JsonLayout::oneLine);
+    member(w, "band", bandId(band));
+    writeRates(rates.bands[band]);
+    jsonClose(w);
+  }
+  jsonClose(w);
+  if (!chart.sums.empty()) {
+    key(w, "allBands");
+    jsonOpenObject(w, JsonLayout::oneLine);
+    writeRates(rates.allBands);
+    jsonClose(w);
+  }
+  jsonClose(w);
+}
+
+void writeDocument(JsonWriter& w, const JsonReportInput& input) {
+  const RunRecords& records = input.records;
+  const RunSettings& settings = input.settings;
+  jsonOpenObject(w);
+  writeProgramAndLog(w, input);
+  writeOptions(w, settings);
+  writeCounts(w, records);
+  writeScore(w, records, settings);
+  writeBands(w, records, settings);
+  writeStationList(w, "checkList", records, &StationRecord::onCheckList, settings);
+  writeStationList(w, "dataList", records, &StationRecord::onDataList, settings);
+  writeFlagged(w, records);
+  writeMultipliers(w, records, settings);
+  const ClockChart chart = makeClockChart(records.timed, settings);
+  writeRate(w, chart, settings);
+  writeBestRates(w, chart, settings);
+  jsonClose(w);
+}
+
+}  // namespace
+
+void writeJsonReport(ReportFile& report, const JsonReportInput& input) {
+  JsonWriter writer;
+  writer.report = &report;
+  writeDocument(writer, input);
+  flushJson(writer);
+}
+
+std::string jsonReportText(const JsonReportInput& input) {
+  JsonWriter writer;
+  writeDocument(writer, input);
+  return writer.text;
+}
+
+}  // namespace telvor

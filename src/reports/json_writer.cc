@@ -1,0 +1,174 @@
+#include "reports/json_writer.h"
+
+#include <cstdio>
+
+#include "console/cp932_text.h"
+
+namespace telvor {
+
+namespace {
+
+constexpr std::size_t kFlushSize = 1 << 16;
+
+void appendEscapedByte(std::string& out, unsigned char byte) {
+  switch (byte) {
+    case '"': out += "\\\""; return;
+    case '\\': out += "\\\\"; return;
+    case '\b': out += "\\b"; return;
+    case '\t': out += "\\t"; return;
+    case '\n': out += "\\n"; return;
+    case '\f': out += "\\f"; return;
+    case '\r': out += "\\r"; return;
+    default: break;
+  }
+  if (byte < 0x20 || byte == 0x7F) {
+    char escape[8];
+    std::snprintf(escape, sizeof escape, "\\u%04x", byte);
+    out += escape;
+    return;
+  }
+  out.push_back(static_cast<char>(byte));
+}
+
+// Appends UTF-8 text with its escapes; U+2028 and U+2029 (E2 80 A8, E2 80 A9) escaped.
+void appendEscaped(std::string& out, std::string_view text) {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(text[i]);
+    if (byte == 0xE2 && i + 2 < text.size() && static_cast<unsigned char>(text[i + 1]) == 0x80 &&
+        (static_cast<unsigned char>(text[i + 2]) == 0xA8 ||
+         static_cast<unsigned char>(text[i + 2]) == 0xA9)) {
+      out += static_cast<unsigned char>(text[i + 2]) == 0xA8 ? "\\u2028" : "\\u2029";
+      i += 2;
+      continue;
+    }
+    appendEscapedByte(out, byte);
+  }
+}
+
+void newLine(JsonWriter& writer) {
+  writer.text.push_back('\n');
+  writer.text.append(2 * writer.levels.size(), ' ');
+}
+
+// What goes before a value or a member's name: the comma after the one before it, and its line.
+void separate(JsonWriter& writer) {
+  if (writer.levels.empty()) return;
+  JsonWriter::Level& level = writer.levels.back();
+  if (!level.empty) writer.text.push_back(',');
+  if (level.oneLine) {
+    if (!level.empty) writer.text.push_back(' ');
+  } else {
+    newLine(writer);
+  }
+  level.empty = false;
+}
+
+void beginValue(JsonWriter& writer) {
+  if (writer.keyWritten) writer.keyWritten = false;
+  else separate(writer);
+}
+
+void endValue(JsonWriter& writer) {
+  if (writer.report != nullptr && writer.text.size() >= kFlushSize) flushJson(writer);
+}
+
+void open(JsonWriter& writer, char bracket, char close, JsonLayout layout) {
+  beginValue(writer);
+  writer.text.push_back(bracket);
+  // Inside a one-line value everything stays on its line.
+  const bool outerOneLine = !writer.levels.empty() && writer.levels.back().oneLine;
+  writer.levels.push_back({close, true, outerOneLine || layout == JsonLayout::oneLine});
+}
+
+bool isJsonNumber(std::string_view number) {
+  std::size_t at = 0;
+  if (at < number.size() && number[at] == '-') ++at;
+  const std::size_t digitsFrom = at;
+  while (at < number.size() && number[at] >= '0' && number[at] <= '9') ++at;
+  if (at == digitsFrom || (number[digitsFrom] == '0' && at - digitsFrom > 1)) return false;
+  if (at < number.size() && number[at] == '.') {
+    const std::size_t fractionFrom = ++at;
+    while (at < number.size() && number[at] >= '0' && number[at] <= '9') ++at;
+    if (at == fractionFrom) return false;
+  }
+  return at == number.size();
+}
+
+}  // namespace
+
+void appendJsonString(std::string& out, std::string_view text) {
+  out.push_back('"');
+  appendEscaped(out, text);
+  out.push_back('"');
+}
+
+void jsonKey(JsonWriter& writer, std::string_view name) {
+  separate(writer);
+  appendJsonString(writer.text, name);
+  writer.text += ": ";
+  writer.keyWritten = true;
+}
+
+void jsonOpenObject(JsonWriter& writer, JsonLayout layout) { open(writer, '{', '}', layout); }
+
+void jsonOpenArray(JsonWriter& writer, JsonLayout layout) { open(writer, '[', ']', layout); }
+
+void jsonClose(JsonWriter& writer) {
+  if (writer.levels.empty()) return;
+  const JsonWriter::Level level = writer.levels.back();
+  writer.levels.pop_back();
+  if (!level.empty && !level.oneLine) newLine(writer);
+  writer.text.push_back(level.close);
+  if (writer.levels.empty()) writer.text.push_back('\n');
+  endValue(writer);
+}
+
+void jsonNumber(JsonWriter& writer, long value) {
+  beginValue(writer);
+  writer.text += std::to_string(value);
+  endValue(writer);
+}
+
+void jsonDecimal(JsonWriter& writer, std::string_view number) {
+  beginValue(writer);
+  if (isJsonNumber(number)) writer.text += number;
+  else writer.text += "null";
+  endValue(writer);
+}
+
+void jsonBool(JsonWriter& writer, bool value) {
+  beginValue(writer);
+  writer.text += value ? "true" : "false";
+  endValue(writer);
+}
+
+void jsonNull(JsonWriter& writer) {
+  beginValue(writer);
+  writer.text += "null";
+  endValue(writer);
+}
+
+void jsonString(JsonWriter& writer, std::string_view text) {
+  beginValue(writer);
+  appendJsonString(writer.text, text);
+  endValue(writer);
+}
+
+void jsonLogText(JsonWriter& writer, std::string_view text) {
+  beginValue(writer);
+  writer.text.push_back('"');
+  std::string decoded;
+  appendCp932Text(decoded, text, [](std::string& out, unsigned char byte) {
+    out.push_back(static_cast<char>(byte));
+  });
+  appendEscaped(writer.text, decoded);
+  writer.text.push_back('"');
+  endValue(writer);
+}
+
+void flushJson(JsonWriter& writer) {
+  if (writer.report != nullptr && !writer.text.empty()) reportWrite(*writer.report, writer.text);
+  writer.text.clear();
+}
+
+}  // namespace telvor

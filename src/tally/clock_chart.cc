@@ -1,0 +1,160 @@
+#include "tally/clock_chart.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "tally/time_chart.h"
+
+namespace telvor {
+
+namespace {
+
+bool isLeapYear(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
+
+int daysInMonth(int year, int month) {
+  constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  return month == 2 && isLeapYear(year) ? 29 : kDays[month - 1];
+}
+
+// A date the calendar has; a date without its year stands in 2000, a leap year.
+bool isCalendarDate(const QsoDate& date) {
+  const int year = date.year == 0 ? 2000 : date.year;
+  return date.month >= 1 && date.month <= 12 && date.day >= 1 &&
+         date.day <= daysInMonth(year, date.month);
+}
+
+constexpr long kDaysPer400Years = 146097;
+
+long floorDivide(long a, long b) { return a / b - (a % b != 0 && (a < 0) != (b < 0) ? 1 : 0); }
+
+// The day of a QSO whose date has no year: in the year, of three around 2000, that puts it
+// nearest the first QSO's day, so that a contest over New Year's Eve stays in order.
+long nearestDay(const QsoDate& date, long firstDay) {
+  long best = 0;
+  for (int year = 1999; year <= 2001; ++year) {
+    QsoDate dated = date;
+    dated.year = year;
+    const long day = chartDay(dated);
+    if (year == 1999 || std::labs(day - firstDay) < std::labs(best - firstDay)) best = day;
+  }
+  return best;
+}
+
+void sizeChart(ClockChart& chart, std::size_t slots) {
+  for (std::vector<Count>& band : chart.bands) band.assign(slots, 0);
+  chart.sums.assign(slots, 0);
+}
+
+void addQso(ClockChart& chart, const TimedQso& qso, std::size_t slot) {
+  chart.bands[qso.band][slot] += 1;
+  chart.sums[slot] += 1;
+  chart.bandTotals[qso.band] += 1;
+}
+
+int slotOfDay(const TimedQso& qso) { return qso.hour * kSlotsPerHour + qso.slot; }
+
+// The QSOs on the calendar; false (and nothing laid) when one of them has no date or the dates
+// cover too many days.
+bool layDated(ClockChart& chart, std::span<const TimedQso> qsos) {
+  const bool yearKnown = qsos.front().date.year != 0;
+  for (const TimedQso& qso : qsos)
+    if (!isCalendarDate(qso.date) || (qso.date.year != 0) != yearKnown) return false;
+  const long firstDay = chartDay(qsos.front().date);
+  std::vector<long> slots;
+  slots.reserve(qsos.size());
+  long first = 0;
+  long last = 0;
+  for (const TimedQso& qso : qsos) {
+    const long day = yearKnown ? chartDay(qso.date) : nearestDay(qso.date, firstDay);
+    const long slot = day * kSlotsPerDay + slotOfDay(qso);
+    if (slots.empty() || slot < first) first = slot;
+    if (slots.empty() || slot > last) last = slot;
+    slots.push_back(slot);
+  }
+  if (last - first >= static_cast<long>(kMostChartDays) * kSlotsPerDay) {
+    chart.datesIgnored = true;
+    return false;
+  }
+  chart.dated = true;
+  chart.yearKnown = yearKnown;
+  chart.firstSlot = first;
+  sizeChart(chart, static_cast<std::size_t>(last - first + 1));
+  for (std::size_t i = 0; i < qsos.size(); ++i)
+    addQso(chart, qsos[i], static_cast<std::size_t>(slots[i] - first));
+  return true;
+}
+
+// The QSOs on one day of the clock from the start: the first QSO's hour, or the start hour.
+void layOnOneDay(ClockChart& chart, std::span<const TimedQso> qsos, const RunSettings& settings) {
+  const int startHour = settings.startHourGiven ? settings.startHour : qsos.front().hour;
+  const int start = startHour * kSlotsPerHour;
+  const auto slotOf = [start](const TimedQso& qso) {
+    return static_cast<std::size_t>((slotOfDay(qso) - start + kSlotsPerDay) % kSlotsPerDay);
+  };
+  std::size_t last = 0;
+  for (const TimedQso& qso : qsos) last = std::max(last, slotOf(qso));
+  chart.firstSlot = start;
+  sizeChart(chart, last + 1);
+  for (const TimedQso& qso : qsos) addQso(chart, qso, slotOf(qso));
+}
+
+}  // namespace
+
+long chartDay(const QsoDate& date) {
+  // Years counted from March, so that a leap day ends its year.
+  const long year = (date.year == 0 ? 2000 : date.year) - (date.month <= 2 ? 1 : 0);
+  const long era = floorDivide(year, 400);
+  const long yearOfEra = year - era * 400;
+  const long month = date.month > 2 ? date.month - 3 : date.month + 9;
+  const long dayOfYear = (153 * month + 2) / 5 + date.day - 1;
+  const long dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
+  return (era - 5) * kDaysPer400Years + dayOfEra;
+}
+
+QsoDate dateOfChartDay(long day) {
+  const long shifted = day + 5 * kDaysPer400Years;
+  const long era = floorDivide(shifted, kDaysPer400Years);
+  const long dayOfEra = shifted - era * kDaysPer400Years;
+  const long yearOfEra = (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
+  const long dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
+  const long month = (5 * dayOfYear + 2) / 153;
+  QsoDate date;
+  date.day = static_cast<int>(dayOfYear - (153 * month + 2) / 5 + 1);
+  date.month = static_cast<int>(month < 10 ? month + 3 : month - 9);
+  date.year = static_cast<int>(yearOfEra + era * 400 + (date.month <= 2 ? 1 : 0));
+  return date;
+}
+
+ClockChart makeClockChart(std::span<const TimedQso> qsos, const RunSettings& settings) {
+  ClockChart chart;
+  if (qsos.empty()) return chart;
+  if (!layDated(chart, qsos)) layOnOneDay(chart, qsos, settings);
+  return chart;
+}
+
+ClockTime slotStart(const ClockChart& chart, std::size_t slot) {
+  const long at = chart.firstSlot + static_cast<long>(slot);
+  ClockTime time;
+  const long ofDay = at - floorDivide(at, kSlotsPerDay) * kSlotsPerDay;
+  time.hour = static_cast<int>(ofDay / kSlotsPerHour);
+  time.minute = static_cast<int>(ofDay % kSlotsPerHour) * 10;
+  if (chart.dated) {
+    time.date = dateOfChartDay(floorDivide(at, kSlotsPerDay));
+    if (!chart.yearKnown) time.date.year = 0;
+  }
+  return time;
+}
+
+bool coversDays(const ClockChart& chart) {
+  if (!chart.dated || chart.sums.empty()) return false;
+  const long last = chart.firstSlot + static_cast<long>(chart.sums.size()) - 1;
+  return floorDivide(chart.firstSlot, kSlotsPerDay) != floorDivide(last, kSlotsPerDay);
+}
+
+std::size_t windowEnd(const ClockChart& chart, std::size_t first, std::size_t width) {
+  const std::size_t end = first + width;
+  if (chart.dated) return end;
+  return std::min(end, static_cast<std::size_t>(kSlotsPerDay));
+}
+
+}  // namespace telvor
