@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "console/cp932_text.h"
 #include "console/line_text.h"
 
 namespace telvor {
@@ -138,6 +139,19 @@ void printConsoleText(Console& console, Msg id, ...) {
 }
 
 void consoleWrite(Console& console, std::string_view text) { putText(console, text); }
+
+void consoleWriteLogText(Console& console, std::string_view text) {
+  if (!console.utf8 || !hasHighBytes(text)) {
+    putText(console, text);
+    return;
+  }
+  std::string decoded;
+  decoded.reserve(text.size() * 3 / 2);
+  appendCp932Text(decoded, text, [](std::string& out, unsigned char byte) {
+    out.push_back(static_cast<char>(byte));
+  });
+  putText(console, decoded);
+}
 
 void showProgress(Console& console, long linesRead) {
   LineText line;

@@ -25,6 +25,13 @@ void printConsoleText(Console& console, Msg id, ...);
 // bytes (all but the line end) shown as "?".
 void consoleWrite(Console& console, std::string_view text);
 
+// Writes a line made of texts from the log (a message line, a check-call line): on a UTF-8
+// console its bytes above 127 are read as CP932 and written as UTF-8, as the program's own
+// Japanese texts are (U+FFFD where a byte sequence is not CP932), so that a Shift_JIS call
+// shows as its characters and keeps its columns; on a CP932 console the bytes go as they stand.
+// Then as consoleWrite: on a terminal a control byte shows as "?".
+void consoleWriteLogText(Console& console, std::string_view text);
+
 // Prints the progress line "  %4ld Data read\r" and, on a terminal, makes it visible at most
 // every few hundredths of a second: a write per record line would cost a system call each.
 void showProgress(Console& console, long linesRead);

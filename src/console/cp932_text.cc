@@ -1,6 +1,8 @@
 #include "console/cp932_text.h"
 
 #include <cerrno>
+#include <cstdint>
+#include <cstring>
 
 namespace telvor {
 
@@ -72,9 +74,16 @@ std::size_t appendCp932Character(std::string& out, std::string_view text, Cp932D
 }
 
 bool hasHighBytes(std::string_view text) {
-  for (const char c : text)
-    if (static_cast<unsigned char>(c) >= 0x80) return true;
-  return false;
+  // Eight bytes at a time: a message line is some fifty, almost always all ASCII.
+  std::uint64_t high = 0;
+  std::size_t at = 0;
+  for (; at + 8 <= text.size(); at += 8) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, text.data() + at, sizeof word);
+    high |= word;
+  }
+  for (; at < text.size(); ++at) high |= static_cast<unsigned char>(text[at]);
+  return (high & 0x8080808080808080ull) != 0;
 }
 
 }  // namespace telvor

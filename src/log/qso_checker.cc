@@ -153,7 +153,7 @@ void printQsoMessage(Console& console, const QsoFields& fields, const char* labe
   out = putField<4>(out, fields.band, full, ',');
   out = putField<3>(out, fields.mode, full, ',');
   out = putField<2>(out, fields.points, full, '\n');
-  consoleWrite(console, {text, static_cast<std::size_t>(out - text)});
+  consoleWriteLogText(console, {text, static_cast<std::size_t>(out - text)});
 }
 
 void printCheckCall(Console& console, const char* call, BandIndex band, const char* loggedCall) {
@@ -166,7 +166,7 @@ void printCheckCall(Console& console, const char* call, BandIndex band, const ch
   appendText(line, "         ORG:");
   appendRight(line, loggedCall, 10);
   appendChar(line, '\n');
-  consoleWrite(console, line.view());
+  consoleWriteLogText(console, line.view());
 }
 
 void addStationQso(StationRecord& station, BandIndex band, std::uint8_t modeBit) {

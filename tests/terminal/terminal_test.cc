@@ -408,5 +408,23 @@ TEST_F(TerminalRun, ControlBytesFromTheLogShowAsQuestionMarks) {
   EXPECT_EQ(run->output().find('\x1B'), std::string::npos) << run->output();
 }
 
+// A Shift_JIS call with a control byte on a UTF-8 terminal: its characters in UTF-8, its
+// control byte a "?", both by the one way log texts reach the console; with --cp932 the
+// Shift_JIS bytes as they stand.
+TEST_F(TerminalRun, ShiftJisCallsShowAsTheirCharactersOnAUtf8Terminal) {
+  const std::string call = "JA1\x93\xfa\x1B";
+  writeFile("contest.txt", kHeader + recordLine(call, "7") + recordLine(call, "7"));
+  auto run = start({"--utf8", "contest", "-!"});
+  expectExitStatus(run->waitForExit(), 0, *run);
+  EXPECT_NE(run->output().find("DUPE!! ====> 2100,JA1\u65e5?    ,100110,   7,CW ,1 \n"),
+            std::string::npos)
+      << run->output();
+  auto raw = start({"--cp932", "contest", "-!", "--overwrite"});
+  expectExitStatus(raw->waitForExit(), 0, *raw);
+  EXPECT_NE(raw->output().find("DUPE!! ====> 2100,JA1\x93\xfa?    ,100110,   7,CW ,1 \n"),
+            std::string::npos)
+      << raw->output();
+}
+
 }  // namespace
 }  // namespace telvor_terminal

@@ -1,0 +1,76 @@
+#include "console/cp932_text.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "console/console_output.h"
+#include "support/std_streams.h"
+
+namespace telvor {
+namespace {
+
+std::string decoded(const std::string& bytes) {
+  std::string out;
+  appendCp932Text(out, bytes, [](std::string& text, unsigned char byte) {
+    text.push_back(static_cast<char>(byte));
+  });
+  return out;
+}
+
+// One character at a time: what is CP932 becomes its UTF-8, every byte that starts no character
+// becomes U+FFFD and the next byte is read afresh; bytes below 128 go through the caller's hand.
+TEST(Cp932Text, DecodesCharacterByCharacter) {
+  struct Case {
+    std::string bytes;
+    std::string text;
+  };
+  const Case cases[] = {
+      {"JA1ABC", "JA1ABC"},
+      {"JA1\x93\xfa\x96\x7b", "JA1\u65e5\u672c"},  // 日本
+      {"\xb1\xb2", "\uff71\uff72"},                // half-width katakana
+      {"\x81\x40", "\u3000"},                      // the ideographic space
+      {"\xff", "\ufffd"},                          // no lead byte
+      {"\x93", "\ufffd"},                          // a lead byte at the end
+      {"\x93 A", "\ufffd A"},                      // a lead byte before no trail byte
+      {"\x93\xfa\x93", "\u65e5\ufffd"},            // a whole character, then half of one
+      {std::string("a\0b\x7f", 4), std::string("a\0b\x7f", 4)},  // controls to the caller
+  };
+  for (const Case& c : cases) EXPECT_EQ(decoded(c.bytes), c.text) << c.bytes;
+  std::string escaped;
+  appendCp932Text(escaped, "a\x93\xfa<", [](std::string& text, unsigned char byte) {
+    text += byte == '<' ? "&lt;" : std::string(1, static_cast<char>(byte));
+  });
+  EXPECT_EQ(escaped, "a\u65e5&lt;");
+}
+
+TEST(Cp932Text, HighBytesAreFoundWherever) {
+  EXPECT_FALSE(hasHighBytes(""));
+  EXPECT_FALSE(hasHighBytes("DUPE!! ====> 2155,JA1YAA    ,      , 3.5,CW ,1 \n"));
+  for (std::size_t at = 0; at < 20; ++at) {
+    std::string text(20, 'x');
+    text[at] = '\x80';
+    EXPECT_TRUE(hasHighBytes(text)) << at;
+    text[at] = '\xff';
+    EXPECT_TRUE(hasHighBytes(text.substr(0, at + 1))) << at;
+  }
+}
+
+// A line of log texts on a UTF-8 console is UTF-8; on a CP932 console (--cp932 or a locale
+// that is not UTF-8) its bytes stay as they are.
+TEST(ConsoleWriteLogText, DecodesOnAUtf8ConsoleOnly) {
+  const std::string line = "DUPE!! ====> 2110,JA1\x93\xfa\x96\x7b   ,  \xff\x81,   7,CW ,1 \n";
+  for (const bool utf8 : {false, true}) {
+    const std::string out = support::capturedStdout([&] {
+      Console console = openConsole();
+      console.utf8 = utf8;
+      consoleWriteLogText(console, line);
+      flushConsole(console);
+    });
+    EXPECT_EQ(out,
+              utf8 ? "DUPE!! ====> 2110,JA1\u65e5\u672c   ,  \ufffd\ufffd,   7,CW ,1 \n" : line);
+  }
+}
+
+}  // namespace
+}  // namespace telvor
