@@ -7,7 +7,9 @@
 //   byte 5        bit 0: name the log without ".txt"; bit 1: the reports exist already,
 //                 so every report brings the overwrite question (stdin is /dev/null: keep);
 //                 bit 2: the options go on the command line in reverse order;
-//                 bit 3: "-?" too; bit 4: no log name, so the name prompt reads stdin
+//                 bit 3: "-?" too; bit 4: no log name, so the name prompt reads stdin;
+//                 bit 5: "--html" and "--json"; bit 6: "--overwrite", or "--append" with
+//                 bit 7
 // A shorter input is padded with zero bytes and an empty log.
 #include <fcntl.h>
 #include <stdlib.h>
@@ -34,9 +36,10 @@ constexpr int kHourOption = 22;
 constexpr int kMinimumOption = 23;
 constexpr std::size_t kControlBytes = 6;
 
-constexpr const char* kReportNames[] = {"log.mbc", "log.mbl", "log.ifo", "log.tch", "log.html"};
-constexpr const char* kScratchFiles[] = {"log.txt", "log.mbc", "log.mbl",
-                                         "log.ifo", "log.tch", "log.html"};
+constexpr const char* kReportNames[] = {"log.mbc", "log.mbl",  "log.ifo",
+                                        "log.tch", "log.html", "log.json"};
+constexpr const char* kScratchFiles[] = {"log.txt", "log.mbc",  "log.mbl", "log.ifo",
+                                         "log.tch", "log.html", "log.json"};
 
 int scratchFolder = -1;
 int startFolder = -1;
@@ -110,7 +113,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if ((control[5] & 4) != 0) options.assign(options.rbegin(), options.rend());
 
   if ((control[5] & 8) != 0) options.push_back("-?");
-  if ((control[5] & 32) != 0) options.push_back("--html");
+  if ((control[5] & 32) != 0) options.insert(options.end(), {"--html", "--json"});
   if ((control[5] & 64) != 0)
     options.push_back((control[5] & 128) != 0 ? "--append" : "--overwrite");
 
