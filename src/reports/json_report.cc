@@ -122,6 +122,8 @@ void writeOptions(JsonWriter& w, const RunSettings& settings) {
   member(w, "html", settings.makeHtmlPage);
   member(w, "json", settings.makeJsonReport);
   jsonClose(w);
+  // --format: the log was read as log.format whatever its content.
+  member(w, "formatForced", settings.forcedFormat.has_value());
   member(w, "utcOffsetMinutes", settings.utcOffsetMinutes);
   member(w, "points", settings.qsoPoints);
   jsonClose(w);
