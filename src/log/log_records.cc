@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "console/console_output.h"
+#include "log/field_decoders.h"
 
 namespace telvor {
 
@@ -29,17 +30,15 @@ std::uint64_t multiplierKey(BandIndex band, const char (&value)[7]) {
 
 bool isBlank(const char (&value)[7]) { return std::memcmp(value, "      ", 6) == 0; }
 
-// True when the run counts the QSO as new: its fields pass the decoders and its station has
-// no QSO on the band that makes it a dupe.
-bool countsAsNew(const QsoRecord& qso, CheckedLog& checked, const RunSettings& settings,
-                 BandIndex& band) {
-  const QsoDecoding decoding = decodeQso(qso.fields, settings);
+// True when the run counts the QSO, whose fields decoded as `decoding`, as new: its fields pass
+// the decoders and its station has no QSO on the band that makes it a dupe.
+bool countsAsNew(const QsoRecord& qso, const QsoDecoding& decoding, CheckedLog& checked,
+                 const RunSettings& settings) {
   if (decoding.rejected) return false;
-  band = decoding.qso.band;
   StationLookup lookup;
   const StationRecord* station = findStation(checked.stations, qso.station, lookup);
-  return station == nullptr ||
-         !isDupe(station->bandModes[band], decoding.qso.mode, settings.cwPhoneSeparate);
+  return station == nullptr || !isDupe(station->bandModes[decoding.qso.band], decoding.qso.mode,
+                                       settings.cwPhoneSeparate);
 }
 
 }  // namespace
@@ -90,19 +89,21 @@ bool checkRecordPart(RecordCheck& check, std::span<const LogRecord> records, Che
     if (index + 1 < count) lookAheadStation(checked, ring[(index + 1) % kRingSize]);
     QsoRecord& qso = ring[index % kRingSize];
     const LogRecord& record = records[index];
-    if (record.exchange[0] != '\0' && !isBlank(record.exchange)) {
-      BandIndex band = 0;
-      if (countsAsNew(qso, checked, settings, band)) {
-        try {
-          if (addDerived(check.derived, multiplierKey(band, record.exchange)))
-            std::memcpy(qso.fields.multi, record.exchange, sizeof qso.fields.multi);
-        } catch (const std::bad_alloc&) {
-          outcome.result = ReadResult::outOfMemory;
-          return false;
+    // Decoded once: a derived multiplier changes only the multiplier mark of the decoding.
+    QsoDecoding decoding = decodeQso(qso.fields, settings);
+    if (record.exchange[0] != '\0' && !isBlank(record.exchange) &&
+        countsAsNew(qso, decoding, checked, settings)) {
+      try {
+        if (addDerived(check.derived, multiplierKey(decoding.qso.band, record.exchange))) {
+          std::memcpy(qso.fields.multi, record.exchange, sizeof qso.fields.multi);
+          decoding.qso.multiMark = decodeMultiMark(qso.fields.multi);
         }
+      } catch (const std::bad_alloc&) {
+        outcome.result = ReadResult::outOfMemory;
+        return false;
       }
     }
-    const CheckResult result = checkQso(qso, checked, settings, console);
+    const CheckResult result = checkDecodedQso(qso, decoding, checked, settings, console);
     if (result == CheckResult::outOfMemory) {
       outcome.result = ReadResult::outOfMemory;
       return false;

@@ -272,8 +272,12 @@ CheckResult countQso(const QsoRecord& qso, const DecodedQso& decoded, CheckedLog
 
 CheckResult checkQso(const QsoRecord& qso, CheckedLog& checked, const RunSettings& settings,
                      Console& console) {
+  return checkDecodedQso(qso, decodeQso(qso.fields, settings), checked, settings, console);
+}
+
+CheckResult checkDecodedQso(const QsoRecord& qso, const QsoDecoding& decoding, CheckedLog& checked,
+                            const RunSettings& settings, Console& console) {
   if (!makeRoomForDetails(checked, settings)) return CheckResult::outOfMemory;
-  const QsoDecoding decoding = decodeQso(qso.fields, settings);
   if (decoding.label != nullptr) {
     printQsoMessage(console, qso.fields, decoding.label);
     if (settings.keepQsoDetails) [[unlikely]]

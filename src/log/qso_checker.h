@@ -123,6 +123,10 @@ CheckResult countQso(const QsoRecord& qso, const DecodedQso& decoded, CheckedLog
 CheckResult checkQso(const QsoRecord& qso, CheckedLog& checked, const RunSettings& settings,
                      Console& console);
 
+// The same for a QSO whose fields were decoded already (decodeQso of them as they stand).
+CheckResult checkDecodedQso(const QsoRecord& qso, const QsoDecoding& decoding, CheckedLog& checked,
+                            const RunSettings& settings, Console& console);
+
 // The records of the run once the last QSO of its log is checked: the stations in report
 // order, the band statistics completed, and every count of the run.
 RunRecords finishCheckedLog(CheckedLog checked, const LineCounts& lines, bool rankByQsos);
