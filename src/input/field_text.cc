@@ -106,22 +106,7 @@ void putMode(char (&field)[4], std::string_view mode) {
   putLeft(field, mode);
 }
 
-void putTime(char (&field)[5], int hour, int minute) {
-  field[0] = static_cast<char>('0' + hour / 10 % 10);
-  field[1] = static_cast<char>('0' + hour % 10);
-  field[2] = static_cast<char>('0' + minute / 10 % 10);
-  field[3] = static_cast<char>('0' + minute % 10);
-  field[4] = '\0';
-}
-
-void putPoints(char (&field)[3], int points) {
-  // Nearly every QSO is worth 0 to 99 points: put without a formatted print.
-  if (points >= 0 && points < 10) {
-    field[0] = static_cast<char>('0' + points);
-    field[1] = ' ';
-    field[2] = '\0';
-    return;
-  }
+void putPointsOfTwoDigitsOrMore(char (&field)[3], int points) {
   if (points >= 10 && points < 100) {
     field[0] = static_cast<char>('0' + points / 10);
     field[1] = static_cast<char>('0' + points % 10);
@@ -144,27 +129,7 @@ ContestTime fromUnixSeconds(std::int64_t seconds, int offsetMinutes) {
   return fromUnixSeconds(seconds, offsetMinutes, clock);
 }
 
-ContestTime fromUnixSeconds(std::int64_t seconds, int offsetMinutes, ContestClock& clock) {
-  std::int64_t minutes = seconds / 60;
-  if (seconds % 60 < 0) minutes -= 1;
-  minutes += offsetMinutes;
-  std::int64_t days = minutes / 1440;
-  std::int64_t inDay = minutes % 1440;
-  if (inDay < 0) {
-    inDay += 1440;
-    days -= 1;
-  }
-  if (!clock.known || days != clock.day) {
-    clock.known = true;
-    clock.day = days;
-    clock.date = civilFromDays(days);
-  }
-  ContestTime time;
-  time.date = clock.date;
-  time.hour = static_cast<int>(inDay / 60);
-  time.minute = static_cast<int>(inDay % 60);
-  return time;
-}
+QsoDate dateOfDay(std::int64_t days) { return civilFromDays(days); }
 
 std::string_view exchangeValue(std::string_view received, bool rstRunTogether, bool cw) {
   received = trimmed(received);

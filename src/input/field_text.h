@@ -46,11 +46,28 @@ std::optional<std::string_view> bandOfMhzText(std::string_view text);
 // to three characters, so that the checker refuses it.
 void putMode(char (&field)[4], std::string_view mode);
 
-// HHMM, the hour and minute as two digits each.
-void putTime(char (&field)[5], int hour, int minute);
+// HHMM, the hour and minute as two digits each. Inline: every QSO of a binary log comes here.
+inline void putTime(char (&field)[5], int hour, int minute) {
+  field[0] = static_cast<char>('0' + hour / 10 % 10);
+  field[1] = static_cast<char>('0' + hour % 10);
+  field[2] = static_cast<char>('0' + minute / 10 % 10);
+  field[3] = static_cast<char>('0' + minute % 10);
+  field[4] = '\0';
+}
 
-// Points left-aligned in the two columns ("1 ", "10").
-void putPoints(char (&field)[3], int points);
+// Points that are not one digit, for putPoints.
+void putPointsOfTwoDigitsOrMore(char (&field)[3], int points);
+
+// Points left-aligned in the two columns ("1 ", "10"). Nearly every QSO is worth 0 to 9.
+inline void putPoints(char (&field)[3], int points) {
+  if (points >= 0 && points < 10) {
+    field[0] = static_cast<char>('0' + points);
+    field[1] = ' ';
+    field[2] = '\0';
+    return;
+  }
+  putPointsOfTwoDigitsOrMore(field, points);
+}
 
 // A moment in contest time.
 struct ContestTime {
@@ -73,7 +90,31 @@ struct ContestClock {
   std::int64_t day = 0;  // days since 1970-01-01 in contest time
   QsoDate date;
 };
-ContestTime fromUnixSeconds(std::int64_t seconds, int offsetMinutes, ContestClock& clock);
+// The date of a day counted from 1970-01-01.
+QsoDate dateOfDay(std::int64_t days);
+
+// Inline: every QSO of a binary log comes here, and the calendar only once a day.
+inline ContestTime fromUnixSeconds(std::int64_t seconds, int offsetMinutes, ContestClock& clock) {
+  std::int64_t minutes = seconds / 60;
+  if (seconds % 60 < 0) minutes -= 1;
+  minutes += offsetMinutes;
+  std::int64_t days = minutes / 1440;
+  std::int64_t inDay = minutes % 1440;
+  if (inDay < 0) {
+    inDay += 1440;
+    days -= 1;
+  }
+  if (!clock.known || days != clock.day) {
+    clock.known = true;
+    clock.day = days;
+    clock.date = dateOfDay(days);
+  }
+  ContestTime time;
+  time.date = clock.date;
+  time.hour = static_cast<int>(inDay / 60);
+  time.minute = static_cast<int>(inDay % 60);
+  return time;
+}
 
 // The value a multiplier is derived from, of a received exchange: with rstRunTogether the RST
 // is taken off its front (3 characters for CW, 2 for phone), then one trailing power letter
