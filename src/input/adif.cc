@@ -98,12 +98,6 @@ bool allDigits(std::string_view text) {
 // The value of two digits.
 int twoDigits(const char* text) { return (text[0] - '0') * 10 + (text[1] - '0'); }
 
-int daysInMonth(int year, int month) {
-  constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-  return month == 2 && leap ? 29 : kDays[month - 1];
-}
-
 // A frequency in MHz ("7.012", "1296.2") in Hz; none where it is not a number.
 std::optional<std::uint64_t> hertzOfMhz(std::string_view text) {
   text = trimmedValue(text);

@@ -26,32 +26,6 @@ bool endsWithNoCase(std::string_view text, std::string_view end) {
   return true;
 }
 
-// Days since 1970-01-01 of a civil date, and back (the proleptic Gregorian calendar).
-std::int64_t daysFromCivil(std::int64_t year, int month, int day) {
-  year -= month <= 2 ? 1 : 0;
-  const std::int64_t era = (year >= 0 ? year : year - 399) / 400;
-  const std::int64_t yearOfEra = year - era * 400;
-  const int shiftedMonth = month > 2 ? month - 3 : month + 9;
-  const std::int64_t dayOfYear = (153 * shiftedMonth + 2) / 5 + day - 1;
-  const std::int64_t dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
-  return era * 146097 + dayOfEra - 719468;
-}
-
-QsoDate civilFromDays(std::int64_t days) {
-  days += 719468;
-  const std::int64_t era = (days >= 0 ? days : days - 146096) / 146097;
-  const std::int64_t dayOfEra = days - era * 146097;
-  const std::int64_t yearOfEra =
-      (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
-  const std::int64_t dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
-  const std::int64_t shiftedMonth = (5 * dayOfYear + 2) / 153;
-  QsoDate date;
-  date.day = static_cast<int>(dayOfYear - (153 * shiftedMonth + 2) / 5 + 1);
-  date.month = static_cast<int>(shiftedMonth < 10 ? shiftedMonth + 3 : shiftedMonth - 9);
-  date.year = static_cast<int>(yearOfEra + era * 400 + (date.month <= 2 ? 1 : 0));
-  return date;
-}
-
 ContestTime fromMinutes(std::int64_t minutes) {
   std::int64_t days = minutes / 1440;
   std::int64_t inDay = minutes % 1440;
@@ -128,8 +102,6 @@ ContestTime fromUnixSeconds(std::int64_t seconds, int offsetMinutes) {
   ContestClock clock;
   return fromUnixSeconds(seconds, offsetMinutes, clock);
 }
-
-QsoDate dateOfDay(std::int64_t days) { return civilFromDays(days); }
 
 std::string_view exchangeValue(std::string_view received, bool rstRunTogether, bool cw) {
   received = trimmed(received);

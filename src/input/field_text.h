@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "input/log_record.h"
+#include "model/calendar.h"
 
 namespace telvor {
 
@@ -90,8 +91,6 @@ struct ContestClock {
   std::int64_t day = 0;  // days since 1970-01-01 in contest time
   QsoDate date;
 };
-// The date of a day counted from 1970-01-01.
-QsoDate dateOfDay(std::int64_t days);
 
 // Inline: every QSO of a binary log comes here, and the calendar only once a day.
 inline ContestTime fromUnixSeconds(std::int64_t seconds, int offsetMinutes, ContestClock& clock) {
@@ -107,7 +106,7 @@ inline ContestTime fromUnixSeconds(std::int64_t seconds, int offsetMinutes, Cont
   if (!clock.known || days != clock.day) {
     clock.known = true;
     clock.day = days;
-    clock.date = dateOfDay(days);
+    clock.date = civilFromDays(days);
   }
   ContestTime time;
   time.date = clock.date;

@@ -3,18 +3,12 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "model/calendar.h"
 #include "tally/time_chart.h"
 
 namespace telvor {
 
 namespace {
-
-bool isLeapYear(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
-
-int daysInMonth(int year, int month) {
-  constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  return month == 2 && isLeapYear(year) ? 29 : kDays[month - 1];
-}
 
 // A date the calendar has; a date without its year stands in 2000, a leap year.
 bool isCalendarDate(const QsoDate& date) {
@@ -23,9 +17,12 @@ bool isCalendarDate(const QsoDate& date) {
          date.day <= daysInMonth(year, date.month);
 }
 
-constexpr long kDaysPer400Years = 146097;
-
 long floorDivide(long a, long b) { return a / b - (a % b != 0 && (a < 0) != (b < 0) ? 1 : 0); }
+
+// Days since 1970-01-01 of a QSO's date; a date without its year stands in 2000, a leap year.
+long dayOfQso(const QsoDate& date) {
+  return static_cast<long>(daysFromCivil(date.year == 0 ? 2000 : date.year, date.month, date.day));
+}
 
 // The day of a QSO whose date has no year: in the year, of three around 2000, that puts it
 // nearest the first QSO's day, so that a contest over New Year's Eve stays in order.
@@ -34,7 +31,7 @@ long nearestDay(const QsoDate& date, long firstDay) {
   for (int year = 1999; year <= 2001; ++year) {
     QsoDate dated = date;
     dated.year = year;
-    const long day = chartDay(dated);
+    const long day = dayOfQso(dated);
     if (year == 1999 || std::labs(day - firstDay) < std::labs(best - firstDay)) best = day;
   }
   return best;
@@ -59,13 +56,13 @@ bool layDated(ClockChart& chart, std::span<const TimedQso> qsos) {
   const bool yearKnown = qsos.front().date.year != 0;
   for (const TimedQso& qso : qsos)
     if (!isCalendarDate(qso.date) || (qso.date.year != 0) != yearKnown) return false;
-  const long firstDay = chartDay(qsos.front().date);
+  const long firstDay = dayOfQso(qsos.front().date);
   std::vector<long> slots;
   slots.reserve(qsos.size());
   long first = 0;
   long last = 0;
   for (const TimedQso& qso : qsos) {
-    const long day = yearKnown ? chartDay(qso.date) : nearestDay(qso.date, firstDay);
+    const long day = yearKnown ? dayOfQso(qso.date) : nearestDay(qso.date, firstDay);
     const long slot = day * kSlotsPerDay + slotOfDay(qso);
     if (slots.empty() || slot < first) first = slot;
     if (slots.empty() || slot > last) last = slot;
@@ -100,31 +97,6 @@ void layOnOneDay(ClockChart& chart, std::span<const TimedQso> qsos, const RunSet
 
 }  // namespace
 
-long chartDay(const QsoDate& date) {
-  // Years counted from March, so that a leap day ends its year.
-  const long year = (date.year == 0 ? 2000 : date.year) - (date.month <= 2 ? 1 : 0);
-  const long era = floorDivide(year, 400);
-  const long yearOfEra = year - era * 400;
-  const long month = date.month > 2 ? date.month - 3 : date.month + 9;
-  const long dayOfYear = (153 * month + 2) / 5 + date.day - 1;
-  const long dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
-  return (era - 5) * kDaysPer400Years + dayOfEra;
-}
-
-QsoDate dateOfChartDay(long day) {
-  const long shifted = day + 5 * kDaysPer400Years;
-  const long era = floorDivide(shifted, kDaysPer400Years);
-  const long dayOfEra = shifted - era * kDaysPer400Years;
-  const long yearOfEra = (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
-  const long dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
-  const long month = (5 * dayOfYear + 2) / 153;
-  QsoDate date;
-  date.day = static_cast<int>(dayOfYear - (153 * month + 2) / 5 + 1);
-  date.month = static_cast<int>(month < 10 ? month + 3 : month - 9);
-  date.year = static_cast<int>(yearOfEra + era * 400 + (date.month <= 2 ? 1 : 0));
-  return date;
-}
-
 ClockChart makeClockChart(std::span<const TimedQso> qsos, const RunSettings& settings) {
   ClockChart chart;
   if (qsos.empty()) return chart;
@@ -139,7 +111,7 @@ ClockTime slotStart(const ClockChart& chart, std::size_t slot) {
   time.hour = static_cast<int>(ofDay / kSlotsPerHour);
   time.minute = static_cast<int>(ofDay % kSlotsPerHour) * 10;
   if (chart.dated) {
-    time.date = dateOfChartDay(floorDivide(at, kSlotsPerDay));
+    time.date = civilFromDays(floorDivide(at, kSlotsPerDay));
     if (!chart.yearKnown) time.date.year = 0;
   }
   return time;

@@ -53,9 +53,4 @@ bool coversDays(const ClockChart& chart);
 // it covers.
 std::size_t windowEnd(const ClockChart& chart, std::size_t first, std::size_t width);
 
-// Days since 1 March 2000 of a date (a proleptic Gregorian calendar; year 0 counts as 2000),
-// and the date of such a day.
-long chartDay(const QsoDate& date);
-QsoDate dateOfChartDay(long day);
-
 }  // namespace telvor

@@ -171,16 +171,5 @@ TEST(ClockChart, CoversDaysAndWindowEnds) {
   EXPECT_EQ(windowEnd(undated, 140, 1), 141u);
 }
 
-TEST(ChartDay, RoundTripsAndCountsDays) {
-  EXPECT_EQ(chartDay({2000, 3, 1}), 0);
-  EXPECT_EQ(chartDay({2000, 2, 29}), -1);
-  EXPECT_EQ(chartDay({2001, 3, 1}), 365);
-  EXPECT_EQ(chartDay({1970, 1, 1}), -11017);
-  for (long day = -200000; day <= 200000; day += 37) {
-    const QsoDate date = dateOfChartDay(day);
-    EXPECT_EQ(chartDay(date), day) << date.year << "-" << date.month << "-" << date.day;
-  }
-}
-
 }  // namespace
 }  // namespace telvor
