@@ -691,8 +691,9 @@ TEST(HtmlPageRealLogs, AllJa1) {
   ASSERT_EQ(RunTelvor(work, {"allja1", "--html"}).status, 0);
   const std::string rate = Section(readFile(work / "allja1.html").value_or(""), "rate");
   std::vector<std::string> hours;
-  for (int hour = 9; hour <= 23; ++hour)
-    hours.push_back((hour < 10 ? "0" : "") + std::to_string(hour));
+  for (const char* hour :
+       {"09", "10", "11", "12", "13", "14", "15", "16", "17", "18", "19", "20", "21", "22", "23"})
+    hours.emplace_back(hour);
   EXPECT_EQ(AllMatches(rate, "text-anchor=\"middle\"[^>]*>([0-9]{2})</text>"), hours);
   EXPECT_EQ(AllMatches(rate, "class=\"day\">([^<]*)</text>"), std::vector<std::string>{"1 Jun"});
   const std::vector<std::string> times =
