@@ -28,14 +28,29 @@ constexpr std::size_t kQsosPerStation = 4;
 // A record prints at most three lines: "0pts  ", the check-call line, "DUPE!!".
 constexpr std::size_t kMostLinesPerRecord = 3;
 
-// Keeps a printed line of the QSO, for a run that keeps them; room was made beforehand. Out of
-// line: a run without the page or the JSON report only tests its setting.
-[[gnu::noinline]] FlaggedQso& flag(CheckedLog& checked, const QsoRecord& qso, const char* label) {
+// True when the page alone keeps the QSOs' details and its list of flagged lines is full: the
+// lines after it are only counted, and no dupe after it needs the place of the QSO it repeats.
+bool pageRowsFull(const CheckedLog& checked, const RunSettings& settings) {
+  return !settings.makeJsonReport && checked.flagCounts.lines >= kMostPageRows;
+}
+
+// Counts a printed line of the QSO and keeps it, for a run that keeps them: the JSON report
+// keeps every one, the page alone those of the lines it shows. Null where it is not kept; room
+// was made beforehand. Out of line: a run without the page or the JSON report only tests its
+// setting.
+[[gnu::noinline]] FlaggedQso* flag(CheckedLog& checked, const QsoRecord& qso, const char* label,
+                                   const RunSettings& settings) {
+  if (qso.place != checked.lastFlaggedPlace) {
+    checked.lastFlaggedPlace = qso.place;
+    ++checked.flagCounts.lines;
+  }
+  countFlag(checked.flagCounts, flagKindOfLabel(label));
+  if (!settings.makeJsonReport && checked.flagCounts.lines > kMostPageRows) return nullptr;
   FlaggedQso& flagged = checked.flagged.emplace_back();
   flagged.lineNumber = qso.place;
   std::strncpy(flagged.label, label, sizeof flagged.label - 1);
   flagged.fields = qso.fields;
-  return flagged;
+  return &flagged;
 }
 
 // Room in the vector for `more` entries, so that adding them cannot fail halfway through a QSO.
@@ -50,18 +65,28 @@ bool makeRoom(std::vector<Entry>& entries, std::size_t more) {
   return true;
 }
 
+// A log's QSOs are new on their bands, as a rule: room is made at once for the first places
+// of half of them where the JSON report keeps every dupe (the page alone needs those of its
+// first rows only, and grows the table from small), and for every QSO on the clock (only
+// address space until it is written).
+constexpr std::size_t kQsosPerFirstPlace = 2;
+
+// Room made at once for the details of the QSOs the log is expected to hold, before the first
+// one is kept; only a hint: the vectors grow as they need to otherwise.
+void expectDetails(CheckedLog& checked, const RunSettings& settings) {
+  if (settings.makeJsonReport)
+    reserveFirstPlaces(checked.firstPlaces, checked.expectedQsos / kQsosPerFirstPlace);
+  try {
+    checked.timed.reserve(checked.expectedQsos);
+  } catch (const std::bad_alloc&) {}
+}
+
 // Room for every line this QSO may print and for its details.
 bool makeRoomForDetails(CheckedLog& checked, const RunSettings& settings) {
   if (!settings.keepQsoDetails) return true;
+  if (checked.timed.capacity() == 0) expectDetails(checked, settings);
   return makeRoom(checked.flagged, kMostLinesPerRecord) && makeRoom(checked.timed, 1) &&
          makeRoom(checked.multipliers, 1);
-}
-
-StationBand stationBand(const CallKey& station, BandIndex band) {
-  StationBand key;
-  std::memcpy(key.call, station.text, sizeof key.call);
-  key.band = band;
-  return key;
 }
 
 // What the page and the JSON report keep of a QSO, before it is counted: for a QSO the run
@@ -72,16 +97,12 @@ StationBand stationBand(const CallKey& station, BandIndex band) {
                                       const DecodedQso& decoded, const StationRecord& station,
                                       bool dupe, const RunSettings& settings) {
   if (dupe && !settings.countDupes) return true;
-  if (station.bandModes[decoded.band] == 0) {
-    try {
-      checked.firstPlaces.emplace(stationBand(qso.station, decoded.band), qso.place);
-    } catch (const std::bad_alloc&) {
-      return false;
-    }
-  }
+  if (station.bandModes[decoded.band] == 0 && !pageRowsFull(checked, settings) &&
+      !keepFirstPlace(checked.firstPlaces, station, qso.station, decoded.band, qso.place))
+    return false;
   const QsoDate date = unpackDate(qso.date);
   const auto hour = static_cast<std::uint8_t>(clockHour(decoded.hourIndex, settings.startHour));
-  checked.timed.push_back({date, hour, decoded.slot, decoded.band});
+  checked.timed.push_back({qso.date, hour, decoded.slot, decoded.band});
   if (!dupe && decoded.multiMark)
     checked.multipliers.push_back({qso.place, decoded.band, date, qso.fields});
   return true;
@@ -216,6 +237,7 @@ QsoDecoding decodeQso(const QsoFields& fields, const RunSettings& settings) {
 
 void expectQsos(CheckedLog& checked, std::size_t qsos) {
   reserveStations(checked.stations, qsos / kQsosPerStation);
+  checked.expectedQsos = qsos;
 }
 
 CheckResult countQso(const QsoRecord& qso, const DecodedQso& decoded, CheckedLog& checked,
@@ -233,7 +255,8 @@ CheckResult countQso(const QsoRecord& qso, const DecodedQso& decoded, CheckedLog
   if (!sameCall(station->loggedCall, fields.call)) {
     printCheckCall(console, fields.call, decoded.band, station->loggedCall);
     if (settings.keepQsoDetails) [[unlikely]]
-      std::memcpy(flag(checked, qso, kCheckCallLabel).originalCall, station->loggedCall, kCallSize);
+      if (FlaggedQso* kept = flag(checked, qso, kCheckCallLabel, settings))
+        std::memcpy(kept->originalCall, station->loggedCall, kCallSize);
   }
 
   BandStats& stats = checked.bandStats[decoded.band];
@@ -250,9 +273,8 @@ CheckResult countQso(const QsoRecord& qso, const DecodedQso& decoded, CheckedLog
   } else {
     printQsoMessage(console, fields, "DUPE!!");
     if (settings.keepQsoDetails) [[unlikely]] {
-      FlaggedQso& kept = flag(checked, qso, "DUPE!!");
-      const auto first = checked.firstPlaces.find(stationBand(qso.station, decoded.band));
-      if (first != checked.firstPlaces.end()) kept.repeats = first->second;
+      if (FlaggedQso* kept = flag(checked, qso, "DUPE!!", settings))
+        kept->repeats = firstPlaceOf(checked.firstPlaces, *station, qso.station, decoded.band);
     }
     if (settings.countDupes) {
       station->qsoCount += 1;
@@ -281,7 +303,7 @@ CheckResult checkDecodedQso(const QsoRecord& qso, const QsoDecoding& decoding, C
   if (decoding.label != nullptr) {
     printQsoMessage(console, qso.fields, decoding.label);
     if (settings.keepQsoDetails) [[unlikely]]
-      flag(checked, qso, decoding.label);
+      flag(checked, qso, decoding.label, settings);
   }
   if (decoding.rejected) return CheckResult::rejected;
   return countQso(qso, decoding.qso, checked, settings, console);
@@ -297,6 +319,7 @@ RunRecords finishCheckedLog(CheckedLog checked, const LineCounts& lines, bool ra
   completeBandStats(records.bandStats);
   records.chart = checked.chart;
   records.flagged = std::move(checked.flagged);
+  records.flagCounts = checked.flagCounts;
   records.timed = std::move(checked.timed);
   records.multipliers = std::move(checked.multipliers);
   return records;

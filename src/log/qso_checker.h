@@ -4,13 +4,12 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
-#include <unordered_map>
 #include <vector>
 
 #include "console/console.h"
 #include "log/field_decoders.h"
 #include "model/band_table.h"
+#include "model/flag_kinds.h"
 #include "model/records.h"
 #include "model/run_records.h"
 #include "model/run_settings.h"
@@ -21,19 +20,6 @@ namespace telvor {
 enum class CheckResult { accepted, rejected, outOfMemory };
 
 // A station's band, named by the station's reduced call: a key of the places of the first QSOs.
-struct StationBand {
-  char call[CallKey::kSize] = {};
-  BandIndex band = 0;
-  bool operator==(const StationBand& other) const {
-    return band == other.band && std::memcmp(call, other.call, sizeof call) == 0;
-  }
-};
-struct StationBandHash {
-  std::size_t operator()(const StationBand& key) const {
-    return std::size_t{callKeyHash(key.call)} * 31 + key.band;
-  }
-};
-
 // What the checked QSOs of a log build, in log order.
 struct CheckedLog {
   StationTable stations;
@@ -42,10 +28,13 @@ struct CheckedLog {
   // Filled only with keepQsoDetails: the message lines, every counted QSO on the clock, the
   // QSOs with a multiplier, and the place of every station's first QSO per band, which its
   // dupes repeat.
-  std::vector<FlaggedQso> flagged;
+  std::vector<FlaggedQso> flagged;  // without the JSON report, the page's rows only
+  FlagCounts flagCounts;            // of every message line
+  Count lastFlaggedPlace = -1;      // the place of the last QSO that printed one
   std::vector<TimedQso> timed;
   std::vector<MultiplierQso> multipliers;
-  std::unordered_map<StationBand, Count, StationBandHash> firstPlaces;
+  FirstPlaces firstPlaces;
+  std::size_t expectedQsos = 0;  // the hint of expectQsos, for the details' room
 };
 
 // One QSO for the checker: its six fields, its place in the log (the line number of a text log,
@@ -72,7 +61,8 @@ inline QsoRecord makeQsoRecord(const QsoFields& fields, Count place, const QsoDa
   return qso;
 }
 
-// Room for the stations of a log of up to this many QSOs, made at once. Only a hint.
+// Room for the stations of a log of up to this many QSOs, made at once, and for the details of
+// its QSOs once the first is kept. Only a hint.
 void expectQsos(CheckedLog& checked, std::size_t qsos);
 
 // Hints for a reader that keeps a few QSOs in hand, so that their look-ups overlap: as a QSO
@@ -81,6 +71,7 @@ void expectQsos(CheckedLog& checked, std::size_t qsos);
 // tags name. Only hints: nothing changes. Always inline, as the table's prefetches are.
 [[gnu::always_inline]] inline void lookAhead(const CheckedLog& checked, const QsoRecord& qso) {
   prefetchStationPlace(checked.stations, qso.station);
+  prefetchFirstPlaces(checked.firstPlaces, qso.station);
 }
 [[gnu::always_inline]] inline void lookAheadStation(const CheckedLog& checked,
                                                     const QsoRecord& qso) {

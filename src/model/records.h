@@ -119,6 +119,10 @@ inline PackedDate packDate(const QsoDate& date) {
           static_cast<std::uint8_t>(date.day)};
 }
 
+inline bool operator==(const PackedDate& a, const PackedDate& b) {
+  return a.year == b.year && a.month == b.month && a.day == b.day;
+}
+
 inline QsoDate unpackDate(const PackedDate& date) { return {date.year, date.month, date.day}; }
 
 // One message line printed while the log was read, under the place of its QSO: the line
@@ -132,9 +136,10 @@ struct FlaggedQso {
   char originalCall[kCallSize] = {};  // "check call": the call as the station was first logged
 };
 
-// A QSO the run counted, on the clock: its date as the log gives it, its hour and slot.
+// A QSO the run counted, on the clock: its date as the log gives it, its hour and slot. Eight
+// bytes: the page and the JSON report keep one for every counted QSO.
 struct TimedQso {
-  QsoDate date;
+  PackedDate date;
   std::uint8_t hour = 0;  // 0 to 23, on the clock
   std::uint8_t slot = 0;  // ten minutes of the hour, 0 to 5
   BandIndex band = 0;

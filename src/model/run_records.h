@@ -4,6 +4,7 @@
 #include <string_view>
 #include <vector>
 
+#include "model/flag_kinds.h"
 #include "model/log_format.h"
 #include "model/records.h"
 #include "model/station_table.h"
@@ -16,7 +17,8 @@ struct RunRecords {
   BandStatsTable bandStats{};  // completed: totals, ratios and shares
   TimeChart chart;
   // In log order; filled only with keepQsoDetails.
-  std::vector<FlaggedQso> flagged;
+  std::vector<FlaggedQso> flagged;            // without the JSON report, the page's rows only
+  FlagCounts flagCounts;                      // of every message line
   std::vector<TimedQso> timed;                // every counted QSO
   std::vector<MultiplierQso> multipliers;     // every counted QSO with a multiplier
   LogFormat format = LogFormat::fixedColumn;  // as the log was read

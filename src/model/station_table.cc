@@ -152,6 +152,66 @@ void reserveStations(StationTable& table, std::size_t stations) {
   (void)makeTable(table, homeBits);
 }
 
+namespace {
+
+std::uint32_t hashAndBand(const CallKey& key, BandIndex band) {
+  static_assert(kBandCount <= 32);
+  return (key.hash & ~std::uint32_t{31}) | band;
+}
+
+// The entry of the station and band, or the free one where it goes.
+std::size_t bandPlaceSlot(const FirstPlaces& places, std::uint32_t number, std::uint32_t keyed) {
+  const std::size_t mask = places.entries.capacity - 1;
+  std::size_t slot = keyed >> places.homeShift;
+  for (;; slot = (slot + 1) & mask) {
+    const BandPlace& entry = places.entries.items[slot];
+    if (entry.number == 0 || (entry.number == number && entry.hashAndBand == keyed)) return slot;
+  }
+}
+
+}  // namespace
+
+void reserveFirstPlaces(FirstPlaces& places, std::size_t entries) {
+  if (places.entries.capacity != 0) return;
+  int homeBits = kFirstHomeBits;
+  while (homeBits < kMostHomeBits && !roomFor(std::size_t{1} << homeBits, entries)) ++homeBits;
+  FirstPlaces made;
+  if (!allocatePageArray(made.entries, std::size_t{1} << homeBits)) return;
+  made.homeShift = 32 - homeBits;
+  places = std::move(made);
+}
+
+bool keepFirstPlace(FirstPlaces& places, const StationRecord& station, const CallKey& key,
+                    BandIndex band, Count place) {
+  if (!roomFor(places.entries.capacity, places.count + 1)) {
+    const int homeBits = places.entries.capacity == 0 ? kFirstHomeBits : 33 - places.homeShift;
+    FirstPlaces larger;
+    if (homeBits > kMostHomeBits || !allocatePageArray(larger.entries, std::size_t{1} << homeBits))
+      return false;
+    larger.homeShift = 32 - homeBits;
+    larger.count = places.count;
+    for (std::size_t i = 0; i < places.entries.capacity; ++i) {
+      const BandPlace& entry = places.entries.items[i];
+      if (entry.number != 0)
+        larger.entries.items[bandPlaceSlot(larger, entry.number, entry.hashAndBand)] = entry;
+    }
+    places = std::move(larger);
+  }
+  const std::uint32_t keyed = hashAndBand(key, band);
+  BandPlace& entry = places.entries.items[bandPlaceSlot(places, station.number, keyed)];
+  if (entry.number == 0) {
+    entry = {station.number, keyed, place};
+    ++places.count;
+  }
+  return true;
+}
+
+Count firstPlaceOf(const FirstPlaces& places, const StationRecord& station, const CallKey& key,
+                   BandIndex band) {
+  if (places.entries.capacity == 0) return 0;
+  return places.entries.items[bandPlaceSlot(places, station.number, hashAndBand(key, band))].place;
+}
+
 void setStationAllocationHook(StationAllocationHook hook) { allocationHook = hook; }
 
 bool stationMemoryGranted() { return allocationHook == nullptr || allocationHook(); }

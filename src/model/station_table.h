@@ -222,6 +222,42 @@ void reserveStations(StationTable& table, std::size_t stations);
   prefetchMemory(table.places.items + firstCandidate(table, home, stationTag(key.hash)));
 }
 
+// The place of each station's first QSO on each band (the line of a text log, the record of a
+// binary one), which the dupes after it repeat: kept only for the reports that name it. One
+// entry per station and band worked, in an open-addressing table whose entries a station's
+// bands share from one first entry, from the hash of its call as its place in the station table
+// is, so that the reader can ask the memory for them a few QSOs ahead.
+struct BandPlace {
+  std::uint32_t number = 0;       // of the station; 0 for a free entry
+  std::uint32_t hashAndBand = 0;  // the call's hash, its low five bits replaced by the band
+  Count place = 0;
+};
+struct FirstPlaces {
+  PageArray<BandPlace> entries;  // a power of two of them (or none yet), at most 7/8 used
+  std::size_t count = 0;
+  int homeShift = 32;  // the first entry of a hash: hash >> homeShift
+};
+
+// Keeps the place of the station's first QSO on the band, the station's key as the table keys
+// it; false when the memory cannot be had, and then nothing changed. A band already kept keeps
+// its place.
+bool keepFirstPlace(FirstPlaces& places, const StationRecord& station, const CallKey& key,
+                    BandIndex band, Count place);
+
+// Room for this many stations and bands at once; only a hint, as reserveStations is.
+void reserveFirstPlaces(FirstPlaces& places, std::size_t entries);
+
+// The place kept for the station and band, or 0.
+Count firstPlaceOf(const FirstPlaces& places, const StationRecord& station, const CallKey& key,
+                   BandIndex band);
+
+// Asks the memory for the entries of the key's station, a few QSOs ahead; only a hint.
+[[gnu::always_inline]] inline void prefetchFirstPlaces(const FirstPlaces& places,
+                                                       const CallKey& key) {
+  if (places.entries.capacity != 0)
+    prefetchMemory(places.entries.items + (key.hash >> places.homeShift));
+}
+
 // A way for tests to make the stations' memory fail: while the hook returns false, no station
 // can be added and the order of the stations takes no memory of its own. It is asked once per
 // new station and once per ordering.

@@ -3,32 +3,13 @@
 #pragma once
 
 #include <cstddef>
-#include <cstring>
 #include <span>
 #include <string_view>
 
+#include "model/flag_kinds.h"
 #include "model/records.h"
 
 namespace telvor {
-
-// What a message line says is wrong, in the order a QSO prints them.
-enum class FlagKind { badTime, badBand, badMode, badPoints, zeroPoints, checkCall, dupe };
-
-inline FlagKind flagKind(const FlaggedQso& qso) {
-  const std::string_view label(qso.label, strnlen(qso.label, sizeof qso.label));
-  if (label == "time??") return FlagKind::badTime;
-  if (label == "band??") return FlagKind::badBand;
-  if (label == "mode??") return FlagKind::badMode;
-  if (label == "pts ??") return FlagKind::badPoints;
-  if (label == "0pts  ") return FlagKind::zeroPoints;
-  if (label == "check call") return FlagKind::checkCall;
-  return FlagKind::dupe;
-}
-
-inline bool isInvalid(FlagKind kind) {
-  return kind == FlagKind::badTime || kind == FlagKind::badBand || kind == FlagKind::badMode ||
-         kind == FlagKind::badPoints;
-}
 
 // The messages of one QSO: "0pts  ", the check-call line and "DUPE!!" at most.
 struct FlaggedLine {

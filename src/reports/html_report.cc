@@ -1,6 +1,7 @@
 #include "reports/html_report.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -95,7 +96,23 @@ void putf(Page& page, const char* format, ...) {
   va_end(again);
 }
 
-void putCount(Page& page, Count count) { putf(page, "%ld", count); }
+// A count as "%ld" prints it, without a printf call: the lists put one in every row.
+void putCount(Page& page, Count count) {
+  char digits[24];
+  const std::to_chars_result end = std::to_chars(digits, digits + sizeof digits, count);
+  put(page, std::string_view(digits, static_cast<std::size_t>(end.ptr - digits)));
+}
+
+// The line after a list cut at kMostPageRows rows: "and 1234 more: see the .mbl / .json".
+void putMore(Page& page, Count more, std::string_view reports, const RunSettings& settings) {
+  if (more <= 0) return;
+  put(page, "<p class=\"none\">and ");
+  putCount(page, more);
+  put(page, " more: see the ");
+  put(page, reports);
+  if (!settings.makeJsonReport) put(page, " (--json)");
+  put(page, "</p>\n");
+}
 
 // A fixed-size text field up to its NUL.
 std::string_view fieldText(const char* field, std::size_t size) {
@@ -143,25 +160,6 @@ int bandsShown(const RunSettings& settings) { return reportedBandCount(settings.
 
 const char* plural(Count count, const char* one, const char* more) {
   return count == 1 ? one : more;
-}
-
-struct FlagCounts {
-  Count dupes = 0;
-  Count invalid = 0;
-  Count zeroPoints = 0;
-  Count checkCalls = 0;
-};
-
-FlagCounts countFlags(std::span<const FlaggedQso> flagged) {
-  FlagCounts counts;
-  for (const FlaggedQso& qso : flagged) {
-    const FlagKind kind = flagKind(qso);
-    if (kind == FlagKind::dupe) ++counts.dupes;
-    else if (kind == FlagKind::zeroPoints) ++counts.zeroPoints;
-    else if (kind == FlagKind::checkCall) ++counts.checkCalls;
-    else ++counts.invalid;
-  }
-  return counts;
 }
 
 // "line" or "record": what a QSO's place counts.
@@ -304,7 +302,7 @@ void writeCard(Page& page, const char* kind, Count value, const char* label) {
 
 void writeSummary(Page& page, const HtmlPageInput& input) {
   const BandStats& total = input.bandStats[kTotalEntry];
-  const FlagCounts flags = countFlags(input.flagged);
+  const FlagCounts& flags = input.flagCounts;
   const int factor = input.settings.rateFactor == 2 ? 2 : 1;
   put(page, "<section id=\"summary\">\n<h2>Summary</h2>\n<div class=\"cards\">\n");
   putf(page, "<div class=\"card score\"><span class=\"l\">Total score</span>");
@@ -557,17 +555,27 @@ void writeMultipliers(Page& page, const HtmlPageInput& input, const ClockChart& 
         "<h3><span class=\"sw\" style=\"background:%s\"></span>%s <span class=\"note\">%ld %s</span></h3>\n<ul class=\"mults\">\n",
         kBandColours[band], bandName(band).c_str(), count,
         plural(count, "multiplier", "multipliers"));
+    Count listed = 0;
     for (const MultiplierQso& qso : multipliers) {
-      if (qso.band != band) continue;
+      if (qso.band != band || ++listed > kMostPageRows) continue;
       put(page, "<li><b>");
       std::string_view value = fieldText(qso.fields.multi);
       value.remove_prefix(std::min(value.find_first_not_of(' '), value.size()));
       putText(page, value);
-      putf(page, "</b><span>%s %ld \xc2\xb7 ", placeWord(input), qso.place);
-      if (withDates && qso.date.month != 0) putf(page, "%s ", dateText(qso.date).c_str());
-      putf(page, "%s</span></li>\n", fieldTime(qso.fields).c_str());
+      put(page, "</b><span>");
+      put(page, placeWord(input));
+      put(page, " ");
+      putCount(page, qso.place);
+      put(page, " \xc2\xb7 ");
+      if (withDates && qso.date.month != 0) {
+        put(page, dateText(qso.date));
+        put(page, " ");
+      }
+      put(page, fieldTime(qso.fields));
+      put(page, "</span></li>\n");
     }
     put(page, "</ul>\n");
+    putMore(page, listed - kMostPageRows, ".json", settings);
   }
   put(page, "</section>\n");
 }
@@ -609,9 +617,11 @@ void writeMultiBandGrid(Page& page, const HtmlPageInput& input) {
       "<section id=\"multi\">\n<h2>Multi-band stations <span class=\"note\">%ld listed</span></h2>\n",
       input.counters.dataListHits);
   bool opened = false;
+  Count rows = 0;
   forEachListedStation(
       input.stations, &StationRecord::onDataList, byQsos,
       [&](Count count) {
+        if (rows >= kMostPageRows) return;
         if (!opened) {
           writeBandCodes(page, bands);
           put(page, "<div class=\"scroll\">\n<table class=\"grid wide\">\n<tbody>\n");
@@ -620,20 +630,28 @@ void writeMultiBandGrid(Page& page, const HtmlPageInput& input) {
         writeGridHeading(page, count, groupLabel, bands);
       },
       [&](const StationRecord& station) {
+        if (++rows > kMostPageRows) return;
         const Count rowCount = secondaryCount(station, byQsos);
         put(page, "<tr><td class=\"call\">");
         putText(page, fieldText(station.loggedCall));
-        putf(page, "</td><td class=\"count\">%ld %s%s</td>", rowCount, rowLabel,
-             rowCount == 1 ? "" : "s");
+        put(page, "</td><td class=\"count\">");
+        putCount(page, rowCount);
+        put(page, " ");
+        put(page, rowLabel);
+        put(page, rowCount == 1 ? "</td>" : "s</td>");
         for (int band = 0; band < bands; ++band) {
           const std::uint8_t modes = station.bandModes[band];
-          putf(page, "<td class=\"m %s\">%s</td>", cellClass(modes),
-               modeCellText(modes, settings.showPhoneModes));
+          put(page, "<td class=\"m ");
+          put(page, cellClass(modes));
+          put(page, "\">");
+          put(page, modeCellText(modes, settings.showPhoneModes));
+          put(page, "</td>");
         }
         put(page, "</tr>\n");
       });
   if (opened) put(page, "</tbody>\n</table>\n</div>\n");
   else put(page, "<p class=\"none\">No station meets the minimums of the list.</p>\n");
+  putMore(page, rows - kMostPageRows, ".mbl / .json", settings);
   put(page, "</section>\n");
 }
 
@@ -662,7 +680,7 @@ int fieldInQuestion(FlagKind kind) {
 
 void writeFlagged(Page& page, const HtmlPageInput& input) {
   const std::span<const FlaggedQso> flaggedQsos = input.flagged;
-  const FlagCounts flags = countFlags(flaggedQsos);
+  const FlagCounts& flags = input.flagCounts;
   put(page, "<section id=\"flagged\">\n<h2>Flagged QSOs <span class=\"note\">");
   putf(page, "%ld %s, %ld invalid, %ld zero-point, %ld %s to check", flags.dupes,
        plural(flags.dupes, "dupe", "dupes"), flags.invalid, flags.zeroPoints, flags.checkCalls,
@@ -679,13 +697,19 @@ void writeFlagged(Page& page, const HtmlPageInput& input) {
   put(page, "<th class=\"l\">Time</th><th class=\"l\">Call</th><th class=\"l\">Multi</th>");
   put(page, "<th class=\"l\">Band</th><th class=\"l\">Mode</th><th class=\"l\">Pts</th>");
   put(page, "<th class=\"l\">What it is</th></tr></thead>\n<tbody>\n");
+  Count rows = 0;
   forEachFlaggedLine(flaggedQsos, [&](const FlaggedLine& line) {
-    putf(page, "<tr><td>%ld</td><td class=\"l\">", line.place());
+    if (++rows > kMostPageRows) return;
+    put(page, "<tr><td>");
+    putCount(page, line.place());
+    put(page, "</td><td class=\"l\">");
     bool marked[6] = {};
     for (std::size_t i = 0; i < line.count; ++i) {
       const FlagKind kind = flagKind(*line.flags[i]);
       marked[fieldInQuestion(kind)] = true;
-      putf(page, "%s<span class=\"badge %s\">", i == 0 ? "" : "<br>", badgeClass(kind));
+      put(page, i == 0 ? "<span class=\"badge " : "<br><span class=\"badge ");
+      put(page, badgeClass(kind));
+      put(page, "\">");
       putText(page, fieldText(line.flags[i]->label));
       put(page, "</span>");
     }
@@ -702,7 +726,10 @@ void writeFlagged(Page& page, const HtmlPageInput& input) {
     put(page, "<td class=\"why\">");
     bool said = false;
     if (line.repeats() != 0) {
-      putf(page, "dupe of %s %ld", place, line.repeats());
+      put(page, "dupe of ");
+      put(page, place);
+      put(page, " ");
+      putCount(page, line.repeats());
       said = true;
     }
     if (const FlaggedQso* checkCall = line.checkCall()) {
@@ -711,7 +738,9 @@ void writeFlagged(Page& page, const HtmlPageInput& input) {
     }
     put(page, "</td></tr>\n");
   });
-  put(page, "</tbody>\n</table>\n</div>\n</section>\n");
+  put(page, "</tbody>\n</table>\n</div>\n");
+  putMore(page, flags.lines - kMostPageRows, ".json", input.settings);
+  put(page, "</section>\n");
 }
 
 }  // namespace

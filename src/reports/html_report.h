@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "files/report_file.h"
+#include "model/flag_kinds.h"
 #include "model/log_format.h"
 #include "model/records.h"
 #include "model/run_settings.h"
@@ -19,7 +20,9 @@ struct HtmlPageInput {
   const RunCounters& counters;              // lines read, records checked, stations, list hits
   std::span<const StationRecord> stations;  // every station, in report order
   const BandStatsTable& bandStats;          // completed: totals, ratios and shares computed
-  std::span<const FlaggedQso> flagged;  // every message line printed while reading, in log order
+  std::span<const FlaggedQso> flagged;  // the message lines printed while reading, in log order:
+                                        // every one, or at least those of the rows shown
+  FlagCounts flagCounts;                // of every message line
   std::span<const TimedQso> timed;      // every counted QSO on the clock
   std::span<const MultiplierQso> multipliers;  // every counted QSO with a multiplier
   LogFormat format;                            // as the log was read

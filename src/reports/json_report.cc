@@ -130,14 +130,7 @@ void writeOptions(JsonWriter& w, const RunSettings& settings) {
 }
 
 void writeCounts(JsonWriter& w, const RunRecords& records) {
-  Count dupes = 0, invalid = 0, zeroPoints = 0, checkCalls = 0;
-  for (const FlaggedQso& qso : records.flagged) {
-    const FlagKind kind = flagKind(qso);
-    if (kind == FlagKind::dupe) ++dupes;
-    else if (kind == FlagKind::zeroPoints) ++zeroPoints;
-    else if (kind == FlagKind::checkCall) ++checkCalls;
-    else ++invalid;
-  }
+  const FlagCounts& flags = records.flagCounts;
   const RunCounters& counters = records.counters;
   key(w, "counts");
   jsonOpenObject(w);
@@ -147,10 +140,10 @@ void writeCounts(JsonWriter& w, const RunRecords& records) {
   member(w, "checkListStations", counters.checkListHits);
   member(w, "dataListStations", counters.dataListHits);
   member(w, "qsosCounted", records.bandStats[kTotalEntry].qsos);
-  member(w, "dupes", dupes);
-  member(w, "invalidQsos", invalid);
-  member(w, "zeroPointQsos", zeroPoints);
-  member(w, "checkCalls", checkCalls);
+  member(w, "dupes", flags.dupes);
+  member(w, "invalidQsos", flags.invalid);
+  member(w, "zeroPointQsos", flags.zeroPoints);
+  member(w, "checkCalls", flags.checkCalls);
   jsonClose(w);
 }
 

@@ -41,10 +41,10 @@ void writeTimeChartOf(ReportFile& report, const RunRecords& records, const RunSe
 
 void writeHtmlPageOf(ReportFile& report, const RunRecords& records, const RunSettings& settings) {
   const std::string logName = logFileName(settings.logName);
-  writeHtmlReport(
-      report, HtmlPageInput{logName, settings, records.counters, records.stations,
-                            records.bandStats, records.flagged, records.timed, records.multipliers,
-                            records.format, records.formatName, records.layoutName});
+  writeHtmlReport(report, HtmlPageInput{logName, settings, records.counters, records.stations,
+                                        records.bandStats, records.flagged, records.flagCounts,
+                                        records.timed, records.multipliers, records.format,
+                                        records.formatName, records.layoutName});
 }
 
 void writeJsonReportOf(ReportFile& report, const RunRecords& records, const RunSettings& settings) {

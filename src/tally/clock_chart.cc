@@ -51,22 +51,29 @@ void addQso(ClockChart& chart, const TimedQso& qso, std::size_t slot) {
 int slotOfDay(const TimedQso& qso) { return qso.hour * kSlotsPerHour + qso.slot; }
 
 // The QSOs on the calendar; false (and nothing laid) when one of them has no date or the dates
-// cover too many days.
+// cover too many days. The slots are worked out twice, for the chart's span and to lay the QSOs,
+// rather than kept for every QSO; the calendar is asked once a day, as the QSOs come in order.
 bool layDated(ClockChart& chart, std::span<const TimedQso> qsos) {
   const bool yearKnown = qsos.front().date.year != 0;
   for (const TimedQso& qso : qsos)
-    if (!isCalendarDate(qso.date) || (qso.date.year != 0) != yearKnown) return false;
-  const long firstDay = dayOfQso(qsos.front().date);
-  std::vector<long> slots;
-  slots.reserve(qsos.size());
-  long first = 0;
-  long last = 0;
+    if (!isCalendarDate(unpackDate(qso.date)) || (qso.date.year != 0) != yearKnown) return false;
+  const long firstDay = dayOfQso(unpackDate(qsos.front().date));
+  PackedDate lastDate = qsos.front().date;
+  long lastDay = firstDay;
+  const auto slotOf = [&](const TimedQso& qso) {
+    if (qso.date != lastDate) {
+      const QsoDate date = unpackDate(qso.date);
+      lastDate = qso.date;
+      lastDay = yearKnown ? dayOfQso(date) : nearestDay(date, firstDay);
+    }
+    return lastDay * kSlotsPerDay + slotOfDay(qso);
+  };
+  long first = slotOf(qsos.front());
+  long last = first;
   for (const TimedQso& qso : qsos) {
-    const long day = yearKnown ? dayOfQso(qso.date) : nearestDay(qso.date, firstDay);
-    const long slot = day * kSlotsPerDay + slotOfDay(qso);
-    if (slots.empty() || slot < first) first = slot;
-    if (slots.empty() || slot > last) last = slot;
-    slots.push_back(slot);
+    const long slot = slotOf(qso);
+    first = std::min(first, slot);
+    last = std::max(last, slot);
   }
   if (last - first >= static_cast<long>(kMostChartDays) * kSlotsPerDay) {
     chart.datesIgnored = true;
@@ -76,8 +83,8 @@ bool layDated(ClockChart& chart, std::span<const TimedQso> qsos) {
   chart.yearKnown = yearKnown;
   chart.firstSlot = first;
   sizeChart(chart, static_cast<std::size_t>(last - first + 1));
-  for (std::size_t i = 0; i < qsos.size(); ++i)
-    addQso(chart, qsos[i], static_cast<std::size_t>(slots[i] - first));
+  for (const TimedQso& qso : qsos)
+    addQso(chart, qso, static_cast<std::size_t>(slotOf(qso) - first));
   return true;
 }
 

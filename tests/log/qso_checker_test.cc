@@ -551,9 +551,47 @@ TEST(QsoDetails, CountedDupesAreOnTheClockAndNothingIsKeptUnasked) {
     testing::internal::GetCapturedStdout();
     EXPECT_EQ(checked.timed.size(), keep ? 2u : 0u);
     EXPECT_EQ(checked.multipliers.size(), keep ? 1u : 0u);
-    EXPECT_EQ(checked.firstPlaces.size(), keep ? 1u : 0u);
+    EXPECT_EQ(checked.firstPlaces.count, keep ? 1u : 0u);
     EXPECT_EQ(checked.flagged.size(), keep ? 1u : 0u);
     EXPECT_EQ(checked.bandStats[2].qsos, 2);
+  }
+}
+
+// Without the JSON report the page alone keeps the details: the message lines of the rows it
+// shows are kept and every line is counted, and after them no dupe needs the place it repeats.
+// With the JSON report every line is kept.
+TEST(QsoDetails, ThePageAloneKeepsTheMessageLinesOfItsRowsAndCountsThemAll) {
+  for (const bool json : {false, true}) {
+    SCOPED_TRACE(json ? "with the JSON report" : "the page alone");
+    CheckedLog checked;
+    RunSettings settings;
+    settings.keepQsoDetails = true;
+    settings.makeJsonReport = json;
+    testing::internal::CaptureStdout();
+    Console console;
+    // Each station twice on 7 MHz, the second QSO a dupe of the first; the last dupe also has
+    // no points, so that it prints two lines.
+    const int stations = static_cast<int>(kMostPageRows) + 3;
+    Count place = 2;
+    for (int i = 0; i < stations; ++i) {
+      const std::string call = "JA1" + std::to_string(10000 + i);
+      checkQso(makeQsoRecord(recordFields("2105", call, "12", "7", "CW", "1"), place++), checked,
+               settings, console);
+      const char* points = i == stations - 1 ? "0" : "1";
+      checkQso(makeQsoRecord(recordFields("2106", call, "12", "7", "CW", points), place++), checked,
+               settings, console);
+    }
+    flushConsole(console);
+    std::fflush(stdout);
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(checked.flagCounts.lines, stations);
+    EXPECT_EQ(checked.flagCounts.dupes, stations);
+    EXPECT_EQ(checked.flagCounts.zeroPoints, 1);
+    EXPECT_EQ(checked.flagCounts.invalid + checked.flagCounts.checkCalls, 0);
+    const std::size_t kept = json ? static_cast<std::size_t>(stations) + 1 : kMostPageRows;
+    ASSERT_EQ(checked.flagged.size(), kept);
+    EXPECT_EQ(checked.flagged.back().repeats, checked.flagged.back().lineNumber - 1);
+    EXPECT_EQ(checked.firstPlaces.count, json ? static_cast<std::size_t>(stations) : kMostPageRows);
   }
 }
 

@@ -486,8 +486,8 @@ TEST(ReadRecords, DatesAreReadForTheDetailsOnly) {
   settings.keepQsoDetails = true;
   const auto kept = readLog(log, settings);
   ASSERT_EQ(kept->checked.timed.size(), 2u);
-  EXPECT_TRUE(kept->checked.timed[0].date == (QsoDate{0, 6, 30}));
-  EXPECT_TRUE(kept->checked.timed[1].date == (QsoDate{0, 7, 1}));
+  EXPECT_TRUE(unpackDate(kept->checked.timed[0].date) == (QsoDate{0, 6, 30}));
+  EXPECT_TRUE(unpackDate(kept->checked.timed[1].date) == (QsoDate{0, 7, 1}));
   settings.keepQsoDetails = false;
   EXPECT_TRUE(readLog(log, settings)->checked.timed.empty());
 }

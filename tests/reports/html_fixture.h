@@ -32,8 +32,8 @@ struct HtmlFixture {
   Count nextPlace = 3;  // the line of the next QSO counted: the log's first QSO is on line 3
 
   HtmlPageInput input(std::string_view logFileName) const {
-    return {logFileName, settings,    counters, stations, bandStats, flagged,
-            timed,       multipliers, format,   "text",   "narrow"};
+    return {logFileName,         settings, counters,    stations, bandStats, flagged,
+            countFlags(flagged), timed,    multipliers, format,   "text",    "narrow"};
   }
 };
 
@@ -80,8 +80,8 @@ inline void countQso(HtmlFixture& run, StationRecord& station, int clockHour, in
   addToTimeChart(run.chart, band, static_cast<std::uint8_t>(hourIndex),
                  static_cast<std::uint8_t>(minute / 10));
   const QsoDate date{0, 6, clockHour >= run.settings.startHour ? 1 : 2};
-  run.timed.push_back(
-      {date, static_cast<std::uint8_t>(clockHour), static_cast<std::uint8_t>(minute / 10), band});
+  run.timed.push_back({packDate(date), static_cast<std::uint8_t>(clockHour),
+                       static_cast<std::uint8_t>(minute / 10), band});
   const Count place = run.nextPlace++;
   if (multi != 0) {
     char time[5];

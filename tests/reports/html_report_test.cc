@@ -361,6 +361,68 @@ TEST(HtmlReport, GridHasTheStationsOrderGroupsAndCellsOfTheDataList) {
   }
 }
 
+// A log too large for one page: the grid, the flagged QSOs and each band's multipliers show
+// their first 2,000 rows, then one line that says how many more there are and where they all
+// are; a list of 2,000 rows or fewer is shown whole, without that line.
+TEST(HtmlReport, LongListsShowTheirFirstRowsThenHowManyMoreAndWhere) {
+  struct Size {
+    int rows;
+    bool json;
+  };
+  for (const Size size : {Size{2000, false}, Size{2001, false}, Size{2500, true}}) {
+    SCOPED_TRACE(std::to_string(size.rows) + (size.json ? " rows, with --json" : " rows"));
+    HtmlFixture run = exampleContestRun();
+    run.settings.makeJsonReport = size.json;
+    run.stations.clear();
+    run.flagged.clear();
+    run.multipliers.clear();
+    for (int i = 0; i < size.rows; ++i) {
+      const std::string number = std::to_string(100000 + i);
+      const std::string call = "JA1" + number.substr(1);
+      StationRecord station = namedStation(call, call);
+      station.bandCount = 2;
+      station.qsoCount = 2;
+      station.bandModes[1] = kModeCw;
+      station.bandModes[2] = kModeCw;
+      station.onCheckList = station.onDataList = true;
+      run.stations.push_back(station);
+      run.flagged.push_back(
+          flaggedQso(10 + i, "DUPE!!", qsoFields("2100", call, "      ", " 3.5", "CW ", "1 "), 3));
+      MultiplierQso multiplier;
+      multiplier.place = 10 + i;
+      multiplier.band = 1;
+      multiplier.fields = qsoFields("2100", call, "  1201", " 3.5", "CW ", "1 ");
+      run.multipliers.push_back(multiplier);
+    }
+    run.counters.stations = run.counters.dataListHits = run.counters.checkListHits = size.rows;
+    run.bandStats[1].multis = size.rows;
+    const std::string page = pageOf(run);
+    const std::size_t shown = std::min(size.rows, 2000);
+    EXPECT_EQ(allMatches(page, "<tr><td class=\"call\">(JA1[0-9]+)").size(), shown);
+    EXPECT_EQ(allMatches(page, "<tr><td>([0-9]+)</td><td class=\"l\"><span class=\"badge").size(),
+              shown);
+    EXPECT_EQ(allMatches(page, "<li><b>(1201)</b>").size(), shown);
+    // The first rows are the first of the lists.
+    EXPECT_NE(page.find("<tr><td class=\"call\">JA100000  </td>"), std::string::npos);
+    EXPECT_NE(page.find("<tr><td class=\"call\">JA101999  </td>"), std::string::npos);
+    EXPECT_EQ(page.find("<tr><td class=\"call\">JA102000  </td>"), std::string::npos);
+    const std::string more = std::to_string(size.rows - 2000);
+    const std::string json = size.json ? ".json" : ".json (--json)";
+    const std::vector<std::string> mores =
+        allMatches(page, "<p class=\"none\">(and [0-9]+ more: see the [^<]*)</p>");
+    if (size.rows <= 2000) {
+      EXPECT_EQ(mores, std::vector<std::string>{});
+    } else {
+      EXPECT_EQ(mores, (std::vector<std::string>{"and " + more + " more: see the " + json,
+                                                 "and " + more + " more: see the .mbl / " + json,
+                                                 "and " + more + " more: see the " + json}));
+    }
+    // The lists' headings still count them all.
+    EXPECT_NE(page.find(std::to_string(size.rows) + " listed"), std::string::npos);
+    EXPECT_NE(page.find(std::to_string(size.rows) + " dupes, 0 invalid"), std::string::npos);
+  }
+}
+
 TEST(HtmlReport, BandsShownAreTheReportedBandsWithQsos) {
   for (const std::uint8_t extraBands : {std::uint8_t{0}, std::uint8_t{1}}) {
     HtmlFixture run;
@@ -487,7 +549,7 @@ TEST(HtmlReport, RateChartRunsOnTheClock) {
     run.stations = {namedStation("JA1AAA", "JA1AAA")};
     for (const Qso& qso : c.qsos) {
       countQso(run, run.stations[0], qso.hour, qso.minute, 3, kModeCw, 1, 1);
-      run.timed.back().date = qso.date;
+      run.timed.back().date = packDate(qso.date);
     }
     completeBandStats(run.bandStats);
     const std::string page = pageOf(run);
@@ -534,9 +596,9 @@ TEST(HtmlReport, RateChartOverTwoDaysShowsBothDays) {
   countQso(run, run.stations[0], 21, 0, 2, kModeCw, 1, 1);
   countQso(run, run.stations[1], 12, 0, 2, kModeCw, 1, 1);
   countQso(run, run.stations[0], 21, 5, 3, kModeCw, 1, 1);
-  run.timed[0].date = {2024, 5, 31};
-  run.timed[1].date = {2024, 6, 1};
-  run.timed[2].date = {2024, 6, 1};
+  run.timed[0].date = packDate({2024, 5, 31});
+  run.timed[1].date = packDate({2024, 6, 1});
+  run.timed[2].date = packDate({2024, 6, 1});
   completeBandStats(run.bandStats);
   const std::string page = pageOf(run);
   EXPECT_EQ(chartBars(page),

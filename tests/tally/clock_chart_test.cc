@@ -9,7 +9,8 @@ namespace telvor {
 namespace {
 
 TimedQso qsoAt(QsoDate date, int hour, int minute, BandIndex band = 2) {
-  return {date, static_cast<std::uint8_t>(hour), static_cast<std::uint8_t>(minute / 10), band};
+  return {packDate(date), static_cast<std::uint8_t>(hour), static_cast<std::uint8_t>(minute / 10),
+          band};
 }
 
 std::string timeText(const ClockTime& time) {
