@@ -20,10 +20,12 @@ namespace {
 // The labels of the message lines, kept beside the record when it is flagged.
 constexpr const char* kCheckCallLabel = "check call";
 
-// A log of many QSOs has a quarter as many stations or more, as a rule: the table is made for
-// that many at once. One of fewer stations gets a table larger than it needs, at most about
-// 60 % of the log's own size in memory; one of more grows its table as it goes.
-constexpr std::size_t kQsosPerStation = 4;
+// A log of many QSOs has a third as many stations or more, as a rule (most stations are worked
+// on two or three bands): the table is made for that many at once, since growing it means
+// moving every station into new memory while the old table is still held. One of fewer
+// stations gets a table larger than it needs, at most about 80 % of the log's own size in
+// memory; one of more grows its table as it goes.
+constexpr std::size_t kQsosPerStation = 3;
 
 // A record prints at most three lines: "0pts  ", the check-call line, "DUPE!!".
 constexpr std::size_t kMostLinesPerRecord = 3;
