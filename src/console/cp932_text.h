@@ -54,4 +54,23 @@ void appendCp932Text(std::string& out, std::string_view text, Ascii ascii) {
 // True when a byte of the text is above 127: only then is there anything to decode.
 bool hasHighBytes(std::string_view text);
 
+// True when the text is UTF-8 as it should be: no stray or missing continuation byte, no
+// overlong form, no surrogate, nothing past U+10FFFF.
+bool isValidUtf8(std::string_view text);
+
+// A file name is shown as it stands where it is valid UTF-8, as names on Linux are; a name
+// that is not (from a Windows archive, say) is read as CP932 like a text from the log.
+template <typename Ascii>
+void appendFileNameText(std::string& out, std::string_view name, Ascii ascii) {
+  if (!isValidUtf8(name)) {
+    appendCp932Text(out, name, ascii);
+    return;
+  }
+  for (const char c : name) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x80) ascii(out, byte);
+    else out.push_back(c);
+  }
+}
+
 }  // namespace telvor

@@ -76,6 +76,11 @@ void putText(Page& page, std::string_view text) {
   if (page.text.size() >= kFlushSize) flushPage(page);
 }
 
+void putFileName(Page& page, std::string_view name) {
+  appendHtmlFileName(page.text, name);
+  if (page.text.size() >= kFlushSize) flushPage(page);
+}
+
 void putf(Page& page, const char* format, ...) __attribute__((format(printf, 2, 3)));
 void putf(Page& page, const char* format, ...) {
   char buffer[512];
@@ -266,7 +271,7 @@ void writeHead(Page& page, const HtmlPageInput& input) {
   put(page, "<meta name=\"generator\" content=\"");
   putProgramVersion(page);
   put(page, "\">\n<title>");
-  putText(page, input.logFileName);
+  putFileName(page, input.logFileName);
   put(page, " \xe2\x80\x94 contest report</title>\n");
   put(page, kStyle);
   put(page, "</head>\n<body>\n<div class=\"page\">\n");
@@ -275,7 +280,7 @@ void writeHead(Page& page, const HtmlPageInput& input) {
 void writeHeader(Page& page, const HtmlPageInput& input) {
   const RunSettings& settings = input.settings;
   put(page, "<header>\n<h1>");
-  putText(page, input.logFileName);
+  putFileName(page, input.logFileName);
   put(page, "</h1>\n<div class=\"sub\">Contest log report \xc2\xb7 ");
   putProgramVersion(page);
   put(page, "</div>\n<div class=\"settings\">");
@@ -765,7 +770,7 @@ void writeHtmlReport(ReportFile& report, const HtmlPageInput& input) {
   put(page, "<footer>Written by ");
   putProgramVersion(page);
   put(page, " from ");
-  putText(page, input.logFileName);
+  putFileName(page, input.logFileName);
   put(page, ".</footer>\n</div>\n</body>\n</html>\n");
   flushPage(page);
 }

@@ -15,4 +15,8 @@ namespace telvor {
 //   U+241F, U+2421), which keeps tabs, stray CRs and NULs from shifting the layout.
 void appendHtmlText(std::string& page, std::string_view text);
 
+// Appends a file name as page text, escaped as appendHtmlText escapes: as it stands where it is
+// valid UTF-8, else read as CP932.
+void appendHtmlFileName(std::string& page, std::string_view name);
+
 }  // namespace telvor

@@ -81,7 +81,8 @@ void writeProgramAndLog(JsonWriter& w, const JsonReportInput& input) {
   const RunRecords& records = input.records;
   key(w, "log");
   jsonOpenObject(w, JsonLayout::oneLine);
-  logTextMember(w, "file", input.logFileName);
+  jsonKey(w, "file");
+  jsonFileName(w, input.logFileName);
   member(w, "format", records.formatName);
   if (!records.layoutName.empty()) member(w, "layout", records.layoutName);
   member(w, "places", placesAreRecords(records.format) ? "record" : "line");

@@ -166,6 +166,18 @@ void jsonLogText(JsonWriter& writer, std::string_view text) {
   endValue(writer);
 }
 
+void jsonFileName(JsonWriter& writer, std::string_view name) {
+  beginValue(writer);
+  writer.text.push_back('"');
+  std::string decoded;
+  appendFileNameText(decoded, name, [](std::string& out, unsigned char byte) {
+    out.push_back(static_cast<char>(byte));
+  });
+  appendEscaped(writer.text, decoded);
+  writer.text.push_back('"');
+  endValue(writer);
+}
+
 void flushJson(JsonWriter& writer) {
   if (writer.report != nullptr && !writer.text.empty()) reportWrite(*writer.report, writer.text);
   writer.text.clear();

@@ -48,6 +48,10 @@ void jsonString(JsonWriter& writer, std::string_view text);
 // A text from the log: its bytes decoded as CP932, U+FFFD where they form no character.
 void jsonLogText(JsonWriter& writer, std::string_view text);
 
+// Writes a file name as a JSON string: as it stands where it is valid UTF-8, else read as
+// CP932 as jsonLogText reads.
+void jsonFileName(JsonWriter& writer, std::string_view name);
+
 // Sends what is written so far to the report file.
 void flushJson(JsonWriter& writer);
 

@@ -56,6 +56,45 @@ TEST(Cp932Text, HighBytesAreFoundWherever) {
   }
 }
 
+// A file name is shown as it stands when it is UTF-8, as Linux names are; anything else is read
+// as CP932, like a text from the log.
+TEST(FileNameText, Utf8AsItStandsElseCp932) {
+  struct Case {
+    std::string bytes;
+    bool utf8;
+  };
+  const Case cases[] = {
+      {"contest.txt", true},
+      {"\u30b3\u30f3.txt", true},    // コン in UTF-8
+      {"\xf0\x9f\x93\xbb", true},    // four bytes, U+1F4FB
+      {"\x83R\x83\x93.txt", false},  // コン in CP932
+      {"\xc0\xaf", false},           // an overlong slash
+      {"\xe0\x80\xaf", false},       // another
+      {"\xed\xa0\x80", false},       // a surrogate
+      {"\xf4\x90\x80\x80", false},   // past U+10FFFF
+      {"\xe3\x82", false},           // cut short
+      {"\xe3\x82"
+       "A",
+       false},          // a missing continuation byte
+      {"\x80", false},  // a continuation byte alone
+  };
+  const auto ascii = [](std::string& text, unsigned char byte) {
+    text += byte == '<' ? "&lt;" : std::string(1, static_cast<char>(byte));
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(isValidUtf8(c.bytes), c.utf8) << c.bytes;
+    std::string out;
+    appendFileNameText(out, c.bytes, ascii);
+    EXPECT_EQ(out, c.utf8 ? c.bytes : decoded(c.bytes)) << c.bytes;
+  }
+  std::string out;
+  appendFileNameText(out, "\x83R\x83\x93<.txt", ascii);
+  EXPECT_EQ(out, "\u30b3\u30f3&lt;.txt");
+  out.clear();
+  appendFileNameText(out, "\u30b3<.txt", ascii);
+  EXPECT_EQ(out, "\u30b3&lt;.txt");
+}
+
 // A line of log texts on a UTF-8 console is UTF-8; on a CP932 console (--cp932 or a locale
 // that is not UTF-8) its bytes stay as they are.
 TEST(ConsoleWriteLogText, DecodesOnAUtf8ConsoleOnly) {
