@@ -2,38 +2,16 @@
 
 #include <gtest/gtest.h>
 
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "input/field_text.h"
-#include "support/files.h"
+#include "support/reader_corpus.h"
 
 namespace telvor {
 namespace {
 
-std::string corpusFile(const std::string& name) {
-  return support::readFile(std::string(TELVOR_DATA_DIR) + "/formats/allja1/" + name).value_or("");
-}
-
-// The record lines of the fixed-column export (the narrow layout), without the header.
-std::vector<std::string> exportLines() {
-  std::istringstream text(corpusFile("allja1-zlog-text.txt"));
-  std::vector<std::string> lines;
-  for (std::string line; std::getline(text, line);) lines.push_back(line);
-  lines.erase(lines.begin());
-  return lines;
-}
-
-std::string errorText(const std::optional<FormatError>& error) {
-  return error ? error->place + ": " + error->reason : std::string();
-}
-
-std::string trimmed(std::string_view text) {
-  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
-  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
-  return std::string(text);
-}
+using support::corpusBytes;
+using support::errorText;
 
 std::string adx(const std::string& records) {
   return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<ADX><HEADER><ADIF_VER>3.1.0</ADIF_VER>"
@@ -42,36 +20,12 @@ std::string adx(const std::string& records) {
 }
 
 TEST(ReadAdx, TheCorpusGivesTheExportsQsosThenItsFtQsos) {
-  const std::string file = corpusFile("allja1.adx");
+  const std::string file = corpusBytes("allja1.adx");
   ASSERT_FALSE(file.empty());
   std::vector<LogRecord> records;
   ASSERT_EQ(errorText(readAdx(file, ReadOptions(), records)), "");
-  const std::vector<std::string> lines = exportLines();
-  ASSERT_EQ(lines.size(), 776u);
-  ASSERT_EQ(records.size(), 1000u);
-  for (std::size_t i = 0; i < records.size(); ++i) {
-    const LogRecord& record = records[i];
-    SCOPED_TRACE("record " + std::to_string(i + 1));
-    // Six lines before the first <RECORD>, then twelve lines a record.
-    EXPECT_EQ(record.place, static_cast<Count>(7 + 12 * i));
-    EXPECT_STREQ(record.fields.multi, "      ");
-    EXPECT_STREQ(record.fields.points, "1 ");
-    if (i >= lines.size()) {
-      EXPECT_TRUE(std::string(record.fields.mode) == "FT4" ||
-                  std::string(record.fields.mode) == "FT8");
-      EXPECT_EQ(record.date, (QsoDate{2020, 6, 21}));
-      continue;
-    }
-    const std::string& line = lines[i];
-    EXPECT_EQ(record.fields.time, line.substr(8, 4));
-    EXPECT_EQ(record.fields.call, line.substr(13, 10));
-    EXPECT_EQ(record.fields.band, line.substr(58, 4));
-    EXPECT_EQ(record.fields.mode, line.substr(64, 3));
-    EXPECT_EQ(record.date,
-              (QsoDate{2017, std::stoi(line.substr(0, 3)), std::stoi(line.substr(3, 4))}));
-    const bool cw = line.substr(64, 3) == "CW ";
-    EXPECT_EQ(trimmed(record.exchange), exchangeValue(line.substr(37, 13), true, cw));
-  }
+  // Six lines before the first <RECORD>, then twelve lines a record.
+  support::expectAdifCorpusRecords(records, 7, 12);
 }
 
 TEST(ReadAdx, ElementsBecomeTheSixFields) {

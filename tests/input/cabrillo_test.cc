@@ -12,21 +12,7 @@ namespace {
 
 TEST(Cabrillo, CorpusMatchesTheExportLineByLine) {
   const Reading reading = readWith(readCabrillo, corpusFile("allja1.cbr"));
-  ASSERT_FALSE(reading.error);
-  ASSERT_EQ(reading.records.size(), 1000u);
-  const std::vector<QsoFields> expected = exportQsos();
-  const std::vector<std::string> received = sheetReceivedNumbers();
-  for (std::size_t i = 0; i < expected.size(); ++i) {
-    const LogRecord& record = reading.records[i];
-    expectSameQso(record, expected[i], i);
-    EXPECT_EQ(text(record.fields.multi), "      ") << i;
-    EXPECT_EQ(text(record.fields.points), "1 ") << i;
-    char exchange[7];
-    putRight(exchange, received[i]);
-    EXPECT_EQ(text(record.exchange), text(exchange)) << i;
-    EXPECT_EQ(record.place, static_cast<Count>(i + 1));
-    EXPECT_EQ(record.date, (QsoDate{2017, 6, 4}));
-  }
+  ASSERT_NO_FATAL_FAILURE(expectSheetCorpus(reading, 1, QsoDate{2017, 6, 4}));
   EXPECT_EQ(text(reading.records[776].fields.mode), "DG ");
 }
 

@@ -4,48 +4,21 @@
 
 #include <chrono>
 #include <cstdint>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "../console/test_support.h"
 #include "input/field_text.h"
 #include "log/record_reader.h"
+#include "support/reader_corpus.h"
 
 namespace telvor {
 namespace {
 
 const std::string kCorpus = std::string(TELVOR_DATA_DIR) + "/formats/allja1/";
 
-std::string fieldsText(const QsoFields& f) {
-  return std::string(f.time) + "|" + f.call + "|" + f.multi + "|" + f.band + "|" + f.mode + "|" +
-         f.points;
-}
-
-// A line of the text export, cut as the fixed-column reader cuts it, with its received number.
-struct ExportLine {
-  QsoFields fields;
-  std::string received;
-  int month = 0;
-  int day = 0;
-};
-
-std::vector<ExportLine> readExport(const std::string& path) {
-  std::istringstream text(readBytes(path));
-  std::vector<ExportLine> lines;
-  std::string line;
-  std::getline(text, line);  // the header
-  while (std::getline(text, line)) {
-    if (line.empty()) continue;
-    ExportLine& cut = lines.emplace_back();
-    const TextLine textLine{reinterpret_cast<const unsigned char*>(line.data()), line.size()};
-    cutRecordLine(textLine, kNarrowLayout, cut.fields);
-    cut.received = line.substr(37, 13);
-    cut.month = std::stoi(line.substr(0, 3));
-    cut.day = std::stoi(line.substr(3, 4));
-  }
-  return lines;
-}
+using support::ExportLine;
+using support::fieldsText;
 
 // Seconds since 1970 of a civil date and time in UTC.
 std::int64_t unixSeconds(int year, unsigned month, unsigned day, int hour, int minute,
@@ -121,7 +94,8 @@ TEST(CtestwinBinary, TheCorpusReadsAsTheTextExport) {
   const Reading reading = readLg8(readBytes(kCorpus + "allja1.lg8"));
   ASSERT_FALSE(reading.error) << reading.error->place << ": " << reading.error->reason;
   ASSERT_EQ(reading.records.size(), 1000u);
-  const std::vector<ExportLine> lines = readExport(kCorpus + "allja1-zlog-text.txt");
+  const std::vector<ExportLine> lines =
+      support::cutExport(support::corpusBytes("allja1-zlog-text.txt"));
   ASSERT_EQ(lines.size(), 776u);
   std::size_t next = 0;
   int ft4 = 0;

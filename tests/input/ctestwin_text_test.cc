@@ -14,69 +14,33 @@ const std::string kBanner = "Worked 1 stations\n\n";
 
 TEST(CtestwinText, CorpusMatchesTheExportLineByLine) {
   const Reading reading = readWith(readCtestwinText, corpusFile("allja1-ctestwin.txt"));
-  ASSERT_FALSE(reading.error);
-  ASSERT_EQ(reading.records.size(), 1000u);
-  const std::vector<QsoFields> expected = exportQsos();
-  const std::vector<std::string> received = sheetReceivedNumbers();
-  for (std::size_t i = 0; i < expected.size(); ++i) {
-    const LogRecord& record = reading.records[i];
-    expectSameQso(record, expected[i], i);
-    EXPECT_EQ(text(record.fields.multi), "      ") << i;
-    EXPECT_EQ(text(record.fields.points), "1 ") << i;
-    char exchange[7];
-    putRight(exchange, received[i]);
-    EXPECT_EQ(text(record.exchange), text(exchange)) << i;
-    EXPECT_EQ(record.place, static_cast<Count>(i + 3));
-    EXPECT_EQ(record.date, (QsoDate{0, 6, 4}));
-  }
+  expectSheetCorpus(reading, 3, QsoDate{0, 6, 4});
 }
 
 TEST(CtestwinText, FieldsOfALine) {
-  struct Case {
-    std::string line;
+  struct Fields {
     std::string time, band, mode, exchange;
     QsoDate date;
     std::string call;
   };
+  struct Case {
+    std::string line;
+    Fields expected;
+  };
+  // The QSO with QP3GES, written from the call's first column and after a blank.
+  const Fields qp3ges = {"0900", "  14", "CW ", "    26", {0, 6, 4}, "QP3GES    "};
   const Case cases[] = {
       // the line ends right after the received number
-      {"   1  6/ 4 0900 QP3GES      14MHz   CW   599100110    59926",
-       "0900",
-       "  14",
-       "CW ",
-       "    26",
-       {0, 6, 4},
-       "QP3GES    "},
+      {"   1  6/ 4 0900 QP3GES      14MHz   CW   599100110    59926", qp3ges},
       {"9999 12/31 2359 JA1ZLO      1.2GHz  SSB  59100110     59100110H",
-       "2359",
-       "1200",
-       "SSB",
-       "100110",
-       {0, 12, 31},
-       "JA1ZLO    "},
+       {"2359", "1200", "SSB", "100110", {0, 12, 31}, "JA1ZLO    "}},
       // a right-aligned band, and CP932 bytes in a note after the received number
       {"  12  6/ 4 1005 JA1YAA       1.9MHz CW   599100110    599120       \x83\x65\x83\x58\x83\x67",
-       "1005",
-       " 1.9",
-       "CW ",
-       "   120",
-       {0, 6, 4},
-       "JA1YAA    "},
+       {"1005", " 1.9", "CW ", "   120", {0, 6, 4}, "JA1YAA    "}},
       {"  13  6/ 4 1006 JA1YAA      430MHz  FM   59100110     5913",
-       "1006",
-       " 430",
-       "FM ",
-       "    13",
-       {0, 6, 4},
-       "JA1YAA    "},
+       {"1006", " 430", "FM ", "    13", {0, 6, 4}, "JA1YAA    "}},
       // a call not written from its first column is taken without the blanks before it
-      {"   1  6/ 4 0900  QP3GES     14MHz   CW   599100110    59926",
-       "0900",
-       "  14",
-       "CW ",
-       "    26",
-       {0, 6, 4},
-       "QP3GES    "},
+      {"   1  6/ 4 0900  QP3GES     14MHz   CW   599100110    59926", qp3ges},
   };
   ReadOptions options;
   options.points = 2;
@@ -84,13 +48,13 @@ TEST(CtestwinText, FieldsOfALine) {
     for (const Case& c : cases) {
       const LogRecord record =
           onlyRecord(readWith(readCtestwinText, kBanner + c.line + end, options));
-      EXPECT_EQ(text(record.fields.time), c.time) << c.line;
-      EXPECT_EQ(text(record.fields.call), c.call) << c.line;
-      EXPECT_EQ(text(record.fields.band), c.band) << c.line;
-      EXPECT_EQ(text(record.fields.mode), c.mode) << c.line;
-      EXPECT_EQ(text(record.exchange), c.exchange) << c.line;
+      EXPECT_EQ(text(record.fields.time), c.expected.time) << c.line;
+      EXPECT_EQ(text(record.fields.call), c.expected.call) << c.line;
+      EXPECT_EQ(text(record.fields.band), c.expected.band) << c.line;
+      EXPECT_EQ(text(record.fields.mode), c.expected.mode) << c.line;
+      EXPECT_EQ(text(record.exchange), c.expected.exchange) << c.line;
       EXPECT_EQ(text(record.fields.points), "2 ") << c.line;
-      EXPECT_EQ(record.date, c.date) << c.line;
+      EXPECT_EQ(record.date, c.expected.date) << c.line;
       EXPECT_EQ(record.place, 3);
     }
   }

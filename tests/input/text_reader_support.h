@@ -1,5 +1,6 @@
 // What the text readers' tests share: the corpus files, the fixed-column export's QSOs as the
-// fixed-column reader cuts them, and a reading of a small fixture.
+// fixed-column reader cuts them, the check of a reading of the corpus, and a reading of a small
+// fixture.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "files/text_reader.h"
+#include "input/field_text.h"
 #include "input/log_record.h"
 #include "log/record_reader.h"
 #include "support/files.h"
@@ -88,6 +90,26 @@ struct Reading {
   std::optional<FormatError> error;
   std::vector<LogRecord> records;
 };
+
+// The corpus read by a reader that takes no multiplier: its first QSOs are the export's, with
+// the log sheet's received numbers, every QSO worth a point; QSO i stands at firstPlace + i.
+inline void expectSheetCorpus(const Reading& reading, Count firstPlace, const QsoDate& date) {
+  ASSERT_FALSE(reading.error);
+  ASSERT_EQ(reading.records.size(), 1000u);
+  const std::vector<QsoFields> expected = exportQsos();
+  const std::vector<std::string> received = sheetReceivedNumbers();
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    const LogRecord& record = reading.records[i];
+    expectSameQso(record, expected[i], i);
+    EXPECT_EQ(text(record.fields.multi), "      ") << i;
+    EXPECT_EQ(text(record.fields.points), "1 ") << i;
+    char exchange[7];
+    putRight(exchange, received[i]);
+    EXPECT_EQ(text(record.exchange), text(exchange)) << i;
+    EXPECT_EQ(record.place, firstPlace + static_cast<Count>(i));
+    EXPECT_EQ(record.date, date);
+  }
+}
 
 inline Reading readWith(ReadLog reader, std::string_view file, const ReadOptions& options = {}) {
   Reading reading;

@@ -8,13 +8,13 @@
 #include <cstring>
 #include <limits>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "../console/test_support.h"
 #include "input/ctestwin_binary.h"
 #include "log/record_reader.h"
+#include "support/reader_corpus.h"
 
 namespace telvor {
 namespace {
@@ -22,34 +22,8 @@ namespace {
 const std::string kCorpus = std::string(TELVOR_DATA_DIR) + "/formats/allja1/";
 const std::string kReferences = std::string(TELVOR_DATA_DIR) + "/formats/references/";
 
-// The six fields as one text, so that a mismatch shows them all.
-std::string fieldsText(const QsoFields& f) {
-  return std::string(f.time) + "|" + f.call + "|" + f.multi + "|" + f.band + "|" + f.mode + "|" +
-         f.points;
-}
-
-// A line of a fixed-column log of the narrow layout, cut as the fixed-column reader cuts it.
-struct ExportLine {
-  QsoFields fields;
-  int month = 0;
-  int day = 0;
-};
-
-std::vector<ExportLine> readExport(const std::string& path) {
-  std::istringstream text(readBytes(path));
-  std::vector<ExportLine> lines;
-  std::string line;
-  std::getline(text, line);  // the header
-  while (std::getline(text, line)) {
-    if (line.empty()) continue;
-    ExportLine& cut = lines.emplace_back();
-    const TextLine textLine{reinterpret_cast<const unsigned char*>(line.data()), line.size()};
-    cutRecordLine(textLine, kNarrowLayout, cut.fields);
-    cut.month = std::stoi(line.substr(0, 3));
-    cut.day = std::stoi(line.substr(3, 4));
-  }
-  return lines;
-}
+using support::ExportLine;
+using support::fieldsText;
 
 // TDateTime of a civil date and time: days since 1899-12-30.
 double dateTime(int year, unsigned month, unsigned day, int hour, int minute, double second = 0) {
@@ -153,7 +127,7 @@ std::vector<LogRecord> expectCorpusMatches(ReadLog reader, const std::string& na
   const Reading reading = readWith(reader, readBytes(kCorpus + name));
   EXPECT_FALSE(reading.error) << reading.error->place << ": " << reading.error->reason;
   EXPECT_EQ(reading.records.size(), 1000u);
-  const std::vector<ExportLine> lines = readExport(kReferences + reference);
+  const std::vector<ExportLine> lines = support::cutExport(readBytes(kReferences + reference));
   EXPECT_EQ(lines.size(), 776u);
   std::size_t next = 0;
   for (std::size_t i = 0; i < reading.records.size(); ++i) {
