@@ -45,22 +45,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-using e2e::ChartFigures;
-using e2e::ConsoleFigure;
-using e2e::CopyLog;
-using e2e::FirstDifference;
-using e2e::Grid;
-using e2e::IfoBandRows;
-using e2e::IsUtf8;
-using e2e::Joined;
-using e2e::Lines;
-using e2e::ReadDataList;
-using e2e::ReadTimeChart;
-using e2e::RunTelvor;
-using e2e::Trimmed;
-using telvor::support::readFile;
-using telvor::support::TempFolder;
-using telvor::support::writeFile;
+// The runs, texts and report readings of report_reading.h.
+using namespace e2e;
 
 using Json = nlohmann::json;
 

@@ -25,19 +25,10 @@
 #include <thread>
 #include <vector>
 
+#include "report_runs.h"
 #include "support/files.h"
 #include "support/process.h"
 #include "support/temp_folder.h"
-
-#ifndef TELVOR_BINARY
-#error "TELVOR_BINARY must name the telvor executable"
-#endif
-#ifndef TELVOR_FAULTY_BINARY
-#error "TELVOR_FAULTY_BINARY must name the telvor_faulty executable"
-#endif
-#ifndef TELVOR_EXAMPLES
-#error "TELVOR_EXAMPLES must name the folder of example logs"
-#endif
 
 namespace fs = std::filesystem;
 using telvor::support::ProcessResult;
@@ -46,13 +37,12 @@ using telvor::support::TempFolder;
 
 namespace {
 
-constexpr auto kRunTimeout = std::chrono::seconds(20);
-constexpr uid_t kNobody = 65534;
-const char* const kExtensions[] = {".mbc", ".mbl", ".ifo", ".tch"};
+using e2e::Bytes;
+using e2e::kExtensions;
+using e2e::kNobody;
+using e2e::TemporaryFilesIn;
 
-std::string Bytes(const fs::path& path) {
-  return telvor::support::readFile(path).value_or("<missing>");
-}
+constexpr auto kRunTimeout = std::chrono::seconds(20);
 
 std::string ExampleLog() { return Bytes(fs::path(TELVOR_EXAMPLES) / "contest.txt"); }
 
@@ -62,17 +52,6 @@ void PlantOldReports(const fs::path& folder) {
   for (const char* extension : kExtensions)
     ASSERT_TRUE(telvor::support::writeFile(folder / ("contest" + std::string(extension)),
                                            OldReport(extension)));
-}
-
-// The names in the folder that look like a report's temporary file: ".NAME.XXXXXX".
-std::set<std::string> TemporaryFilesIn(const fs::path& folder) {
-  std::set<std::string> found;
-  std::error_code error;
-  for (const auto& entry : fs::directory_iterator(folder, error)) {
-    const std::string name = entry.path().filename().string();
-    if (name.size() > 8 && name.front() == '.' && name[name.size() - 7] == '.') found.insert(name);
-  }
-  return found;
 }
 
 // A run of the program (or of telvor_faulty with faults) in a folder, standard input from the

@@ -27,53 +27,30 @@
 #include <string>
 #include <vector>
 
+#include "report_runs.h"
 #include "support/files.h"
 #include "support/process.h"
 #include "support/temp_folder.h"
-
-#ifndef TELVOR_BINARY
-#error "TELVOR_BINARY must name the telvor executable"
-#endif
-#ifndef TELVOR_FAULTY_BINARY
-#error "TELVOR_FAULTY_BINARY must name the telvor_faulty executable"
-#endif
-#ifndef TELVOR_EXAMPLES
-#error "TELVOR_EXAMPLES must name the folder of example logs"
-#endif
 
 namespace fs = std::filesystem;
 
 namespace {
 
+using e2e::Bytes;
+using e2e::kExtensions;
+using e2e::kNobody;
+using e2e::TemporaryFilesIn;
+
 constexpr auto kRunTimeout = std::chrono::seconds(10);
-constexpr uid_t kNobody = 65534;
 // The child could not become the unprivileged user; the test is skipped then.
 constexpr int kCannotDropPrivileges = 126;
 
-const char* const kExtensions[] = {".mbc", ".mbl", ".ifo", ".tch"};
-
 // ------------------------------------------------------------------ files
-
-// The bytes of the file, or "<missing>".
-std::string Bytes(const fs::path& path) {
-  return telvor::support::readFile(path).value_or("<missing>");
-}
 
 std::string LinkText(const fs::path& path) {
   std::error_code error;
   const fs::path target = fs::read_symlink(path, error);
   return error ? "<not a link>" : target.string();
-}
-
-// The names in the folder that look like a report's temporary file: ".NAME.XXXXXX".
-std::set<std::string> TemporaryFilesIn(const fs::path& folder) {
-  std::set<std::string> found;
-  std::error_code error;
-  for (const auto& entry : fs::directory_iterator(folder, error)) {
-    const std::string name = entry.path().filename().string();
-    if (name.size() > 8 && name.front() == '.' && name[name.size() - 7] == '.') found.insert(name);
-  }
-  return found;
 }
 
 using Scratch = telvor::support::TempFolder;
