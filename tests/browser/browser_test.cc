@@ -104,6 +104,18 @@ PngFacts readPng(const std::string& bytes) {
   return facts;
 }
 
+// The real program's page of the example log, made in a copy of the examples at `examples`, as
+// a user makes it there.
+ProcessResult makeExamplePage(const std::string& examples) {
+  std::filesystem::copy(TELVOR_EXAMPLES, examples);
+  ProcessSpec telvor;
+  telvor.program = TELVOR_BINARY;
+  telvor.args = {"contest", "--html"};
+  telvor.env = support::pinnedEnvironment();
+  telvor.folder = examples;
+  return support::runProcess(telvor);
+}
+
 std::string ifoScore(const std::string& ifo) {
   std::smatch match;
   if (!std::regex_search(ifo, match, std::regex("Total score: +([0-9]+)"))) return "";
@@ -117,15 +129,8 @@ TEST(Browser, ExamplePageRendersAndHoldsTheTotalScore) {
                     "(Debian: apt-get install chromium)";
   TempFolder folder("browser");
   ASSERT_TRUE(folder.ok());
-  // The real program on a copy of the examples, as a user runs it there.
   const std::string examples = folder.file("examples");
-  std::filesystem::copy(TELVOR_EXAMPLES, examples);
-  ProcessSpec telvor;
-  telvor.program = TELVOR_BINARY;
-  telvor.args = {"contest", "--html"};
-  telvor.env = support::pinnedEnvironment();
-  telvor.folder = examples;
-  const ProcessResult made = support::runProcess(telvor);
+  const ProcessResult made = makeExamplePage(examples);
   ASSERT_EQ(made.status, 0) << made.describe();
   EXPECT_EQ(made.err, "");
   const std::string base = examples + "/contest";
@@ -211,13 +216,7 @@ TEST(Browser, NoSidewaysScrollingAtEitherWidthAndScreenshotsOfBoth) {
   TempFolder folder("browser");
   ASSERT_TRUE(folder.ok());
   const std::string examples = folder.file("examples");
-  std::filesystem::copy(TELVOR_EXAMPLES, examples);
-  ProcessSpec telvor;
-  telvor.program = TELVOR_BINARY;
-  telvor.args = {"contest", "--html"};
-  telvor.env = support::pinnedEnvironment();
-  telvor.folder = examples;
-  ASSERT_EQ(support::runProcess(telvor).status, 0);
+  ASSERT_EQ(makeExamplePage(examples).status, 0);
   const std::string page = readBytes(examples + "/contest.html");
   const std::string measured = folder.file("measured.html");
   const std::string seen = folder.file("deuteranopia.html");

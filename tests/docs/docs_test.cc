@@ -226,6 +226,23 @@ TEST(Version, IsOneLineAsTheReadmeAndTheManualPageSay) {
       << "telvor.1 should say that --version prints " << version;
 }
 
+// The lines of the manual page's .EX blocks as a shell reads them.
+std::vector<std::string> ManualPageExampleLines() {
+  std::vector<std::string> lines;
+  bool inExample = false;
+  for (std::string line : Lines(ReadFile(kSource / "telvor.1"))) {
+    if (line == ".EX") inExample = true;
+    else if (line == ".EE") inExample = false;
+    else if (inExample) {
+      for (std::size_t at; (at = line.find("\\-")) != std::string::npos;) line.replace(at, 2, "-");
+      for (std::size_t at; (at = line.find("\\(aq")) != std::string::npos;)
+        line.replace(at, 4, "'");
+      lines.push_back(line);
+    }
+  }
+  return lines;
+}
+
 // The telvor commands of the examples: every pipeline stage that begins with "telvor " in a
 // fenced block of the README or an .EX block of the manual page, without shell variables.
 std::vector<std::string> ExampleCommands() {
@@ -235,17 +252,7 @@ std::vector<std::string> ExampleCommands() {
     if (line.rfind("```", 0) == 0) inFence = !inFence;
     else if (inFence) shellLines.push_back(line);
   }
-  bool inExample = false;
-  for (std::string line : Lines(ReadFile(kSource / "telvor.1"))) {
-    if (line == ".EX") inExample = true;
-    else if (line == ".EE") inExample = false;
-    else if (inExample) {
-      for (std::size_t at; (at = line.find("\\-")) != std::string::npos;) line.replace(at, 2, "-");
-      for (std::size_t at; (at = line.find("\\(aq")) != std::string::npos;)
-        line.replace(at, 4, "'");
-      shellLines.push_back(line);
-    }
-  }
+  for (const std::string& line : ManualPageExampleLines()) shellLines.push_back(line);
   std::vector<std::string> commands;
   for (const std::string& line : shellLines) {
     std::istringstream stages(line);
@@ -290,23 +297,6 @@ TEST(Examples, EveryTelvorCommandRunsAsWrittenWithoutADiagnostic) {
     EXPECT_EQ(run.status, 0) << command << " printed:\n" << run.out;
     EXPECT_EQ(run.err, "") << command;
   }
-}
-
-// The lines of the manual page's .EX blocks as a shell reads them.
-std::vector<std::string> ManualPageExampleLines() {
-  std::vector<std::string> lines;
-  bool inExample = false;
-  for (std::string line : Lines(ReadFile(kSource / "telvor.1"))) {
-    if (line == ".EX") inExample = true;
-    else if (line == ".EE") inExample = false;
-    else if (inExample) {
-      for (std::size_t at; (at = line.find("\\-")) != std::string::npos;) line.replace(at, 2, "-");
-      for (std::size_t at; (at = line.find("\\(aq")) != std::string::npos;)
-        line.replace(at, 4, "'");
-      lines.push_back(line);
-    }
-  }
-  return lines;
 }
 
 // Every example line of the manual page, pipes and all, run by the shell as a user types it,

@@ -21,12 +21,7 @@
 namespace telvor {
 namespace {
 
-std::set<std::string> namesIn(const std::string& folder) {
-  std::set<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(folder))
-    names.insert(entry.path().filename().string());
-  return names;
-}
+using support::namesIn;
 
 std::size_t longestName(const std::string& folder) {
   return static_cast<std::size_t>(pathconf(folder.c_str(), _PC_NAME_MAX));

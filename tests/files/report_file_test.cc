@@ -26,13 +26,7 @@
 namespace telvor {
 namespace {
 
-// Every name in the folder, dot files included.
-std::set<std::string> namesIn(const std::string& folder) {
-  std::set<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(folder))
-    names.insert(entry.path().filename().string());
-  return names;
-}
+using support::namesIn;
 
 // The names in the folder that look like a report's temporary file.
 std::set<std::string> temporaryFilesIn(const std::string& folder) {

@@ -24,4 +24,11 @@ bool writeFile(const std::filesystem::path& path, const std::string& bytes) {
   return !out.fail();
 }
 
+std::set<std::string> namesIn(const std::filesystem::path& folder) {
+  std::set<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder))
+    names.insert(entry.path().filename().string());
+  return names;
+}
+
 }  // namespace telvor::support

@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <optional>
+#include <set>
 #include <string>
 
 namespace telvor::support {
@@ -12,5 +13,8 @@ std::optional<std::string> readFile(const std::filesystem::path& path);
 
 // Replaces the file's bytes (creating it); false when it could not be written whole.
 bool writeFile(const std::filesystem::path& path, const std::string& bytes);
+
+// Every name in the folder, dot files included; throws when the folder cannot be listed.
+std::set<std::string> namesIn(const std::filesystem::path& folder);
 
 }  // namespace telvor::support
