@@ -17,15 +17,11 @@
 // the band information where the format holds points and multipliers (else the multipliers are
 // derived by the run and differ). A run that fails or a report that differs ends the benchmark
 // with status 1; a missed goal is only shown.
-#include <fcntl.h>
 #include <stdlib.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
@@ -35,42 +31,16 @@
 #include <vector>
 
 #include "format_generator.h"
+#include "whole_run.h"
 
 namespace {
 
+using telvor::bench::absoluteProgram;
 using telvor::bench::LogShape;
-
-struct Measured {
-  double seconds = 0;     // from the start of the process to its end
-  double cpuSeconds = 0;  // its user and system time: less moved by a busy machine
-  long peakKib = 0;
-  bool failed = false;
-};
-
-// Runs the command once, standard input and output on /dev/null, standard error kept.
-Measured runOnce(const std::vector<std::string>& command) {
-  std::vector<char*> argv;
-  for (const std::string& argument : command) argv.push_back(const_cast<char*>(argument.c_str()));
-  argv.push_back(nullptr);
-  const auto start = std::chrono::steady_clock::now();
-  const pid_t child = fork();
-  if (child == 0) {
-    const int null = open("/dev/null", O_RDWR);
-    dup2(null, STDOUT_FILENO);
-    dup2(null, STDIN_FILENO);
-    execvp(argv[0], argv.data());
-    _exit(127);
-  }
-  int status = 0;
-  struct rusage usage = {};
-  if (child < 0 || wait4(child, &status, 0, &usage) != child) return {0, 0, 0, true};
-  const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-  const auto seconds = [](const timeval& time) {
-    return static_cast<double>(time.tv_sec) + static_cast<double>(time.tv_usec) * 1e-6;
-  };
-  return {took.count(), seconds(usage.ru_utime) + seconds(usage.ru_stime), usage.ru_maxrss,
-          !WIFEXITED(status) || WEXITSTATUS(status) != 0};
-}
+using telvor::bench::Measured;
+using telvor::bench::runOnce;
+using telvor::bench::Spread;
+using telvor::bench::spreadOf;
 
 constexpr const char* kReports[] = {".ifo", ".tch"};
 
@@ -114,19 +84,6 @@ std::string makeLog(std::string_view format, const LogShape& shape) {
   std::string bytes;
   if (!telvor::bench::generateFormatLog(format, shape, bytes) || !writeFile(name, bytes)) return {};
   return name;
-}
-
-std::string absoluteProgram(std::string program) {
-  // The runs start in a folder of their own: a relative path is taken from here first.
-  if (program.find('/') != std::string::npos && program.front() != '/')
-    program = std::filesystem::absolute(program).string();
-  return program;
-}
-
-double median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  const std::size_t middle = values.size() / 2;
-  return values.size() % 2 == 1 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
 }
 
 bool formatHoldsPointsAndMultipliers(std::string_view format) {
@@ -211,21 +168,20 @@ int main(int argc, char** argv) {
     const bool runsFailed = fixedBest.failed || formatBest.failed || ratios.empty();
     failed = failed || runsFailed || !sameChart || !sameInfo;
     const double goal = telvor::bench::isBinaryFormat(format) ? 1.0 : 1.5;
-    const double middle = ratios.empty() ? 0 : median(ratios);
+    const Spread spread = spreadOf(ratios);
+    const double middle = spread.median;
     const auto perRecord = [qsos](double seconds) {
       return seconds * 1e9 / static_cast<double>(qsos);
     };
-    std::printf(
-        "%-9.*s %9ld %10.1f %10.1f %9.0f %9.0f %7.3f %7.3f %7.3f %5.1f %7.3f %9.1f %8s%s\n",
-        static_cast<int>(format.size()), format.data(), qsos, fixedBest.seconds * 1e3,
-        formatBest.seconds * 1e3, perRecord(fixedBest.seconds), perRecord(formatBest.seconds),
-        middle, ratios.empty() ? 0 : *std::min_element(ratios.begin(), ratios.end()),
-        ratios.empty() ? 0 : *std::max_element(ratios.begin(), ratios.end()), goal,
-        cpuRatios.empty() ? 0 : median(cpuRatios), static_cast<double>(formatBest.peakKib) / 1024.0,
-        !sameChart || !sameInfo ? "DIFFER" : "same",
-        runsFailed      ? "  a run failed"
-        : middle > goal ? "  over the goal"
-                        : "");
+    std::printf("%-9.*s %9ld %10.1f %10.1f %9.0f %9.0f %7.3f %7.3f %7.3f %5.1f %7.3f %9.1f %8s%s\n",
+                static_cast<int>(format.size()), format.data(), qsos, fixedBest.seconds * 1e3,
+                formatBest.seconds * 1e3, perRecord(fixedBest.seconds),
+                perRecord(formatBest.seconds), middle, spread.lowest, spread.highest, goal,
+                spreadOf(cpuRatios).median, static_cast<double>(formatBest.peakKib) / 1024.0,
+                !sameChart || !sameInfo ? "DIFFER" : "same",
+                runsFailed      ? "  a run failed"
+                : middle > goal ? "  over the goal"
+                                : "");
     std::fflush(stdout);
     removeReports(log);
     std::filesystem::remove(log);

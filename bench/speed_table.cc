@@ -23,17 +23,13 @@
 //
 // A run that does not end with status 0 ends the benchmark with status 1; a goal not met is
 // only shown.
-#include <fcntl.h>
 #include <stdlib.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/utsname.h>
 #include <sys/vfs.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
@@ -42,53 +38,17 @@
 #include <vector>
 
 #include "log_generator.h"
+#include "whole_run.h"
 
 namespace {
 
+using telvor::bench::absoluteProgram;
+using telvor::bench::Measured;
+using telvor::bench::runOnce;
+using telvor::bench::Spread;
+using telvor::bench::spreadOf;
+
 constexpr long kTmpfsMagic = 0x01021994;
-
-struct Measured {
-  double seconds = 0;  // of the run
-  long peakKib = 0;
-  bool failed = false;
-};
-
-// Runs the command once, with standard input and output on /dev/null.
-Measured runOnce(const std::vector<std::string>& command) {
-  std::vector<char*> argv;
-  for (const std::string& argument : command) argv.push_back(const_cast<char*>(argument.c_str()));
-  argv.push_back(nullptr);
-  const auto start = std::chrono::steady_clock::now();
-  const pid_t child = fork();
-  if (child == 0) {
-    const int null = open("/dev/null", O_RDWR);
-    dup2(null, STDOUT_FILENO);
-    dup2(null, STDIN_FILENO);
-    execvp(argv[0], argv.data());
-    _exit(127);
-  }
-  int status = 0;
-  struct rusage usage = {};
-  if (child < 0 || wait4(child, &status, 0, &usage) != child) return {0, 0, true};
-  const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-  return {took.count(), usage.ru_maxrss, !WIFEXITED(status) || WEXITSTATUS(status) != 0};
-}
-
-// The lowest, the median and the highest of some figures.
-struct Spread {
-  double lowest = 0;
-  double median = 0;
-  double highest = 0;
-};
-
-Spread spreadOf(std::vector<double> values) {
-  if (values.empty()) return {};
-  std::sort(values.begin(), values.end());
-  const std::size_t middle = values.size() / 2;
-  const double median =
-      values.size() % 2 == 1 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
-  return {values.front(), median, values.back()};
-}
 
 // The rounds of two commands side by side: the times of each, and the ratios of the first's
 // time to the second's, round by round.
@@ -134,13 +94,6 @@ Pairs runSideBySide(const std::vector<std::string>& first, const std::vector<std
 void removeReports(const std::string& stem) {
   for (const char* extension : {".mbc", ".mbl", ".ifo", ".tch", ".html"})
     unlink((stem + extension).c_str());
-}
-
-std::string absoluteProgram(std::string program) {
-  // The runs start in a folder of their own: a relative path is taken from here first.
-  if (program.find('/') != std::string::npos && program.front() != '/')
-    program = std::filesystem::absolute(program).string();
-  return program;
 }
 
 struct Folder {
