@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "input/ctestwin_binary.h"
+#include "record_checks.h"
 
 namespace {
 
@@ -19,33 +20,15 @@ using telvor::LogRecord;
 
 constexpr std::size_t kStride = telvor::kCtestwinRecordSize + 2;
 
-template <std::size_t N>
-void expectFull(const char (&field)[N]) {
-  if (std::strlen(field) != N - 1) std::abort();
-}
-
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
-
 void expectSound(const std::vector<LogRecord>& records, std::size_t qsos, char points) {
   if (records.size() != qsos) std::abort();
   for (std::size_t i = 0; i < records.size(); ++i) {
     const LogRecord& record = records[i];
-    const telvor::QsoFields& f = record.fields;
-    expectFull(f.time);
-    expectFull(f.call);
-    expectFull(f.multi);
-    expectFull(f.band);
-    expectFull(f.mode);
-    expectFull(f.points);
-    expectFull(record.exchange);
-    for (const char c : f.time)
-      if (c != '\0' && !isDigit(c)) std::abort();
-    if ((f.time[0] - '0') * 10 + (f.time[1] - '0') > 23 || f.time[2] > '5') std::abort();
-    if (std::strcmp(f.multi, "      ") != 0 || f.points[0] != points) std::abort();
-    if (record.place != static_cast<telvor::Count>(i + 1)) std::abort();
-    if (record.date.year < 1969 || record.date.year > 10000 || record.date.month < 1 ||
-        record.date.month > 12 || record.date.day < 1 || record.date.day > 31)
+    telvor::fuzz::expectSoundFields(record, i);
+    telvor::fuzz::expectFull(record.exchange);
+    if (std::strcmp(record.fields.multi, "      ") != 0 || record.fields.points[0] != points)
       std::abort();
+    if (record.date.year < 1969 || record.date.year > 10000) std::abort();
   }
 }
 

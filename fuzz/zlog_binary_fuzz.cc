@@ -12,40 +12,21 @@
 #include <vector>
 
 #include "input/zlog_binary.h"
+#include "record_checks.h"
 
 namespace {
 
 using telvor::LogRecord;
 
-template <std::size_t N>
-void expectFull(const char (&field)[N]) {
-  if (std::strlen(field) != N - 1) std::abort();
-}
-
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
-
 void expectSound(const std::vector<LogRecord>& records, std::size_t qsos) {
   if (records.size() != qsos) std::abort();
   for (std::size_t i = 0; i < records.size(); ++i) {
     const LogRecord& record = records[i];
-    const telvor::QsoFields& f = record.fields;
-    expectFull(f.time);
-    expectFull(f.call);
-    expectFull(f.multi);
-    expectFull(f.band);
-    expectFull(f.mode);
-    expectFull(f.points);
-    for (const char c : f.time)
-      if (c != '\0' && !isDigit(c)) std::abort();
-    if ((f.time[0] - '0') * 10 + (f.time[1] - '0') > 23 || f.time[2] > '5') std::abort();
-    if (!isDigit(f.points[0])) std::abort();
+    telvor::fuzz::expectSoundFields(record, i);
+    if (!telvor::fuzz::isDigit(record.fields.points[0])) std::abort();
     // A format with a multiplier leaves the exchange empty.
     for (const char c : record.exchange)
       if (c != '\0') std::abort();
-    if (record.place != static_cast<telvor::Count>(i + 1)) std::abort();
-    if (record.date.month < 1 || record.date.month > 12 || record.date.day < 1 ||
-        record.date.day > 31)
-      std::abort();
   }
 }
 
