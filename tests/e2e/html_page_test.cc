@@ -31,12 +31,6 @@
 #ifndef TELVOR_BINARY
 #error "TELVOR_BINARY must name the telvor executable"
 #endif
-#ifndef TELVOR_EXAMPLES
-#error "TELVOR_EXAMPLES must name the folder of example logs"
-#endif
-#ifndef TELVOR_REAL_LOGS
-#error "TELVOR_REAL_LOGS must name the folder of real contest logs"
-#endif
 #ifndef TELVOR_HTML_GOLDEN
 #error "TELVOR_HTML_GOLDEN must name the folder of the golden pages"
 #endif
@@ -174,12 +168,6 @@ Grid PageGrid(const std::string& page) {
 }
 
 // ------------------------------------------------------------------ goldens
-
-struct Example {
-  const char* log;  // in TELVOR_EXAMPLES
-  const char* name;
-};
-constexpr Example kExamples[] = {{"contest.txt", "contest"}, {"contest-wide.txt", "contest-wide"}};
 
 // The pages of both example logs as `telvor NAME --html` writes them in a fresh folder.
 TEST(HtmlPage, ExamplePagesAreTheGoldens) {
@@ -652,20 +640,9 @@ void CheckFiguresAgainstTheReports(const FiguresCase& c) {
 }
 
 TEST(HtmlPageFigures, ExampleLogs) {
-  const fs::path examples = TELVOR_EXAMPLES;
-  const FiguresCase cases[] = {
-      {examples / "contest.txt", {}},
-      {examples / "contest.txt", {"-2", "-ST", "-X", "-P"}},
-      {examples / "contest.txt", {"-W", "-D", "-M", "-Z23"}},
-      {examples / "contest.txt", {"-0", "-Z0"}},
-      {examples / "contest-wide.txt", {}},
-      {examples / "contest-wide.txt", {"-W", "-O"}},
-  };
-  for (const FiguresCase& c : cases) CheckFiguresAgainstTheReports(c);
+  for (const e2e::LogRun& run : e2e::ExampleRuns())
+    CheckFiguresAgainstTheReports({run.log, run.options});
 }
-
-// The real logs are in the repository's test data, so a fresh clone runs them too.
-fs::path RealLog(const char* name) { return fs::path(TELVOR_REAL_LOGS) / name; }
 
 TEST(HtmlPageRealLogs, AllJa1) {
   CheckFiguresAgainstTheReports({RealLog("allja1.txt"), {}});

@@ -24,12 +24,6 @@
 #include "support/process.h"
 #include "support/temp_folder.h"
 
-#ifndef TELVOR_EXAMPLES
-#error "TELVOR_EXAMPLES must name the folder of example logs"
-#endif
-#ifndef TELVOR_REAL_LOGS
-#error "TELVOR_REAL_LOGS must name the folder of real contest logs"
-#endif
 #ifndef TELVOR_JSON_GOLDEN
 #error "TELVOR_JSON_GOLDEN must name the folder of the golden documents"
 #endif
@@ -62,12 +56,6 @@ std::string TwoDigits(long value) {
 }
 
 // ------------------------------------------------------------------ goldens
-
-struct Example {
-  const char* log;
-  const char* name;
-};
-constexpr Example kExamples[] = {{"contest.txt", "contest"}, {"contest-wide.txt", "contest-wide"}};
 
 TEST(JsonReport, ExampleReportsAreTheGoldens) {
   const bool update = std::getenv("TELVOR_UPDATE_GOLDEN") != nullptr;
@@ -537,19 +525,9 @@ void CheckJsonAgainstTheReports(const FiguresCase& c) {
 }
 
 TEST(JsonFigures, ExampleLogs) {
-  const fs::path examples = TELVOR_EXAMPLES;
-  const FiguresCase cases[] = {
-      {examples / "contest.txt", {}},
-      {examples / "contest.txt", {"-2", "-ST", "-X", "-P"}},
-      {examples / "contest.txt", {"-W", "-D", "-M", "-Z23"}},
-      {examples / "contest.txt", {"-0", "-Z0"}},
-      {examples / "contest-wide.txt", {}},
-      {examples / "contest-wide.txt", {"-W", "-O"}},
-  };
-  for (const FiguresCase& c : cases) CheckJsonAgainstTheReports(c);
+  for (const e2e::LogRun& run : e2e::ExampleRuns())
+    CheckJsonAgainstTheReports({run.log, run.options});
 }
-
-fs::path RealLog(const char* name) { return fs::path(TELVOR_REAL_LOGS) / name; }
 
 TEST(JsonFigures, RealLogs) {
   CheckJsonAgainstTheReports({RealLog("allja1.txt"), {}});

@@ -21,6 +21,12 @@
 #ifndef TELVOR_BINARY
 #error "TELVOR_BINARY must name the telvor executable"
 #endif
+#ifndef TELVOR_EXAMPLES
+#error "TELVOR_EXAMPLES must name the folder of example logs"
+#endif
+#ifndef TELVOR_REAL_LOGS
+#error "TELVOR_REAL_LOGS must name the folder of real contest logs"
+#endif
 
 namespace e2e {
 
@@ -33,6 +39,36 @@ inline constexpr std::chrono::seconds kRunTimeout{20};
 using telvor::support::readFile;
 using telvor::support::TempFolder;
 using telvor::support::writeFile;
+
+// The example logs and the names of their reports.
+struct Example {
+  const char* log;  // in TELVOR_EXAMPLES
+  const char* name;
+};
+inline constexpr Example kExamples[] = {{"contest.txt", "contest"},
+                                        {"contest-wide.txt", "contest-wide"}};
+
+// The real logs are in the repository's test data, so a fresh clone runs them too.
+inline fs::path RealLog(const char* name) { return fs::path(TELVOR_REAL_LOGS) / name; }
+
+// A log and the options of a run whose report is held against its text reports.
+struct LogRun {
+  fs::path log;
+  std::vector<std::string> options;
+};
+
+// The example logs under the option sets that change the figures most.
+inline std::vector<LogRun> ExampleRuns() {
+  const fs::path examples = TELVOR_EXAMPLES;
+  return {
+      {examples / "contest.txt", {}},
+      {examples / "contest.txt", {"-2", "-ST", "-X", "-P"}},
+      {examples / "contest.txt", {"-W", "-D", "-M", "-Z23"}},
+      {examples / "contest.txt", {"-0", "-Z0"}},
+      {examples / "contest-wide.txt", {}},
+      {examples / "contest-wide.txt", {"-W", "-O"}},
+  };
+}
 
 // Copies a log into the folder, writable by its owner whatever it was before.
 inline void CopyLog(const fs::path& log, const TempFolder& work) {

@@ -10,7 +10,6 @@
 namespace telvor {
 namespace {
 
-using support::corpusBytes;
 using support::errorText;
 
 // <NAME:LEN>data with the length counted.
@@ -25,12 +24,8 @@ std::string qso(const std::string& call, const std::string& date, const std::str
 }
 
 TEST(ReadAdi, TheCorpusGivesTheExportsQsosThenItsFtQsos) {
-  const std::string file = corpusBytes("allja1.adi");
-  ASSERT_FALSE(file.empty());
-  std::vector<LogRecord> records;
-  ASSERT_EQ(errorText(readAdi(file, ReadOptions(), records)), "");
   // A header of three lines, then eleven lines a record.
-  support::expectAdifCorpusRecords(records, 4, 11);
+  support::expectAdifCorpus(readAdi, "allja1.adi", 4, 11);
 }
 
 TEST(ReadAdi, FieldsBecomeTheSixFields) {

@@ -10,7 +10,6 @@
 namespace telvor {
 namespace {
 
-using support::corpusBytes;
 using support::errorText;
 
 std::string adx(const std::string& records) {
@@ -20,12 +19,8 @@ std::string adx(const std::string& records) {
 }
 
 TEST(ReadAdx, TheCorpusGivesTheExportsQsosThenItsFtQsos) {
-  const std::string file = corpusBytes("allja1.adx");
-  ASSERT_FALSE(file.empty());
-  std::vector<LogRecord> records;
-  ASSERT_EQ(errorText(readAdx(file, ReadOptions(), records)), "");
   // Six lines before the first <RECORD>, then twelve lines a record.
-  support::expectAdifCorpusRecords(records, 7, 12);
+  support::expectAdifCorpus(readAdx, "allja1.adx", 7, 12);
 }
 
 TEST(ReadAdx, ElementsBecomeTheSixFields) {

@@ -58,8 +58,12 @@ std::string trimmed(std::string_view text) {
   return std::string(text);
 }
 
-void expectAdifCorpusRecords(const std::vector<LogRecord>& records, Count firstPlace,
-                             Count linesPerRecord) {
+void expectAdifCorpus(ReadLog reader, const std::string& name, Count firstPlace,
+                      Count linesPerRecord) {
+  const std::string file = corpusBytes(name);
+  ASSERT_FALSE(file.empty()) << name;
+  std::vector<LogRecord> records;
+  ASSERT_EQ(errorText(reader(file, ReadOptions(), records)), "");
   const std::vector<std::string> lines = exportRecordLines();
   ASSERT_EQ(lines.size(), 776u);
   ASSERT_EQ(records.size(), 1000u);

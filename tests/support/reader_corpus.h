@@ -39,9 +39,10 @@ std::string errorText(const std::optional<FormatError>& error);
 // The text without the blanks around it.
 std::string trimmed(std::string_view text);
 
-// The 1000 records of the corpus's ADIF or ADX file: the export's QSOs in order, then its FT4
-// and FT8 QSOs of a later day. Record i stands at firstPlace + linesPerRecord * i.
-void expectAdifCorpusRecords(const std::vector<LogRecord>& records, Count firstPlace,
-                             Count linesPerRecord);
+// The corpus's ADIF or ADX file read by the reader gives 1000 records: the export's QSOs in
+// order, then its FT4 and FT8 QSOs of a later day. Record i stands at line
+// firstPlace + linesPerRecord * i.
+void expectAdifCorpus(ReadLog reader, const std::string& name, Count firstPlace,
+                      Count linesPerRecord);
 
 }  // namespace telvor::support
