@@ -35,12 +35,8 @@
 
 namespace {
 
-using telvor::bench::absoluteProgram;
-using telvor::bench::LogShape;
-using telvor::bench::Measured;
-using telvor::bench::runOnce;
-using telvor::bench::Spread;
-using telvor::bench::spreadOf;
+// The whole runs of whole_run.h and the logs of the generators.
+using namespace telvor::bench;
 
 constexpr const char* kReports[] = {".ifo", ".tch"};
 

@@ -42,11 +42,8 @@
 
 namespace {
 
-using telvor::bench::absoluteProgram;
-using telvor::bench::Measured;
-using telvor::bench::runOnce;
-using telvor::bench::Spread;
-using telvor::bench::spreadOf;
+// The whole runs of whole_run.h and the logs of the generators.
+using namespace telvor::bench;
 
 constexpr long kTmpfsMagic = 0x01021994;
 

@@ -104,6 +104,9 @@ PngFacts readPng(const std::string& bytes) {
   return facts;
 }
 
+const char* const kNoChromium =
+    "no chromium on PATH: the page was not tried in a browser (Debian: apt-get install chromium)";
+
 // The real program's page of the example log, made in a copy of the examples at `examples`, as
 // a user makes it there.
 ProcessResult makeExamplePage(const std::string& examples) {
@@ -124,9 +127,7 @@ std::string ifoScore(const std::string& ifo) {
 
 TEST(Browser, ExamplePageRendersAndHoldsTheTotalScore) {
   const std::string chromium = findChromium();
-  if (chromium.empty())
-    GTEST_SKIP() << "no chromium on PATH: the page was not tried in a browser "
-                    "(Debian: apt-get install chromium)";
+  if (chromium.empty()) GTEST_SKIP() << kNoChromium;
   TempFolder folder("browser");
   ASSERT_TRUE(folder.ok());
   const std::string examples = folder.file("examples");
@@ -210,9 +211,7 @@ std::string deuteranopiaPage(const std::string& page) {
 
 TEST(Browser, NoSidewaysScrollingAtEitherWidthAndScreenshotsOfBoth) {
   const std::string chromium = findChromium();
-  if (chromium.empty())
-    GTEST_SKIP() << "no chromium on PATH: the page was not tried in a browser "
-                    "(Debian: apt-get install chromium)";
+  if (chromium.empty()) GTEST_SKIP() << kNoChromium;
   TempFolder folder("browser");
   ASSERT_TRUE(folder.ok());
   const std::string examples = folder.file("examples");
