@@ -249,7 +249,8 @@ TEST(ReadAdi, HeaderOrNone) {
       {"a header of fields only",
        field("ADIF_VER", "3.1.0") + "<EOH>" + qso("JA1ABC", "20240101", "0000"), 1},
       {"records after a blank line, no header",
-       "\n" + qso("JA1ABC", "20240101", "0000") + qso("JA1XYZ", "20240101", "0000"), 2},
+       std::string("\n") + qso("JA1ABC", "20240101", "0000") + qso("JA1XYZ", "20240101", "0000"),
+       2},
       {"no header, text after the last record", qso("JA1ABC", "20240101", "0000") + "end\n", 1},
   };
   for (const Case& c : cases) {
