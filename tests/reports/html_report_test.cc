@@ -397,7 +397,7 @@ TEST(HtmlReport, LongListsShowTheirFirstRowsThenHowManyMoreAndWhere) {
     run.counters.stations = run.counters.dataListHits = run.counters.checkListHits = size.rows;
     run.bandStats[1].multis = size.rows;
     const std::string page = pageOf(run);
-    const std::size_t shown = std::min(size.rows, 2000);
+    const auto shown = static_cast<std::size_t>(std::min(size.rows, 2000));
     EXPECT_EQ(allMatches(page, "<tr><td class=\"call\">(JA1[0-9]+)").size(), shown);
     EXPECT_EQ(allMatches(page, "<tr><td>([0-9]+)</td><td class=\"l\"><span class=\"badge").size(),
               shown);
