@@ -406,16 +406,21 @@ TEST(HtmlReport, LongListsShowTheirFirstRowsThenHowManyMoreAndWhere) {
     EXPECT_NE(page.find("<tr><td class=\"call\">JA100000  </td>"), std::string::npos);
     EXPECT_NE(page.find("<tr><td class=\"call\">JA101999  </td>"), std::string::npos);
     EXPECT_EQ(page.find("<tr><td class=\"call\">JA102000  </td>"), std::string::npos);
-    const std::string more = std::to_string(size.rows - 2000);
-    const std::string json = size.json ? ".json" : ".json (--json)";
+    // "and 500 more: see the .mbl / .json", the reports named after "see the ".
+    const auto moreLine = [&](const char* reports) {
+      std::string line = "and ";
+      line += std::to_string(size.rows - 2000);
+      line += " more: see the ";
+      line += reports;
+      line += size.json ? ".json" : ".json (--json)";
+      return line;
+    };
     const std::vector<std::string> mores =
         allMatches(page, "<p class=\"none\">(and [0-9]+ more: see the [^<]*)</p>");
     if (size.rows <= 2000) {
       EXPECT_EQ(mores, std::vector<std::string>{});
     } else {
-      EXPECT_EQ(mores, (std::vector<std::string>{"and " + more + " more: see the " + json,
-                                                 "and " + more + " more: see the .mbl / " + json,
-                                                 "and " + more + " more: see the " + json}));
+      EXPECT_EQ(mores, (std::vector<std::string>{moreLine(""), moreLine(".mbl / "), moreLine("")}));
     }
     // The lists' headings still count them all.
     EXPECT_NE(page.find(std::to_string(size.rows) + " listed"), std::string::npos);
