@@ -30,18 +30,32 @@ void appendEscapedByte(std::string& out, unsigned char byte) {
   out.push_back(static_cast<char>(byte));
 }
 
-// Appends UTF-8 text with its escapes; U+2028 and U+2029 (E2 80 A8, E2 80 A9) escaped.
+// True for a byte that stands for itself in a JSON string: not a quote, a backslash or a
+// control, and not the lead byte E2 of U+2028 and U+2029.
+bool plainByte(unsigned char byte) {
+  return byte >= 0x20 && byte != '"' && byte != '\\' && byte != 0x7F && byte != 0xE2;
+}
+
+// Appends UTF-8 text with its escapes; U+2028 and U+2029 (E2 80 A8, E2 80 A9) escaped. The runs
+// of plain bytes between escapes, nearly all of a report, are appended whole.
 void appendEscaped(std::string& out, std::string_view text) {
-  for (std::size_t i = 0; i < text.size(); ++i) {
+  std::size_t i = 0;
+  while (i < text.size()) {
+    std::size_t plain = i;
+    while (plain < text.size() && plainByte(static_cast<unsigned char>(text[plain]))) ++plain;
+    out.append(text.data() + i, plain - i);
+    i = plain;
+    if (i == text.size()) break;
     const auto byte = static_cast<unsigned char>(text[i]);
     if (byte == 0xE2 && i + 2 < text.size() && static_cast<unsigned char>(text[i + 1]) == 0x80 &&
         (static_cast<unsigned char>(text[i + 2]) == 0xA8 ||
          static_cast<unsigned char>(text[i + 2]) == 0xA9)) {
       out += static_cast<unsigned char>(text[i + 2]) == 0xA8 ? "\\u2028" : "\\u2029";
-      i += 2;
+      i += 3;
       continue;
     }
     appendEscapedByte(out, byte);
+    ++i;
   }
 }
 
@@ -104,8 +118,11 @@ void appendJsonString(std::string& out, std::string_view text) {
 
 void jsonKey(JsonWriter& writer, std::string_view name) {
   separate(writer);
-  appendJsonString(writer.text, name);
-  writer.text += ": ";
+  // A member's name is one of the report's own (letters, digits, a band's dot): nothing to
+  // escape.
+  writer.text.push_back('"');
+  writer.text.append(name);
+  writer.text += "\": ";
   writer.keyWritten = true;
 }
 
@@ -157,11 +174,15 @@ void jsonString(JsonWriter& writer, std::string_view text) {
 void jsonLogText(JsonWriter& writer, std::string_view text) {
   beginValue(writer);
   writer.text.push_back('"');
-  std::string decoded;
-  appendCp932Text(decoded, text, [](std::string& out, unsigned char byte) {
-    out.push_back(static_cast<char>(byte));
-  });
-  appendEscaped(writer.text, decoded);
+  if (hasHighBytes(text)) {
+    std::string decoded;
+    appendCp932Text(decoded, text, [](std::string& out, unsigned char byte) {
+      out.push_back(static_cast<char>(byte));
+    });
+    appendEscaped(writer.text, decoded);
+  } else {
+    appendEscaped(writer.text, text);  // a call or a field of ASCII, as nearly all are
+  }
   writer.text.push_back('"');
   endValue(writer);
 }

@@ -29,7 +29,8 @@ struct JsonWriter {
   bool keyWritten = false;    // a member's name is written and waits for its value
 };
 
-// The name of the next member of the open object; the value call that follows writes its value.
+// The name of the next member of the open object, one of the report's own that needs no escape;
+// the value call that follows writes its value.
 void jsonKey(JsonWriter& writer, std::string_view name);
 
 void jsonOpenObject(JsonWriter& writer, JsonLayout layout = JsonLayout::lines);
