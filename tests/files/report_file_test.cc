@@ -26,6 +26,27 @@
 namespace telvor {
 namespace {
 
+// An ordinary user for the cases that root would pass: nobody.
+constexpr uid_t kOrdinaryUser = 65534;
+
+// The exit status of run(): in a child that has become kOrdinaryUser when asOrdinaryUser, else
+// here; 2 when the user could not be taken on.
+template <typename Run>
+int runAs(bool asOrdinaryUser, Run run) {
+  if (!asOrdinaryUser) return run();
+  const pid_t child = fork();
+  if (child < 0) return 2;
+  if (child == 0) {
+    if (setgroups(0, nullptr) != 0 || setresgid(kOrdinaryUser, kOrdinaryUser, kOrdinaryUser) != 0 ||
+        setresuid(kOrdinaryUser, kOrdinaryUser, kOrdinaryUser) != 0)
+      _exit(2);
+    _exit(run());
+  }
+  int status = 0;
+  if (waitpid(child, &status, 0) != child || !WIFEXITED(status)) return 2;
+  return WEXITSTATUS(status);
+}
+
 using support::namesIn;
 
 // The names in the folder that look like a report's temporary file.
@@ -334,14 +355,23 @@ TEST(ReportFile, OpenFailuresSayWhyAndWhatIsLeft) {
 }
 
 TEST(ReportFile, AReportTheUserMayNotWriteIsNotReplaced) {
-  if (geteuid() == 0) GTEST_SKIP() << "root may write any file; the end-to-end test runs this case";
   support::TempFolder folder;
   const std::string path = folder.file("contest.mbc");
   ASSERT_TRUE(support::writeFile(path, "old\r\n"));
   ASSERT_EQ(chmod(path.c_str(), 0444), 0);
-  const IoResult<ReportFile> opened = openReportFile(nullptr, path, ReportMode::kWrite);
-  ASSERT_FALSE(opened);
-  EXPECT_EQ(opened.error().error, EACCES);
+  // Root may write any file: as root the case runs as an ordinary user who owns the folder and
+  // the report.
+  const bool root = geteuid() == 0;
+  if (root) {
+    ASSERT_EQ(chown(path.c_str(), kOrdinaryUser, kOrdinaryUser), 0);
+    ASSERT_EQ(chown(folder.path().c_str(), kOrdinaryUser, kOrdinaryUser), 0);
+  }
+  const int refused = runAs(root, [&] {
+    const IoResult<ReportFile> opened = openReportFile(nullptr, path, ReportMode::kWrite);
+    if (opened) return 3;
+    return opened.error().error == EACCES ? 0 : 4;
+  });
+  EXPECT_EQ(refused, 0);
   EXPECT_EQ(support::readFile(path).value_or("<missing>"), "old\r\n");
 }
 
@@ -431,32 +461,25 @@ TEST(ReportFile, ReplacedReportKeepsItsAclAndExtendedAttributes) {
 // security attribute that only root may set, replaced by its owner, an ordinary user.
 TEST(ReportFile, AnAttributeThatCannotBeKeptIsNamedAndTheReportWritten) {
   if (geteuid() != 0) GTEST_SKIP() << "needs root to set a security attribute";
-  constexpr uid_t kUser = 65534;
   support::TempFolder folder;
   const std::string path = folder.file("contest.ifo");
   ASSERT_TRUE(support::writeFile(path, "old\r\n"));
   if (setxattr(path.c_str(), "security.telvor", "x", 1, 0) != 0)
     GTEST_SKIP() << "no security attributes here: " << std::strerror(errno);
-  ASSERT_EQ(chown(path.c_str(), kUser, kUser), 0);
-  ASSERT_EQ(chown(folder.path().c_str(), kUser, kUser), 0);
-  const pid_t child = fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    if (setgroups(0, nullptr) != 0 || setresgid(kUser, kUser, kUser) != 0 ||
-        setresuid(kUser, kUser, kUser) != 0)
-      _exit(2);
+  ASSERT_EQ(chown(path.c_str(), kOrdinaryUser, kOrdinaryUser), 0);
+  ASSERT_EQ(chown(folder.path().c_str(), kOrdinaryUser, kOrdinaryUser), 0);
+  const int named = runAs(true, [&] {
     IoResult<ReportFile> opened = openReportFile(nullptr, path, ReportMode::kWrite);
-    if (!opened) _exit(3);
+    if (!opened) return 3;
     const std::vector<NotKept> notKept = opened->notKept;
     reportWrite(*opened, "new\n");
-    if (!commitReportFile(*opened)) _exit(4);
-    const bool named = notKept.size() == 1 && notKept[0].what == NotKept::What::attribute &&
-                       notKept[0].attribute == "security.telvor" && notKept[0].error == EPERM;
-    _exit(named ? 0 : 5);
-  }
-  int status = 0;
-  ASSERT_EQ(waitpid(child, &status, 0), child);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << WEXITSTATUS(status);
+    if (!commitReportFile(*opened)) return 4;
+    return notKept.size() == 1 && notKept[0].what == NotKept::What::attribute &&
+                   notKept[0].attribute == "security.telvor" && notKept[0].error == EPERM
+               ? 0
+               : 5;
+  });
+  EXPECT_EQ(named, 0);
   EXPECT_EQ(support::readFile(path).value_or("<missing>"), "new\r\n");
 }
 
