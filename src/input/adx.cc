@@ -141,7 +141,19 @@ struct AdxReading {
   }
 };
 
-void startElement(AdxReading& reading, std::string_view name) {
+void XMLCALL onText(void* data, const XML_Char* text, int length);
+
+// The front of an element's name, enough to tell the names read here (up to 10 characters)
+// from any other, without measuring a name however long it is.
+std::string_view namePrefix(const XML_Char* name) {
+  constexpr std::size_t kLongest = 11;
+  std::size_t size = 0;
+  while (size < kLongest && name[size] != '\0') ++size;
+  return {name, size};
+}
+
+void startElement(AdxReading& reading, const XML_Char* element) {
+  const std::string_view name = namePrefix(element);
   switch (++reading.depth) {
     case 1:
       if (!isNamed(name, "ADX")) reading.stop(reading.line(), "the root element is not <ADX>");
@@ -159,6 +171,9 @@ void startElement(AdxReading& reading, std::string_view name) {
       if (reading.collecting == AdifField::none) break;
       reading.present[static_cast<std::size_t>(reading.collecting)] = true;
       reading.text[static_cast<std::size_t>(reading.collecting)].clear();
+      // Text is taken only inside a field of the QSO: expat passes the blanks between the
+      // elements and the fields left aside by without a call.
+      XML_SetCharacterDataHandler(reading.parser, onText);
       break;
     default: break;
   }
@@ -172,7 +187,11 @@ void endElement(AdxReading& reading) {
       reading.inRecord = false;
       reading.endRecord();
       break;
-    case 4: reading.collecting = AdifField::none; break;
+    case 4:
+      if (reading.collecting == AdifField::none) break;
+      reading.collecting = AdifField::none;
+      XML_SetCharacterDataHandler(reading.parser, nullptr);
+      break;
     default: break;
   }
 }
@@ -238,7 +257,6 @@ std::optional<FormatError> readAdxFrom(LogInput& input, const ReadOptions& optio
   reading.input = &input;
   XML_SetUserData(handle.parser, &reading);
   XML_SetElementHandler(handle.parser, onStart, onEnd);
-  XML_SetCharacterDataHandler(handle.parser, onText);
 
   // The file goes to the parser as it is read; expat takes a length of int, so a larger part
   // goes in pieces.
