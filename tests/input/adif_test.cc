@@ -235,6 +235,27 @@ TEST(ReadAdi, PlacesAreTheLinesOfTheFirstFields) {
   EXPECT_EQ(records[1].place, 8);
 }
 
+// Line ends are counted many bytes at a time: runs of blank lines around the sizes where the
+// counting changes step (a word, sixteen bytes, a count that would pass 255 in one byte).
+TEST(ReadAdi, PlacesAfterLongRunsOfBlankLines) {
+  const std::size_t runs[] = {0, 7, 15, 16, 17, 31, 33, 4079, 4080, 4081, 4096, 10000};
+  std::string text;
+  std::vector<Count> places;
+  Count line = 1;
+  for (const std::size_t run : runs) {
+    text += std::string(run, '\n');
+    line += static_cast<Count>(run);
+    places.push_back(line);
+    text += qso("JA1ABC", "20240101", "0000");
+    ++line;
+  }
+  std::vector<LogRecord> records;
+  ASSERT_EQ(errorText(readAdi(text, ReadOptions(), records)), "");
+  ASSERT_EQ(records.size(), places.size());
+  for (std::size_t i = 0; i < places.size(); ++i)
+    EXPECT_EQ(records[i].place, places[i]) << "after " << runs[i] << " blank lines";
+}
+
 TEST(ReadAdi, HeaderOrNone) {
   struct Case {
     const char* what;
