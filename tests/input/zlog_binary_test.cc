@@ -38,6 +38,7 @@ double dateTime(int year, unsigned month, unsigned day, int hour, int minute, do
 struct ZlogQso {
   double time = dateTime(2017, 6, 4, 9, 0);
   std::string call = "JA1ABC";
+  int callLength = -1;  // the call's length byte where it is not the call's size
   std::uint8_t mode = 0;
   std::uint8_t band = 4;
   std::string multi1;
@@ -57,6 +58,7 @@ std::string zlogRecord(const ZlogQso& qso, std::size_t size) {
   const auto bits = std::bit_cast<std::uint64_t>(qso.time);
   for (std::size_t i = 0; i < 8; ++i) record[i] = static_cast<char>(bits >> (8 * i));
   putPascal(record, 8, qso.call);
+  if (qso.callLength >= 0) record[8] = static_cast<char>(qso.callLength);
   putPascal(record, 52, "59913");
   record[84] = 0x57;  // 599 sent and received
   record[85] = 0x02;
@@ -221,6 +223,20 @@ TEST(ZlogBinary, FieldsOfAQsoRecord) {
        "0900|" + tokyo + "1     |      |  14|CW |1 "},
       {"a NUL ends the call", with([](ZlogQso& q) { q.call = std::string("JA1\0XY", 6); }),
        "0900|JA1       |      |  14|CW |1 "},
+      {"the length ends the call before its characters",
+       with([](ZlogQso& q) { q.call = "JA1ABCDEFG", q.callLength = 3; }),
+       "0900|JA1       |      |  14|CW |1 "},
+      {"call of 12, the whole field", with([](ZlogQso& q) { q.call = "ABCDEFGHIJKL"; }),
+       "0900|ABCDEFGHIJ|      |  14|CW |1 "},
+      {"call of 9", with([](ZlogQso& q) { q.call = "ABCDEFGHI"; }),
+       "0900|ABCDEFGHI |      |  14|CW |1 "},
+      {"no call", with([](ZlogQso& q) { q.call = ""; }), "0900|          |      |  14|CW |1 "},
+      {"a NUL ends the multiplier", with([](ZlogQso& q) {
+         q.multi1 = std::string{'1', '2', '\0', '3', '4'}, q.newMulti1 = 1;
+       }),
+       "0900|JA1ABC    |    12|  14|CW |1 "},
+      {"multiplier of 6", with([](ZlogQso& q) { q.multi1 = "123456", q.newMulti1 = 1; }),
+       "0900|JA1ABC    |123456|  14|CW |1 "},
       {"new multiplier", with([](ZlogQso& q) { q.multi1 = "111", q.newMulti1 = 1; }),
        "0900|JA1ABC    |   111|  14|CW |1 "},
       {"multiplier cut to 6", with([](ZlogQso& q) { q.multi1 = "1234567", q.newMulti1 = 1; }),
