@@ -25,7 +25,7 @@ struct ClockChart {
   bool dated = false;
   bool datesIgnored = false;  // every QSO has a date, but they cover more than kMostChartDays
   bool yearKnown = false;     // the dates carry their year
-  // The first slot: dated, days since 1 March 2000 times 144 plus the slot of the day;
+  // The first slot: dated, days since 1970-01-01 times 144 plus the slot of the day;
   // without dates, the slot of the day (0 to 143).
   long firstSlot = 0;
   std::array<std::vector<Count>, kBandCount> bands;  // per band, one count per slot
