@@ -62,16 +62,6 @@ bool addDerived(DerivedMultipliers& derived, std::uint64_t key) {
   }
 }
 
-bool hasDerived(const DerivedMultipliers& derived, std::uint64_t key) {
-  if (derived.places.empty()) return false;
-  const std::uint64_t stored = key + 1;
-  const std::size_t mask = derived.places.size() - 1;
-  for (std::size_t place = placeOf(stored, mask);; place = (place + 1) & mask) {
-    if (derived.places[place] == stored) return true;
-    if (derived.places[place] == 0) return false;
-  }
-}
-
 namespace {
 
 // The records are keyed a few ahead of the one being checked, and the checker is told of their
@@ -101,9 +91,7 @@ bool checkRecordPart(RecordCheck& check, std::span<const LogRecord> records, Che
     const LogRecord& record = records[index];
     // Decoded once: a derived multiplier changes only the multiplier mark of the decoding.
     QsoDecoding decoding = decodeQso(qso.fields, settings);
-    // A value already made a multiplier on its band, as most are, needs no look at the station.
-    if (record.exchange[0] != '\0' && !isBlank(record.exchange) && !decoding.rejected &&
-        !hasDerived(check.derived, multiplierKey(decoding.qso.band, record.exchange)) &&
+    if (record.exchange[0] != '\0' && !isBlank(record.exchange) &&
         countsAsNew(qso, decoding, checked, settings)) {
       try {
         if (addDerived(check.derived, multiplierKey(decoding.qso.band, record.exchange))) {

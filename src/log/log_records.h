@@ -25,9 +25,6 @@ struct DerivedMultipliers {
 // True when the key is new: it is added. Throws std::bad_alloc when the places cannot grow.
 bool addDerived(DerivedMultipliers& derived, std::uint64_t key);
 
-// True when the key was added before.
-bool hasDerived(const DerivedMultipliers& derived, std::uint64_t key);
-
 // What the checking of a log's records keeps from one part of them to the next.
 struct RecordCheck {
   DerivedMultipliers derived;

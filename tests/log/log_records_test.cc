@@ -106,23 +106,16 @@ TEST(CheckLogRecords, TheFirstCountedQsoOfABandTakesTheValue) {
   }
 }
 
-// The derived multipliers as a set: a key is new once, however many others came between, is
-// known from then on, and the set grows without losing one; a key of band 0 and NUL bytes is a
-// key like any other.
+// The derived multipliers as a set: a key is new once, however many others came between, and
+// the set grows without losing one; a key of band 0 and NUL bytes is a key like any other.
 TEST(DerivedMultipliers, EachKeyIsNewOnceAcrossGrowth) {
   DerivedMultipliers derived;
-  EXPECT_FALSE(hasDerived(derived, 0));
   EXPECT_TRUE(addDerived(derived, 0));
-  EXPECT_TRUE(hasDerived(derived, 0));
   EXPECT_FALSE(addDerived(derived, 0));
-  for (std::uint64_t key = 1; key < 5000; ++key) {
-    ASSERT_FALSE(hasDerived(derived, key * 0x1000000 + key % 16)) << key;
+  for (std::uint64_t key = 1; key < 5000; ++key)
     ASSERT_TRUE(addDerived(derived, key * 0x1000000 + key % 16)) << key;
-  }
-  for (std::uint64_t key = 1; key < 5000; ++key) {
-    ASSERT_TRUE(hasDerived(derived, key * 0x1000000 + key % 16)) << key;
+  for (std::uint64_t key = 1; key < 5000; ++key)
     ASSERT_FALSE(addDerived(derived, key * 0x1000000 + key % 16)) << key;
-  }
   EXPECT_FALSE(addDerived(derived, 0));
   EXPECT_EQ(derived.count, 5000u);
 }
