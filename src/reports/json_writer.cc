@@ -59,6 +59,9 @@ void appendEscaped(std::string& out, std::string_view text) {
   }
 }
 
+// An ASCII byte of a decoded text as it is: the escapes come after the decoding.
+void appendByte(std::string& out, unsigned char byte) { out.push_back(static_cast<char>(byte)); }
+
 void newLine(JsonWriter& writer) {
   writer.text.push_back('\n');
   writer.text.append(2 * writer.levels.size(), ' ');
@@ -172,31 +175,19 @@ void jsonString(JsonWriter& writer, std::string_view text) {
 }
 
 void jsonLogText(JsonWriter& writer, std::string_view text) {
-  beginValue(writer);
-  writer.text.push_back('"');
-  if (hasHighBytes(text)) {
-    std::string decoded;
-    appendCp932Text(decoded, text, [](std::string& out, unsigned char byte) {
-      out.push_back(static_cast<char>(byte));
-    });
-    appendEscaped(writer.text, decoded);
-  } else {
-    appendEscaped(writer.text, text);  // a call or a field of ASCII, as nearly all are
+  if (!hasHighBytes(text)) {
+    jsonString(writer, text);  // a call or a field of ASCII, as nearly all are
+    return;
   }
-  writer.text.push_back('"');
-  endValue(writer);
+  std::string decoded;
+  appendCp932Text(decoded, text, appendByte);
+  jsonString(writer, decoded);
 }
 
 void jsonFileName(JsonWriter& writer, std::string_view name) {
-  beginValue(writer);
-  writer.text.push_back('"');
   std::string decoded;
-  appendFileNameText(decoded, name, [](std::string& out, unsigned char byte) {
-    out.push_back(static_cast<char>(byte));
-  });
-  appendEscaped(writer.text, decoded);
-  writer.text.push_back('"');
-  endValue(writer);
+  appendFileNameText(decoded, name, appendByte);
+  jsonString(writer, decoded);
 }
 
 void flushJson(JsonWriter& writer) {
