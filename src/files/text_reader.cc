@@ -183,29 +183,4 @@ std::string_view peekFileHead(TextReader& reader) {
   return {reinterpret_cast<const char*>(reader.buffer), reader.headSize};
 }
 
-IoResult<std::string> readWholeFile(TextReader& reader) {
-  const std::string_view head = peekFileHead(reader);
-  if (reader.readFailure) return *reader.readFailure;
-  std::string bytes;
-  try {
-    bytes.reserve(std::max(textFileSize(reader), head.size()));
-    bytes.assign(head);
-    if (!head.empty()) {
-      for (;;) {
-        const ssize_t read = seamRead(reader.seam, reader.fd, reader.buffer, sizeof reader.buffer);
-        if (read < 0 && errno == EINTR) continue;
-        if (read < 0) return IoError{errno, FileCall::read};
-        if (read == 0) break;
-        bytes.append(reinterpret_cast<const char*>(reader.buffer), static_cast<std::size_t>(read));
-      }
-    }
-  } catch (const std::bad_alloc&) {
-    return IoError{ENOMEM, FileCall::read};
-  }
-  // The buffer now holds other bytes than the head: nothing more is read as lines.
-  reader.ended = true;
-  reader.position = reader.filled = 0;
-  return bytes;
-}
-
 }  // namespace telvor

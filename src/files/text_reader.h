@@ -62,10 +62,6 @@ std::size_t textFileSize(const TextReader& reader);
 // from them afterwards as from any block, a Ctrl-Z among them ending the text.
 std::string_view peekFileHead(TextReader& reader);
 
-// The whole file's bytes as they stand (no line ends or Ctrl-Z looked at), after
-// peekFileHead and before any line is read.
-IoResult<std::string> readWholeFile(TextReader& reader);
-
 // True when the open file is a regular file whose size or modification time is no longer
 // what it was when it was opened: it was cut short, grown or rewritten while it was read, so
 // what was read is not one state of it. A pipe or a device never counts as changed.

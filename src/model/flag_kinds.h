@@ -27,11 +27,6 @@ inline FlagKind flagKind(const FlaggedQso& qso) {
   return flagKindOfLabel(std::string_view(qso.label, strnlen(qso.label, sizeof qso.label)));
 }
 
-inline bool isInvalid(FlagKind kind) {
-  return kind == FlagKind::badTime || kind == FlagKind::badBand || kind == FlagKind::badMode ||
-         kind == FlagKind::badPoints;
-}
-
 // The rows a list of the page shows at most: the grid, the flagged QSOs, each band's
 // multipliers. The page of a log of a million QSOs stays a few megabytes, which a browser
 // opens; the .mbl and the JSON report hold every row.

@@ -426,10 +426,4 @@ void writeJsonReport(ReportFile& report, const JsonReportInput& input) {
   flushJson(writer);
 }
 
-std::string jsonReportText(const JsonReportInput& input) {
-  JsonWriter writer;
-  writeDocument(writer, input);
-  return writer.text;
-}
-
 }  // namespace telvor

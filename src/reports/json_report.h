@@ -22,7 +22,4 @@ struct JsonReportInput {
 // Writes the document: one UTF-8 object, the same bytes for the same run.
 void writeJsonReport(ReportFile& report, const JsonReportInput& input);
 
-// The same document as a text.
-std::string jsonReportText(const JsonReportInput& input);
-
 }  // namespace telvor
