@@ -10,18 +10,21 @@ namespace telvor {
 
 namespace {
 
-// A date the calendar has; a date without its year stands in 2000, a leap year.
+// The year a date is counted in: a date without its year stands in 2000, a leap year, so that
+// 29 February is a day of it.
+int calendarYear(const QsoDate& date) { return date.year == 0 ? 2000 : date.year; }
+
+// A date the calendar has.
 bool isCalendarDate(const QsoDate& date) {
-  const int year = date.year == 0 ? 2000 : date.year;
   return date.month >= 1 && date.month <= 12 && date.day >= 1 &&
-         date.day <= daysInMonth(year, date.month);
+         date.day <= daysInMonth(calendarYear(date), date.month);
 }
 
 long floorDivide(long a, long b) { return a / b - (a % b != 0 && (a < 0) != (b < 0) ? 1 : 0); }
 
-// Days since 1970-01-01 of a QSO's date; a date without its year stands in 2000, a leap year.
+// Days since 1970-01-01 of a QSO's date.
 long dayOfQso(const QsoDate& date) {
-  return static_cast<long>(daysFromCivil(date.year == 0 ? 2000 : date.year, date.month, date.day));
+  return static_cast<long>(daysFromCivil(calendarYear(date), date.month, date.day));
 }
 
 // The day of a QSO whose date has no year: in the year, of three around 2000, that puts it
