@@ -102,11 +102,10 @@ bool makeRoomForDetails(CheckedLog& checked, const RunSettings& settings) {
   if (station.bandModes[decoded.band] == 0 && !pageRowsFull(checked, settings) &&
       !keepFirstPlace(checked.firstPlaces, station, qso.station, decoded.band, qso.place))
     return false;
-  const QsoDate date = unpackDate(qso.date);
   const auto hour = static_cast<std::uint8_t>(clockHour(decoded.hourIndex, settings.startHour));
   checked.timed.push_back({qso.date, hour, decoded.slot, decoded.band});
   if (!dupe && decoded.multiMark)
-    checked.multipliers.push_back({qso.place, decoded.band, date, qso.fields});
+    checked.multipliers.push_back({qso.place, decoded.band, unpackDate(qso.date), qso.fields});
   return true;
 }
 

@@ -19,7 +19,6 @@ namespace telvor {
 
 enum class CheckResult { accepted, rejected, outOfMemory };
 
-// A station's band, named by the station's reduced call: a key of the places of the first QSOs.
 // What the checked QSOs of a log build, in log order.
 struct CheckedLog {
   StationTable stations;
