@@ -4,7 +4,9 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <thread>
 #include <utility>
 
 namespace telvor {
@@ -29,16 +31,44 @@ LogLock logLockFor(int logFd) {
   return lock;
 }
 
-IoStatus takeLogLock(LogLock& lock, const std::function<void()>& beforeWaiting) {
-  if (lock.fd < 0) return IoError{EBADF, FileCall::lock};
+namespace {
+
+// The lock taken at once, or the errno why not (EWOULDBLOCK: another holds it).
+int tryLock(int fd) {
   int locked;
-  while ((locked = flock(lock.fd, LOCK_EX | LOCK_NB)) != 0 && errno == EINTR) {}
-  if (locked == 0) return {};
-  if (errno != EWOULDBLOCK) return IoError{errno, FileCall::lock};
+  while ((locked = flock(fd, LOCK_EX | LOCK_NB)) != 0 && errno == EINTR) {}
+  return locked == 0 ? 0 : errno;
+}
+
+}  // namespace
+
+IoStatus takeLogLock(LogLock& lock, const std::function<void()>& beforeWaiting,
+                     std::optional<std::chrono::milliseconds> most) {
+  if (lock.fd < 0) return IoError{EBADF, FileCall::lock};
+  int error = tryLock(lock.fd);
+  if (error == 0) return {};
+  if (error != EWOULDBLOCK) return IoError{error, FileCall::lock};
   beforeWaiting();
-  while ((locked = flock(lock.fd, LOCK_EX)) != 0 && errno == EINTR) {}
-  if (locked != 0) return IoError{errno, FileCall::lock};
-  return {};
+  if (!most) {
+    int locked;
+    while ((locked = flock(lock.fd, LOCK_EX)) != 0 && errno == EINTR) {}
+    if (locked != 0) return IoError{errno, FileCall::lock};
+    return {};
+  }
+  // flock has no time limit of its own: the lock is tried again and again, at first often (a
+  // run on the same log ends its reports soon), then every quarter second, until the time is up.
+  using Clock = std::chrono::steady_clock;
+  const Clock::time_point deadline = Clock::now() + *most;
+  std::chrono::milliseconds pause{5};
+  for (;;) {
+    const Clock::time_point now = Clock::now();
+    if (now >= deadline) return IoError{EWOULDBLOCK, FileCall::lock};
+    std::this_thread::sleep_for(std::min<Clock::duration>(pause, deadline - now));
+    pause = std::min(pause * 2, std::chrono::milliseconds{250});
+    error = tryLock(lock.fd);
+    if (error == 0) return {};
+    if (error != EWOULDBLOCK) return IoError{error, FileCall::lock};
+  }
 }
 
 }  // namespace telvor

@@ -4,7 +4,9 @@
 // one run's.
 #pragma once
 
+#include <chrono>
 #include <functional>
+#include <optional>
 
 #include "files/io_result.h"
 
@@ -25,8 +27,11 @@ struct LogLock {
 // The lock's descriptor, taken while the log is open (the same open file as logFd's).
 LogLock logLockFor(int logFd);
 
-// Takes the lock, waiting while another run holds it; beforeWaiting is called once, before
-// the wait. Fails when the file system cannot lock the log.
-IoStatus takeLogLock(LogLock& lock, const std::function<void()>& beforeWaiting);
+// Takes the lock, waiting while another run (or any program with a lock on the log) holds
+// it: for as long as it takes without `most`, else for at most that long. beforeWaiting is
+// called once, before the wait. Fails with EWOULDBLOCK when the lock was still held at the
+// end of the wait, and with the system's reason when the file system cannot lock the log.
+IoStatus takeLogLock(LogLock& lock, const std::function<void()>& beforeWaiting,
+                     std::optional<std::chrono::milliseconds> most = std::nullopt);
 
 }  // namespace telvor

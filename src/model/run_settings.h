@@ -19,6 +19,11 @@ inline constexpr std::uint8_t kTextsCp932 = 2;
 // No --overwrite, --append or --keep: the existing-report questions read their answer.
 inline constexpr char kNoScriptedAnswer = '\0';
 
+// The longest wait for the log's lock without a terminal, unless --wait says otherwise.
+inline constexpr int kDefaultLockWaitSeconds = 60;
+// The longest --wait: a day.
+inline constexpr int kMostLockWaitSeconds = 24 * 60 * 60;
+
 struct RunSettings {
   std::string logName;  // as given or typed, without any ".txt" added
   bool helpRequested = false;
@@ -57,6 +62,9 @@ struct RunSettings {
   std::optional<LogFormat> forcedFormat;  // --format=NAME: read the log as this, whatever it holds
   int utcOffsetMinutes = 9 * 60;          // --utc-offset: contest time = UTC + this (JST)
   int qsoPoints = 1;                      // --points: a QSO's worth where the log has no points
+  // --wait: how long a run waits at most for the lock another process holds on the log; none
+  // given: kDefaultLockWaitSeconds without a terminal, as long as it takes on one.
+  std::optional<int> lockWaitSeconds;
 };
 
 }  // namespace telvor

@@ -192,6 +192,18 @@ const char* applyPoints(RunSettings& settings, const char* value) {
   return nullptr;
 }
 
+// "--wait=SECONDS", 0 to a day: the longest wait for the lock another process holds on the log.
+const char* applyLockWait(RunSettings& settings, const char* value) {
+  int seconds = 0;
+  const char* at = value;
+  for (; isDigit(*at) && seconds <= kMostLockWaitSeconds; ++at)
+    seconds = seconds * 10 + (*at - '0');
+  if (at == value || *at != '\0' || seconds > kMostLockWaitSeconds)
+    return "the wait must be 0 to 86400 seconds; ignored";
+  settings.lockWaitSeconds = seconds;
+  return nullptr;
+}
+
 // The long options that carry a value after "=".
 struct ValueOption {
   const char* name;  // with its "="
@@ -202,6 +214,7 @@ constexpr ValueOption kValueOptions[] = {
     {"--format=", applyFormat},
     {"--utc-offset=", applyUtcOffset},
     {"--points=", applyPoints},
+    {"--wait=", applyLockWait},
 };
 
 constexpr const char* kEndOfOptions = "--";

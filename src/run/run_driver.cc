@@ -1,7 +1,10 @@
 #include "run/run_driver.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdint>
 #include <memory>
@@ -82,15 +85,40 @@ std::optional<int> finishReadingLog(Console& console, TextReader& log,
   return kExitFailure;
 }
 
-// Waits for another run on the same log to finish with its reports. A log that cannot be
-// locked (a file system without locks) is written as before, with a word of warning.
-void takeTurnAtReports(Console& console, LogLock& lock, const std::string& fileName) {
+// Waits for another run on the same log to finish with its reports, or for any program that
+// holds a lock on the log. With someone at the terminal (standard input and standard error on
+// one) the wait lasts until the lock is free or the user ends it with Ctrl-C; without, at most
+// --wait seconds, and a lock still held then ends the run with nothing changed. A log that
+// cannot be locked (a file system without locks) is written as before, with a word of warning.
+std::optional<int> takeTurnAtReports(Console& console, LogLock& lock, const std::string& fileName,
+                                     const RunSettings& settings) {
+  std::optional<int> most = settings.lockWaitSeconds;
+  const bool someoneWatches = isatty(STDIN_FILENO) == 1 && isatty(console.errFd) == 1;
+  if (!most && !someoneWatches) most = kDefaultLockWaitSeconds;
+  std::optional<std::chrono::milliseconds> wait;
+  if (most) wait = std::chrono::seconds(*most);
   const IoStatus taken = takeLogLock(
-      lock, [&] { printDiagnostic(console, fileName, "waiting for another run on this log"); });
-  if (!taken)
+      lock,
+      [&] {
+        if (most == 0) return;  // not waited for: the reason follows at once
+        std::string what = "waiting for another run or program that holds a lock on this log";
+        if (most) what += " (at most " + std::to_string(*most) + " s)";
+        printDiagnostic(console, fileName, what);
+      },
+      wait);
+  if (taken) return std::nullopt;
+  if (taken.error().error == EWOULDBLOCK) {
     printDiagnostic(console, fileName,
-                    std::string("cannot be locked (") + systemReason(taken.error().error) +
-                        "); a run on it at the same time may mix its reports with these");
+                    *most == 0 ? "another run or program holds a lock on this log; no report was "
+                                 "written (--wait=0)"
+                               : "another run or program still holds a lock on this log after " +
+                                     std::to_string(*most) + " s; no report was written");
+    return kExitFailure;
+  }
+  printDiagnostic(console, fileName,
+                  std::string("cannot be locked (") + systemReason(taken.error().error) +
+                      "); a run on it at the same time may mix its reports with these");
+  return std::nullopt;
 }
 
 // Why a run has no report to write, for standard error.
@@ -302,7 +330,9 @@ int runOnce(Console& console, int argc, const char* const* argv, FileSeam* seam)
   const RunCounters& counters = records->counters;
   printSummary(console, counters);
   printHitCounts(console, counters);
-  takeTurnAtReports(console, lock, logFileName(settings.logName));
+  if (const std::optional<int> failed =
+          takeTurnAtReports(console, lock, logFileName(settings.logName), settings))
+    return *failed;
   removeLeftReports(console, settings, logFile, seam);
   const ReportsOutcome reports =
       writeReports(console, planReports(settings, counters), *records, settings, logFile, seam);

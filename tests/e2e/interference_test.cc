@@ -454,7 +454,9 @@ TEST_F(Interference, TwoRunsOnOneLogTakeTurns) {
     EXPECT_TRUE(EndedWith(firstResult, 0)) << firstResult.describe();
     EXPECT_TRUE(EndedWith(second, 0)) << second.describe();
     EXPECT_EQ(firstResult.err, "");
-    EXPECT_EQ(second.err, "telvor: contest.txt: waiting for another run on this log\n");
+    EXPECT_EQ(second.err,
+              "telvor: contest.txt: waiting for another run or program that holds a lock on "
+              "this log (at most 60 s)\n");
     for (const char* extension : kExtensions) {
       const std::string& fresh = FreshReports().at(extension);
       std::string expected = c.append ? OldReport(extension) : "";
@@ -462,6 +464,57 @@ TEST_F(Interference, TwoRunsOnOneLogTakeTurns) {
       if (c.append) expected += fresh;
       EXPECT_EQ(Bytes(file("contest" + std::string(extension))), expected) << extension;
     }
+    EXPECT_EQ(TemporaryFilesIn(folder_.path()), std::set<std::string>{});
+  }
+}
+
+// Another program that keeps a lock on the log (a reader's shared flock, a backup) while
+// runs without a terminal come: each waits at most --wait seconds (none with 0), then ends
+// with 255, says that the lock is still held, and has changed nothing; a lock that goes
+// during the wait lets the run on.
+TEST_F(Interference, ALockAnotherProgramKeepsOnTheLogIsWaitedForAtMostTheWait) {
+  constexpr const char* kWaiting =
+      "telvor: contest.txt: waiting for another run or program that holds a lock on this log";
+  struct Case {
+    const char* wait;
+    int releasedAfterMillis;  // 0: held to the end
+    int status;
+    std::string err;
+  };
+  const Case cases[] = {
+      {"--wait=0", 0, 255,
+       "telvor: contest.txt: another run or program holds a lock on this log; no report was "
+       "written (--wait=0)\n"},
+      {"--wait=1", 0, 255,
+       std::string(kWaiting) +
+           " (at most 1 s)\ntelvor: contest.txt: another run or program still holds a lock on "
+           "this log after 1 s; no report was written\n"},
+      {"--wait=20", 300, 0, std::string(kWaiting) + " (at most 20 s)\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.wait);
+    PlantOldReports(folder_.path());
+    const int reader = open(file("contest.txt").c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_EQ(flock(reader, LOCK_SH), 0);
+    ProcessSpec launch = RunIn(folder_.path(), {"contest.txt", "--overwrite", c.wait});
+    bool released = false;
+    std::chrono::steady_clock::time_point started = std::chrono::steady_clock::now();
+    launch.whileRunning = [&](pid_t) {
+      if (released || c.releasedAfterMillis == 0 ||
+          std::chrono::steady_clock::now() - started <
+              std::chrono::milliseconds(c.releasedAfterMillis))
+        return;
+      close(reader);
+      released = true;
+    };
+    const ProcessResult result = telvor::support::runProcess(launch);
+    if (!released) close(reader);
+    EXPECT_TRUE(EndedWith(result, c.status)) << result.describe();
+    EXPECT_EQ(result.err, c.err);
+    for (const char* extension : kExtensions)
+      EXPECT_EQ(Bytes(file("contest" + std::string(extension))),
+                c.status == 0 ? FreshReports().at(extension) : OldReport(extension))
+          << extension;
     EXPECT_EQ(TemporaryFilesIn(folder_.path()), std::set<std::string>{});
   }
 }

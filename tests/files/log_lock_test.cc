@@ -2,9 +2,12 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
+#include <chrono>
 #include <memory>
 #include <string>
 #include <thread>
@@ -45,6 +48,57 @@ TEST(LogLock, ASecondRunWaitsForTheFirstAndSaysSoOnce) {
   other.join();
   EXPECT_TRUE(taken);
   EXPECT_EQ(secondWaits, 1);
+}
+
+// Another program's lock on the log (a reader's shared flock here), with a bounded wait: a
+// lock still held when the time is up fails with EWOULDBLOCK, no sooner; one that goes while
+// the run waits is taken then.
+TEST(LogLock, ABoundedWaitEndsWhenTheTimeIsUpOrTheLockIsFree) {
+  using std::chrono::milliseconds;
+  struct Case {
+    const char* what;
+    milliseconds most;
+    milliseconds releasedAfter;  // zero: held to the end
+    bool taken;
+  };
+  const Case cases[] = {
+      {"no wait", milliseconds{0}, milliseconds{0}, false},
+      {"held past the wait", milliseconds{150}, milliseconds{0}, false},
+      {"free during the wait", milliseconds{10000}, milliseconds{100}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    support::TempFolder folder;
+    const std::string log = folder.file("contest.txt");
+    ASSERT_TRUE(support::writeFile(log, "log\n"));
+    const int reader = open(log.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_EQ(flock(reader, LOCK_SH), 0);
+    const int logFd = open(log.c_str(), O_RDONLY | O_CLOEXEC);
+    LogLock lock = logLockFor(logFd);
+    close(logFd);
+    std::thread releaser;
+    if (c.releasedAfter.count() != 0)
+      releaser = std::thread([&] {
+        std::this_thread::sleep_for(c.releasedAfter);
+        close(reader);
+      });
+    int waits = 0;
+    const auto started = std::chrono::steady_clock::now();
+    const IoStatus taken = takeLogLock(
+        lock, [&] { ++waits; }, c.most);
+    const auto waited = std::chrono::steady_clock::now() - started;
+    if (releaser.joinable()) releaser.join();
+    else close(reader);
+    EXPECT_EQ(waits, 1);
+    EXPECT_EQ(taken.ok(), c.taken);
+    if (!c.taken) {
+      EXPECT_EQ(taken.error().error, EWOULDBLOCK);
+      EXPECT_GE(waited, c.most);
+    } else {
+      EXPECT_GE(waited, c.releasedAfter);
+      EXPECT_LT(waited, c.most);
+    }
+  }
 }
 
 TEST(LogLock, NoLogNoLock) {

@@ -134,45 +134,56 @@ TEST(ParseArguments, LongOptionsWithAValueTakeOnlyValuesInTheirRange) {
     int utcOffsetMinutes;
     int qsoPoints;
     std::optional<LogFormat> format;
+    std::optional<int> waitSeconds;
     const char* note;  // how the note begins, or an empty text
   };
   constexpr const char* kBadOffset = "a UTC offset is +H, +H:MM, -H or -H:MM";
   constexpr const char* kBadPoints = "the points must be 0 to 99";
   constexpr const char* kBadFormat = "not a log format";
+  constexpr const char* kBadWait = "the wait must be 0 to 86400 seconds";
   const Case cases[] = {
-      {"--utc-offset=+9", 540, 1, {}, ""},
-      {"--utc-offset=+0", 0, 1, {}, ""},
-      {"--utc-offset=-0", 0, 1, {}, ""},
-      {"--utc-offset=+5:30", 330, 1, {}, ""},
-      {"--utc-offset=-3:30", -210, 1, {}, ""},
-      {"--utc-offset=+14", 840, 1, {}, ""},
-      {"--utc-offset=+14:00", 840, 1, {}, ""},
-      {"--utc-offset=-12:00", -720, 1, {}, ""},
-      {"--utc-offset=+14:01", 540, 1, {}, kBadOffset},
-      {"--utc-offset=-12:30", 540, 1, {}, kBadOffset},
-      {"--utc-offset=+15", 540, 1, {}, kBadOffset},
-      {"--utc-offset=+9:60", 540, 1, {}, kBadOffset},
-      {"--utc-offset=+9:5", 540, 1, {}, kBadOffset},
-      {"--utc-offset=+123", 540, 1, {}, kBadOffset},
-      {"--utc-offset=9", 540, 1, {}, kBadOffset},
-      {"--utc-offset=+", 540, 1, {}, kBadOffset},
-      {"--utc-offset=", 540, 1, {}, kBadOffset},
-      {"--points=0", 540, 0, {}, ""},
-      {"--points=05", 540, 5, {}, ""},
-      {"--points=99", 540, 99, {}, ""},
-      {"--points=100", 540, 1, {}, kBadPoints},
-      {"--points=-1", 540, 1, {}, kBadPoints},
-      {"--points=", 540, 1, {}, kBadPoints},
-      {"--format=adi", 540, 1, LogFormat::adi, ""},
-      {"--format=text", 540, 1, LogFormat::fixedColumn, ""},
-      {"--format=ADI", 540, 1, {}, kBadFormat},
-      {"--format=", 540, 1, {}, kBadFormat},
+      {"--utc-offset=+9", 540, 1, {}, {}, ""},
+      {"--utc-offset=+0", 0, 1, {}, {}, ""},
+      {"--utc-offset=-0", 0, 1, {}, {}, ""},
+      {"--utc-offset=+5:30", 330, 1, {}, {}, ""},
+      {"--utc-offset=-3:30", -210, 1, {}, {}, ""},
+      {"--utc-offset=+14", 840, 1, {}, {}, ""},
+      {"--utc-offset=+14:00", 840, 1, {}, {}, ""},
+      {"--utc-offset=-12:00", -720, 1, {}, {}, ""},
+      {"--utc-offset=+14:01", 540, 1, {}, {}, kBadOffset},
+      {"--utc-offset=-12:30", 540, 1, {}, {}, kBadOffset},
+      {"--utc-offset=+15", 540, 1, {}, {}, kBadOffset},
+      {"--utc-offset=+9:60", 540, 1, {}, {}, kBadOffset},
+      {"--utc-offset=+9:5", 540, 1, {}, {}, kBadOffset},
+      {"--utc-offset=+123", 540, 1, {}, {}, kBadOffset},
+      {"--utc-offset=9", 540, 1, {}, {}, kBadOffset},
+      {"--utc-offset=+", 540, 1, {}, {}, kBadOffset},
+      {"--utc-offset=", 540, 1, {}, {}, kBadOffset},
+      {"--points=0", 540, 0, {}, {}, ""},
+      {"--points=05", 540, 5, {}, {}, ""},
+      {"--points=99", 540, 99, {}, {}, ""},
+      {"--points=100", 540, 1, {}, {}, kBadPoints},
+      {"--points=-1", 540, 1, {}, {}, kBadPoints},
+      {"--points=", 540, 1, {}, {}, kBadPoints},
+      {"--format=adi", 540, 1, LogFormat::adi, {}, ""},
+      {"--format=text", 540, 1, LogFormat::fixedColumn, {}, ""},
+      {"--format=ADI", 540, 1, {}, {}, kBadFormat},
+      {"--format=", 540, 1, {}, {}, kBadFormat},
+      {"--wait=0", 540, 1, {}, 0, ""},
+      {"--wait=007", 540, 1, {}, 7, ""},
+      {"--wait=86400", 540, 1, {}, 86400, ""},
+      {"--wait=86401", 540, 1, {}, {}, kBadWait},
+      {"--wait=99999999999999999999", 540, 1, {}, {}, kBadWait},
+      {"--wait=-1", 540, 1, {}, {}, kBadWait},
+      {"--wait=1.5", 540, 1, {}, {}, kBadWait},
+      {"--wait=", 540, 1, {}, {}, kBadWait},
   };
   for (const Case& c : cases) {
     const RunSettings settings = parsed({c.argument});
     EXPECT_EQ(settings.utcOffsetMinutes, c.utcOffsetMinutes) << c.argument;
     EXPECT_EQ(settings.qsoPoints, c.qsoPoints) << c.argument;
     EXPECT_EQ(settings.forcedFormat, c.format) << c.argument;
+    EXPECT_EQ(settings.lockWaitSeconds, c.waitSeconds) << c.argument;
     EXPECT_EQ(settingsText(settings), settingsText(RunSettings{})) << c.argument;
     EXPECT_EQ(noteFor(c.argument).substr(0, std::string(c.note).size()), c.note) << c.argument;
     EXPECT_EQ(noteFor(c.argument).empty(), c.note[0] == '\0') << c.argument;

@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -13,6 +14,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <set>
 #include <string>
 
 #include "pty_session.h"
@@ -280,6 +282,30 @@ TEST_F(TerminalRun, CtrlCAtTheQuestionEndsTheRunAndRestoresTheTerminal) {
   EXPECT_EQ(WTERMSIG(*status), SIGINT);
   expectModeRestored(*run);
   EXPECT_EQ(readFile("contest.mbc"), "old list\r\n");
+}
+
+// Another program keeps a lock on the log: on a terminal the run says what it waits for,
+// with no bound, and Ctrl-C ends the wait with every old report as it was.
+TEST_F(TerminalRun, CtrlCEndsAWaitForTheLogsLockWithNothingChanged) {
+  writeTwoBandLog();
+  writeFile("contest.mbc", "old list\r\n");
+  const int reader = open((folder_ / "contest.txt").c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_EQ(flock(reader, LOCK_SH), 0);
+  auto run = start({"--utf8", "--overwrite", "contest"});
+  ASSERT_TRUE(run->waitFor(
+      "telvor: contest.txt: waiting for another run or program that holds a lock on this log\n"))
+      << run->output();
+  run->readFor(Millis(300));
+  EXPECT_TRUE(run->running());
+  run->type("\x03");
+  const std::optional<int> status = run->waitForExit();
+  close(reader);
+  ASSERT_TRUE(status.has_value()) << "Ctrl-C did not end the wait";
+  ASSERT_TRUE(WIFSIGNALED(*status)) << "exit status " << WEXITSTATUS(*status);
+  EXPECT_EQ(WTERMSIG(*status), SIGINT);
+  EXPECT_EQ(readFile("contest.mbc"), "old list\r\n");
+  EXPECT_EQ(telvor::support::namesIn(folder_),
+            (std::set<std::string>{"contest.mbc", "contest.txt"}));
 }
 
 TEST_F(TerminalRun, KeysTypedBeforeAQuestionShowsNeverAnswerIt) {
