@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "support/expected_output.h"
 #include "support/files.h"
 #include "support/process.h"
 #include "support/temp_folder.h"
@@ -32,12 +33,17 @@
 #ifndef TELVOR_SOURCE_DIR
 #error "TELVOR_SOURCE_DIR must name the top of the source tree"
 #endif
+#ifndef TELVOR_MANUAL_PAGE
+#error "TELVOR_MANUAL_PAGE must name the manual page the build makes from telvor.1"
+#endif
 
 namespace fs = std::filesystem;
 
 namespace {
 
 const fs::path kSource = TELVOR_SOURCE_DIR;
+// The page as installed: telvor.1 with the version of the build.
+const fs::path kManualPage = TELVOR_MANUAL_PAGE;
 
 std::string ReadFile(const fs::path& path) { return telvor::support::readFile(path).value_or(""); }
 
@@ -123,6 +129,23 @@ std::vector<std::string> Words(const std::string& text) {
   return {std::istream_iterator<std::string>(in), std::istream_iterator<std::string>()};
 }
 
+// The version the README's examples show: what its example of --version prints. The examples
+// are of some version; the build may be a later one.
+std::string ReadmeVersion() {
+  for (const MarkedBlock& block : MarkedBlocks("output"))
+    if (Words(block.argument) == std::vector<std::string>{"--version"} &&
+        block.body.rfind("telvor ", 0) == 0)
+      return block.body.substr(7, block.body.size() - 8);
+  return "";
+}
+
+// An example of the README and what the program prints, each with its version marked, so that
+// they are compared byte for byte but for the version.
+std::string ReadmeShown(const std::string& body) {
+  return telvor::support::withVersionMarks(body, ReadmeVersion());
+}
+std::string Printed(const std::string& output) { return telvor::support::withVersionMarks(output); }
+
 TEST(Readme, FirstCodeBlockHoldsTheRunCommandThenTheTestCommand) {
   const std::vector<std::string> lines = Lines(ReadFile(kSource / "README.md"));
   std::size_t open = 0;
@@ -169,7 +192,7 @@ TEST(Readme, OutputExamplesAreWhatTheProgramPrints) {
     ASSERT_FALSE(copy.path().empty());
     const Outcome run = RunTelvor(copy.path(), Words(block.argument));
     EXPECT_EQ(run.status, 0) << "telvor " << block.argument;
-    EXPECT_EQ(block.body, run.out)
+    EXPECT_EQ(ReadmeShown(block.body), Printed(run.out))
         << "README.md:" << block.line << ": telvor " << block.argument << " prints otherwise";
   }
 }
@@ -182,8 +205,9 @@ TEST(Readme, SecondRunExamplesAreWhatTheProgramPrints) {
     EXPECT_EQ(first.status, 0) << "telvor " << block.argument;
     const Outcome again = RunTelvor(copy.path(), Words(block.argument));
     EXPECT_EQ(again.status, 0) << "telvor " << block.argument << " a second time";
-    EXPECT_EQ(block.body, again.out) << "README.md:" << block.line << ": telvor " << block.argument
-                                     << " prints otherwise the second time";
+    EXPECT_EQ(ReadmeShown(block.body), Printed(again.out))
+        << "README.md:" << block.line << ": telvor " << block.argument
+        << " prints otherwise the second time";
   }
 }
 
@@ -194,8 +218,9 @@ TEST(Readme, StandardErrorExamplesAreWhatTheProgramPrints) {
     ExampleCopy copy;
     ASSERT_FALSE(copy.path().empty());
     const Outcome run = RunTelvor(copy.path(), Words(block.argument));
-    EXPECT_EQ(block.body, run.err) << "README.md:" << block.line << ": telvor " << block.argument
-                                   << " prints otherwise on standard error";
+    EXPECT_EQ(ReadmeShown(block.body), Printed(run.err))
+        << "README.md:" << block.line << ": telvor " << block.argument
+        << " prints otherwise on standard error";
   }
 }
 
@@ -208,17 +233,17 @@ TEST(Version, IsOneLineAsTheReadmeAndTheManualPageSay) {
       << "--version printed: " << run.out;
   const std::string version = run.out.substr(0, run.out.size() - 1);
 
-  bool readmeShowsIt = false;
-  for (const MarkedBlock& block : MarkedBlocks("output"))
-    if (Words(block.argument) == std::vector<std::string>{"--version"})
-      readmeShowsIt = block.body == run.out;
-  EXPECT_TRUE(readmeShowsIt) << "README.md should show what --version prints";
+  // The README shows the version of its examples, in its option table too.
+  const std::string shown = ReadmeVersion();
+  EXPECT_TRUE(std::regex_match(shown, std::regex("[0-9]+\\.[0-9]+")))
+      << "README.md should show what --version prints";
   EXPECT_NE(ReadFile(kSource / "README.md")
-                .find("| `--version` | (not listed) | Print `" + version + "`"),
+                .find("| `--version` | (not listed) | Print `telvor " + shown + "`"),
             std::string::npos)
-      << "the option table of README.md should name " << version;
+      << "the option table of README.md should name telvor " << shown;
 
-  const std::string page = ReadFile(kSource / "telvor.1");
+  // The manual page is made with the version of the build.
+  const std::string page = ReadFile(kManualPage);
   EXPECT_EQ(page.rfind(".TH TELVOR 1 ", 0), 0u) << "telvor.1 should begin with its .TH line";
   EXPECT_NE(page.find("\"" + version + "\" \"User Commands\""), std::string::npos)
       << "the .TH line of telvor.1 should carry " << version;
@@ -230,7 +255,7 @@ TEST(Version, IsOneLineAsTheReadmeAndTheManualPageSay) {
 std::vector<std::string> ManualPageExampleLines() {
   std::vector<std::string> lines;
   bool inExample = false;
-  for (std::string line : Lines(ReadFile(kSource / "telvor.1"))) {
+  for (std::string line : Lines(ReadFile(kManualPage))) {
     if (line == ".EX") inExample = true;
     else if (line == ".EE") inExample = false;
     else if (inExample) {
@@ -359,7 +384,7 @@ TEST(ManualPage, FormatsWithoutWarnings) {
   telvor::support::ProcessSpec launch;
   launch.program = telvor::support::findOnPath("groff");
   if (launch.program.empty()) GTEST_SKIP() << "groff is not installed";
-  launch.args = {"-man", "-Tutf8", "-ww", "-z", (kSource / "telvor.1").string()};
+  launch.args = {"-man", "-Tutf8", "-ww", "-z", kManualPage.string()};
   const Outcome run = telvor::support::runProcess(launch);
   EXPECT_EQ(run.status, 0) << run.describe();
   EXPECT_EQ(run.err, "");

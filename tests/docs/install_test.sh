@@ -1,7 +1,7 @@
 #!/bin/sh
 # Installs a build into a scratch DESTDIR with the prefix /usr/local and checks what lands
-# there: the program in bin/, runnable, and the manual page in share/man/man1/, the same as
-# the one in the source tree; nothing outside the prefix.
+# there: the program in bin/, runnable, and the manual page in share/man/man1/, the one the
+# build made from telvor.1 with its version; nothing outside the prefix.
 # Usage: install_test.sh CMAKE BUILD_DIR SOURCE_DIR
 set -eu
 cmake=$1
@@ -25,7 +25,8 @@ program=$root$prefix/bin/telvor
 page=$root$prefix/share/man/man1/telvor.1
 [ -f "$program" ] && [ -x "$program" ] || fail "no executable bin/telvor under $prefix"
 [ -f "$page" ] || fail "no share/man/man1/telvor.1 under $prefix"
-cmp -s "$page" "$source/telvor.1" || fail "the installed manual page differs from telvor.1"
+cmp -s "$page" "$build/telvor.1" || fail "the installed manual page differs from the build's telvor.1"
+! grep -q "@PROJECT_VERSION@" "$page" || fail "the installed manual page has no version"
 [ -s "$page" ] || fail "the installed manual page is empty"
 
 version=$("$program" --version) || fail "the installed telvor --version exited with $?"

@@ -46,10 +46,13 @@ def main():
             print(f"{what}: {error.json_path}: {error.message[:300]}")
         failures += 1 if errors else 0
 
+    # The goldens hold @VERSION@ where the program writes its version.
+    version = subprocess.run([telvor, "--version"], capture_output=True, check=True,
+                             text=True).stdout.split()[-1]
     for name in sorted(os.listdir(golden_dir)):
         if name.endswith(".json"):
             with open(os.path.join(golden_dir, name), encoding="utf-8") as f:
-                validate(json.load(f), "golden " + name)
+                validate(json.loads(f.read().replace("@VERSION@", version)), "golden " + name)
 
     env = {k: v for k, v in os.environ.items() if not k.startswith(("LC_", "LANG"))}
     env["LC_ALL"] = "C"

@@ -12,6 +12,9 @@
 //   expect/stderr   the exact bytes of standard error (without it: standard error is empty)
 //   expect/files/.. files that must exist afterwards in the working folder, byte for byte
 //   expect/absent   names (one per line) that must not exist afterwards
+// Where the program writes its version, the expected bytes hold @VERSION@ (see
+// support/expected_output.h). With TELVOR_UPDATE_GOLDEN=1 every case writes its expected
+// status, standard output, standard error and files anew from the run, for review.
 //
 // Besides the cases, the two shipped example logs and the real contest logs in
 // TELVOR_REAL_LOGS are run as a user would run them, and must produce all four reports.
@@ -34,6 +37,7 @@
 #include <utility>
 #include <vector>
 
+#include "support/expected_output.h"
 #include "support/files.h"
 #include "support/process.h"
 #include "support/temp_folder.h"
@@ -53,11 +57,13 @@
 #endif
 
 namespace fs = std::filesystem;
-using telvor::kVersionText;
 using telvor::support::ProcessResult;
 using telvor::support::ProcessSpec;
 using telvor::support::readFile;
 using telvor::support::TempFolder;
+using telvor::support::withVersion;
+using telvor::support::withVersionMarks;
+using telvor::support::writeFile;
 
 namespace {
 
@@ -182,6 +188,22 @@ std::vector<std::string> CaseNames() {
   return names;
 }
 
+// Writes the case's expected outputs anew from its run. The expected files stay the ones there
+// are (an empty stderr too), each with what the run made of it.
+void RewriteCase(const fs::path& expect, const ProcessResult& run, const fs::path& work) {
+  writeFile(expect / "status", std::to_string(run.status) + "\n");
+  writeFile(expect / "stdout", withVersionMarks(run.out));
+  if (!run.err.empty() || fs::exists(expect / "stderr"))
+    writeFile(expect / "stderr", withVersionMarks(run.err));
+  if (!fs::is_directory(expect / "files")) return;
+  for (const auto& entry : fs::recursive_directory_iterator(expect / "files")) {
+    if (!entry.is_regular_file()) continue;
+    if (const std::optional<std::string> made =
+            readFile(work / fs::relative(entry.path(), expect / "files")))
+      writeFile(entry.path(), withVersionMarks(*made));
+  }
+}
+
 class GoldenCase : public testing::Test {
  public:
   explicit GoldenCase(std::string name) : name_(std::move(name)) {}
@@ -194,12 +216,8 @@ class GoldenCase : public testing::Test {
 void GoldenCase::TestBody() {
   const fs::path dir = fs::path(TELVOR_E2E_CASES) / name_;
   const fs::path expect = dir / "expect";
-
-  std::optional<std::string> want_out = readFile(expect / "stdout");
-  std::optional<std::string> want_status_text = readFile(expect / "status");
-  ASSERT_TRUE(want_out.has_value()) << dir << ": expect/stdout is missing";
-  ASSERT_TRUE(want_status_text.has_value()) << dir << ": expect/status is missing";
-  const int want_status = std::atoi(want_status_text->c_str());
+  ASSERT_TRUE(fs::exists(expect / "stdout")) << dir << ": expect/stdout is missing";
+  ASSERT_TRUE(fs::exists(expect / "status")) << dir << ": expect/status is missing";
 
   TempFolder work("e2e-work");
   ASSERT_TRUE(work.ok()) << "no temporary folder";
@@ -216,17 +234,20 @@ void GoldenCase::TestBody() {
     ADD_FAILURE() << "working folder kept: " << work.path();
     return;
   }
+  if (telvor::support::rewritingExpected()) RewriteCase(expect, run, work.path());
+  const std::string want_out = withVersion(readFile(expect / "stdout").value_or(""));
+  const int want_status = std::atoi(readFile(expect / "status").value_or("").c_str());
 
   bool passed = true;
   if (run.status != want_status) {
     passed = false;
     ADD_FAILURE() << "exit status " << run.status << ", expected " << want_status;
   }
-  if (std::string diff = Mismatch("stdout", *want_out, run.out); !diff.empty()) {
+  if (std::string diff = Mismatch("stdout", want_out, run.out); !diff.empty()) {
     passed = false;
     ADD_FAILURE() << diff;
   }
-  const std::string want_err = readFile(expect / "stderr").value_or("");
+  const std::string want_err = withVersion(readFile(expect / "stderr").value_or(""));
   if (std::string diff = Mismatch("stderr", want_err, run.err); !diff.empty()) {
     passed = false;
     ADD_FAILURE() << diff;
@@ -241,7 +262,8 @@ void GoldenCase::TestBody() {
         ADD_FAILURE() << rel.string() << " was not made";
         continue;
       }
-      if (std::string diff = Mismatch(rel.string(), readFile(entry.path()).value_or(""), *got);
+      if (std::string diff =
+              Mismatch(rel.string(), withVersion(readFile(entry.path()).value_or("")), *got);
           !diff.empty()) {
         passed = false;
         ADD_FAILURE() << diff;
@@ -333,7 +355,7 @@ TEST(StandardOutput, APipeGetsNoLineCounter) {
   fs::copy_file(cases / "in" / "contest.txt", work.path() / "contest.txt");
   const ProcessResult run = RunTelvor(work.path(), {"contest"}, {});
   EXPECT_EQ(run.status, 0) << run.describe();
-  EXPECT_EQ(run.out, readFile(cases / "expect" / "stdout").value_or("<missing>"));
+  EXPECT_EQ(run.out, withVersion(readFile(cases / "expect" / "stdout").value_or("<missing>")));
   EXPECT_EQ(run.out.find("Data read"), std::string::npos);
 }
 
@@ -488,8 +510,7 @@ void RunWholeLog(const fs::path& log, const std::vector<std::string>& options, N
     passed = false;
     ADD_FAILURE() << "exit status " << run.status << "\nstdout: " << Escape(run.out, 0, 4000);
   }
-  const std::string banner =
-      "  TELVOR.EXE  ver " + std::string(kVersionText) + "  (C) The TELVOR authors\n";
+  const std::string banner = withVersion("  TELVOR.EXE  ver @VERSION@ (C) The TELVOR authors\n");
   if (run.out.compare(0, banner.size(), banner) != 0) {
     passed = false;
     ADD_FAILURE() << "stdout does not start with the banner";

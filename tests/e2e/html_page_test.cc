@@ -4,7 +4,8 @@
 // against the text reports and the console of the same run, for the examples and the real
 // logs in TELVOR_REAL_LOGS.
 //
-// TELVOR_UPDATE_GOLDEN=1 writes the golden pages in html/ anew from the binary.
+// The goldens hold @VERSION@ for the version (support/expected_output.h); TELVOR_UPDATE_GOLDEN=1
+// writes them anew from the binary.
 
 #include <gtest/gtest.h>
 
@@ -24,6 +25,7 @@
 #include <vector>
 
 #include "report_reading.h"
+#include "support/expected_output.h"
 #include "support/files.h"
 #include "support/process.h"
 #include "support/temp_folder.h"
@@ -171,7 +173,6 @@ Grid PageGrid(const std::string& page) {
 
 // The pages of both example logs as `telvor NAME --html` writes them in a fresh folder.
 TEST(HtmlPage, ExamplePagesAreTheGoldens) {
-  const bool update = std::getenv("TELVOR_UPDATE_GOLDEN") != nullptr;
   for (const Example& example : kExamples) {
     SCOPED_TRACE(example.log);
     TempFolder work("e2e-html");
@@ -182,8 +183,7 @@ TEST(HtmlPage, ExamplePagesAreTheGoldens) {
     EXPECT_EQ(run.err, "");
     const std::string page = readFile(work / (std::string(example.name) + ".html")).value_or("");
     const fs::path golden = fs::path(TELVOR_HTML_GOLDEN) / (std::string(example.name) + ".html");
-    if (update) writeFile(golden, page);
-    const std::string expected = readFile(golden).value_or("");
+    const std::string expected = telvor::support::expectedOutput(golden, page).value_or("");
     ASSERT_FALSE(expected.empty()) << golden << " is missing (TELVOR_UPDATE_GOLDEN=1 writes it)";
     EXPECT_TRUE(page == expected) << golden << ": " << FirstDifference(expected, page);
   }

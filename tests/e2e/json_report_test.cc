@@ -5,7 +5,8 @@
 // the examples, the real logs in TELVOR_REAL_LOGS, logs of other loggers and logs made here
 // over midnight and over two days.
 //
-// TELVOR_UPDATE_GOLDEN=1 writes the golden documents in json/ anew from the binary.
+// The goldens hold @VERSION@ for the version (support/expected_output.h); TELVOR_UPDATE_GOLDEN=1
+// writes them anew from the binary.
 
 #include <gtest/gtest.h>
 
@@ -20,6 +21,7 @@
 #include <vector>
 
 #include "report_reading.h"
+#include "support/expected_output.h"
 #include "support/files.h"
 #include "support/process.h"
 #include "support/temp_folder.h"
@@ -58,7 +60,6 @@ std::string TwoDigits(long value) {
 // ------------------------------------------------------------------ goldens
 
 TEST(JsonReport, ExampleReportsAreTheGoldens) {
-  const bool update = std::getenv("TELVOR_UPDATE_GOLDEN") != nullptr;
   for (const Example& example : kExamples) {
     SCOPED_TRACE(example.log);
     TempFolder work("e2e-json");
@@ -69,8 +70,7 @@ TEST(JsonReport, ExampleReportsAreTheGoldens) {
     EXPECT_EQ(run.err, "");
     const std::string report = readFile(work / (std::string(example.name) + ".json")).value_or("");
     const fs::path golden = fs::path(TELVOR_JSON_GOLDEN) / (std::string(example.name) + ".json");
-    if (update) writeFile(golden, report);
-    const std::string expected = readFile(golden).value_or("");
+    const std::string expected = telvor::support::expectedOutput(golden, report).value_or("");
     ASSERT_FALSE(expected.empty()) << golden << " is missing (TELVOR_UPDATE_GOLDEN=1 writes it)";
     EXPECT_TRUE(report == expected) << golden << ": " << FirstDifference(expected, report);
     EXPECT_FALSE(Parsed(report).is_discarded());

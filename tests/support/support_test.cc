@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <string>
 
+#include "support/expected_output.h"
 #include "support/files.h"
 #include "support/process.h"
 #include "support/temp_folder.h"
@@ -90,6 +91,32 @@ TEST(TempFolder, RemovesEvenAReadOnlyTreeUnlessKept) {
   EXPECT_FALSE(std::filesystem::exists(removed));
   EXPECT_TRUE(std::filesystem::exists(kept));
   std::filesystem::remove_all(kept);
+}
+
+// The rewrite of an expected file and the comparison with it are each other's inverse for a
+// version of any length, and a number that only looks like the version is left alone.
+TEST(ExpectedOutput, TheVersionMarkStandsForTheVersionWhereTheProgramWritesIt) {
+  struct Case {
+    const char* version;
+    const char* output;
+    const char* marked;
+  };
+  const Case cases[] = {
+      {"0.30", "  TELVOR.EXE  ver 0.30  (C) The TELVOR authors\n",
+       "  TELVOR.EXE  ver @VERSION@ (C) The TELVOR authors\n"},
+      {"1.2.30", "  TELVOR.EXE  ver 1.2.30 (C) x\n", "  TELVOR.EXE  ver @VERSION@ (C) x\n"},
+      {"0.30", "telvor 0.30\n", "telvor @VERSION@\n"},
+      {"0.30", "<footer>Written by telvor 0.30 from a.txt.</footer>",
+       "<footer>Written by telvor @VERSION@ from a.txt.</footer>"},
+      {"0.30", "{\"version\": \"0.30\"}, \"cwShare\": 0.30",
+       "{\"version\": \"@VERSION@\"}, \"cwShare\": 0.30"},
+      {"0.30", " 3.5   0.30   ver 0.30 ", " 3.5   0.30   ver 0.30 "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.output);
+    EXPECT_EQ(withVersionMarks(c.output, c.version), c.marked);
+    EXPECT_EQ(withVersion(c.marked, c.version), c.output);
+  }
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include <string>
 
 #include "pty_session.h"
+#include "support/expected_output.h"
 #include "support/files.h"
 #include "support/temp_folder.h"
 
@@ -25,6 +26,7 @@ namespace telvor_terminal {
 namespace {
 
 namespace fs = std::filesystem;
+using telvor::support::withVersion;
 
 // The texts are compared in their UTF-8 spelling, which --utf8 selects.
 const std::string kQuestion = "Ｕ：上書き　Ａ：追加　Ｎ：非更新 : ";
@@ -140,7 +142,7 @@ class TerminalRun : public ::testing::Test {
 TEST_F(TerminalRun, NamePromptTakesTheTypedNameWhenEnterIsPressed) {
   writeTwoBandLog();
   auto run = start({"--utf8"});
-  ASSERT_TRUE(run->waitFor("  TELVOR.EXE  ver 0.30  (C) The TELVOR authors\n"));
+  ASSERT_TRUE(run->waitFor(withVersion("  TELVOR.EXE  ver @VERSION@ (C) The TELVOR authors\n")));
   ASSERT_TRUE(run->waitFor("\n読み込むファイル名を入力してください。\n拡張子は必要ありません。\n"))
       << run->output();
   EXPECT_TRUE(run->running());
@@ -243,23 +245,23 @@ TEST_F(TerminalRun, ConsoleAndDiagnosticLinesShowInTheOrderTheyHappen) {
   run->type("a");
   expectExitStatus(run->waitForExit(), 255, *run);
   EXPECT_EQ(run->output(),
-            "  TELVOR.EXE  ver 0.30  (C) The TELVOR authors\n"
-            "telvor: -Q: unknown option; ignored\n"
-            "     1 Data read\r     2 Data read\r"
-            "DUPE!! ====> 2100,JA1YAA    ,100110, 3.5,CW ,1 \n"
-            "     3 Data read\r                \n"
-            "    3 data read\n"
-            "    3 QSO(s) accept\n"
-            "    1 station(s) confirm\n"
-            "    1 station(s) hit!!(.mbc file)\n"
-            "    1 station(s) hit!!(.mbl file)\n"
-            "\n"
-            "failed.\n"
-            "telvor: contest.mbc: is not a regular file; not written\n"
-            "Writing .mbl file... Done.\n"
-            "Writing .ifo file... Done.\n"
-            "Writing .tch file... Done.\n"
-            "\n" +
+            withVersion("  TELVOR.EXE  ver @VERSION@ (C) The TELVOR authors\n"
+                        "telvor: -Q: unknown option; ignored\n"
+                        "     1 Data read\r     2 Data read\r"
+                        "DUPE!! ====> 2100,JA1YAA    ,100110, 3.5,CW ,1 \n"
+                        "     3 Data read\r                \n"
+                        "    3 data read\n"
+                        "    3 QSO(s) accept\n"
+                        "    1 station(s) confirm\n"
+                        "    1 station(s) hit!!(.mbc file)\n"
+                        "    1 station(s) hit!!(.mbl file)\n"
+                        "\n"
+                        "failed.\n"
+                        "telvor: contest.mbc: is not a regular file; not written\n"
+                        "Writing .mbl file... Done.\n"
+                        "Writing .ifo file... Done.\n"
+                        "Writing .tch file... Done.\n"
+                        "\n") +
                 existsLine("contest.html") + kQuestion +
                 "a\n"
                 "\n"
