@@ -1,8 +1,11 @@
 #include "files/log_name.h"
 
+#include <limits.h>
+#include <stdlib.h>
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <memory>
 
 namespace telvor {
 
@@ -18,6 +21,31 @@ std::string logFileName(const std::string& logName) {
       stat(logName.c_str(), &status) == 0)
     return logName;
   return withTxt;
+}
+
+namespace {
+
+// The folders of the kernel's own files, where no report belongs.
+constexpr const char* kSystemFolders[] = {"/dev", "/proc", "/sys"};
+
+// Whether the folder, its links followed, is one of the system folders or inside one.
+bool isSystemFolder(const std::string& folder) {
+  const std::unique_ptr<char, decltype(&free)> real(
+      realpath(folder.empty() ? "." : folder.c_str(), nullptr), &free);
+  if (!real) return false;  // not found now: the report's own open says why
+  const std::string path = real.get();
+  for (const std::string system : kSystemFolders)
+    if (path == system || path.starts_with(system + "/")) return true;
+  return false;
+}
+
+}  // namespace
+
+std::string reportStem(const std::string& logName, int logFd) {
+  struct stat status;
+  const bool regular = fstat(logFd, &status) == 0 && S_ISREG(status.st_mode);
+  if (regular && !isSystemFolder(folderPrefix(logName))) return logName;
+  return logName.substr(folderPrefix(logName).size());
 }
 
 void stripExtension(std::string& name) {

@@ -14,6 +14,13 @@ std::string logFileName(const std::string& logName);
 // report's extension. Beside the log, whatever dots its folders have.
 std::string reportName(const std::string& logName, const char* extension);
 
+// The name the reports of an open log are named after (reportName): the log name, so that the
+// reports are beside the log, when the log is a regular file in a folder of files. A log that
+// is no such file (a pipe, a FIFO, a terminal, a device, or any name in /dev, /proc or /sys, as
+// /dev/stdin or the /dev/fd/63 of a process substitution is) gives the file-name part of its
+// name alone ("stdin"): its reports go into the current folder, never into a system folder.
+std::string reportStem(const std::string& logName, int logFd);
+
 // Cuts the name at the last "." of its file-name part (after the last "/"), if it has one.
 void stripExtension(std::string& name);
 

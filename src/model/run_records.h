@@ -1,6 +1,7 @@
 // Everything one run learns from its log, as the reports read it.
 #pragma once
 
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -24,6 +25,9 @@ struct RunRecords {
   LogFormat format = LogFormat::fixedColumn;  // as the log was read
   std::string_view formatName = "text";       // the name --format takes for it
   std::string_view layoutName;                // of the fixed-column text: "narrow" or "wide"
+  // The name the reports are named after: the log name, or the file-name part alone for a log
+  // that is no file in a folder (files/log_name reportStem).
+  std::string reportStem;
 };
 
 }  // namespace telvor

@@ -39,8 +39,15 @@ void writeTimeChartOf(ReportFile& report, const RunRecords& records, const RunSe
   writeTimeChart(report, records.chart, settings);
 }
 
+// The log as the page and the JSON report name it: its file name alone. The folders it sits in
+// may be private, and the page is made to be sent on as it is.
+std::string shownLogName(const RunSettings& settings) {
+  const std::string opened = logFileName(settings.logName);
+  return opened.substr(folderPrefix(opened).size());
+}
+
 void writeHtmlPageOf(ReportFile& report, const RunRecords& records, const RunSettings& settings) {
-  const std::string logName = logFileName(settings.logName);
+  const std::string logName = shownLogName(settings);
   writeHtmlReport(report, HtmlPageInput{logName, settings, records.counters, records.stations,
                                         records.bandStats, records.flagged, records.flagCounts,
                                         records.timed, records.multipliers, records.format,
@@ -48,7 +55,7 @@ void writeHtmlPageOf(ReportFile& report, const RunRecords& records, const RunSet
 }
 
 void writeJsonReportOf(ReportFile& report, const RunRecords& records, const RunSettings& settings) {
-  const std::string logName = logFileName(settings.logName);
+  const std::string logName = shownLogName(settings);
   writeJsonReport(report, JsonReportInput{logName, settings, records});
 }
 

@@ -38,11 +38,11 @@ ExistingFileAnswer askExistingFile(Console& console, const std::string& name, bo
   return answerForKey(key);
 }
 
-void removeLeftReports(Console& console, const RunSettings& settings, const FileIdentity& log,
+void removeLeftReports(Console& console, const std::string& reportStem, const FileIdentity& log,
                        FileSeam* seam) {
   for (const ReportRow& row : reportRows()) {
     const IoResult<ReportNameLook> look =
-        lookAtReportName(reportName(settings.logName, row.extension), log);
+        lookAtReportName(reportName(reportStem, row.extension), log);
     if (!look || isRefusedReportName(look->kind)) continue;
     for (const std::string& path : removeLeftTemporaryFiles(seam, look->target.path))
       printDiagnostic(console, path, "left by a run that was killed; removed");
@@ -59,7 +59,7 @@ ReportsOutcome writeReports(Console& console, const ReportPlan& plan, const RunR
   const std::span<const ReportRow> rows = reportRows();
   for (std::size_t i = 0; i < rows.size(); ++i) {
     const ReportRow& row = rows[i];
-    const std::string name = reportName(settings.logName, row.extension);
+    const std::string name = reportName(records.reportStem, row.extension);
     if (!plan.enabled[i]) {
       // Wanted, but no station qualifies: an old file of that name is from an earlier run.
       if (settings.*row.wanted && fileExists(name))

@@ -25,9 +25,9 @@ enum class ReportsOutcome { noneEnabled, written, someFailed };
 ReportsOutcome writeReports(Console& console, const ReportPlan& plan, const RunRecords& records,
                             const RunSettings& settings, const FileIdentity& log, FileSeam* seam);
 
-// Removes what killed runs left of the reports of this log (their temporary files, which no
-// run holds), naming each on standard error. Only while the log's lock is held.
-void removeLeftReports(Console& console, const RunSettings& settings, const FileIdentity& log,
+// Removes what killed runs left of the reports named after reportStem (their temporary files,
+// which no run holds), naming each on standard error. Only while the log's lock is held.
+void removeLeftReports(Console& console, const std::string& reportStem, const FileIdentity& log,
                        FileSeam* seam);
 
 // Asks about an existing report; a scripted answer ('U', 'A' or 'N') is shown and taken as

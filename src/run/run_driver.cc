@@ -23,6 +23,7 @@
 #include "files/file_identity.h"
 #include "files/file_seam.h"
 #include "files/log_lock.h"
+#include "files/log_name.h"
 #include "files/signals.h"
 #include "files/standard_streams.h"
 #include "input/format_detect.h"
@@ -295,6 +296,7 @@ int runOnce(Console& console, int argc, const char* const* argv, FileSeam* seam)
           refuseOwnOutput(console, logFileName(settings.logName), logFile))
     return *refused;
   LogLock lock = logLockFor(log->fd);
+  std::string reportStemOfLog = reportStem(settings.logName, log->fd);
   const LogFormat format = settings.forcedFormat.value_or(
       recognizeFormat(peekFileHead(*log), logFileName(settings.logName), textFileSize(*log)));
   auto checked = std::make_unique<CheckedLog>();
@@ -326,6 +328,7 @@ int runOnce(Console& console, int argc, const char* const* argv, FileSeam* seam)
   records->format = format;
   records->formatName = formatName(format);
   records->layoutName = layoutName;
+  records->reportStem = std::move(reportStemOfLog);
 
   const RunCounters& counters = records->counters;
   printSummary(console, counters);
@@ -333,7 +336,7 @@ int runOnce(Console& console, int argc, const char* const* argv, FileSeam* seam)
   if (const std::optional<int> failed =
           takeTurnAtReports(console, lock, logFileName(settings.logName), settings))
     return *failed;
-  removeLeftReports(console, settings, logFile, seam);
+  removeLeftReports(console, records->reportStem, logFile, seam);
   const ReportsOutcome reports =
       writeReports(console, planReports(settings, counters), *records, settings, logFile, seam);
   if (reports == ReportsOutcome::noneEnabled) {

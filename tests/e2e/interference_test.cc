@@ -1,10 +1,12 @@
 // The real binary under faults from outside the program, as a careful tester makes them: a
 // report name that turns into a link while a question waits for its answer (answered from a
 // FIFO), another user's links in a shared folder, closed standard streams, a log that is the
-// run's own output, signals while a delayed write waits, the longest log name, a report
-// shared through its group (as an ordinary user, by setpriv), two runs on one log at once, the
-// leftovers of a killed run, a log cut short while it is read; and standard error: every run
-// that ends 255 says why in one line, and names are quoted there.
+// run's own output, signals while a delayed write waits, the longest log name, logs that are
+// no file in a folder (standard input, a FIFO), folders kept out of the page and the JSON
+// report, a report shared through its group (as an ordinary user, by setpriv), two runs on one
+// log at once, a lock another program keeps on the log, the leftovers of a killed run, a log
+// cut short while it is read; and standard error: every run that ends 255 says why in one
+// line, and names are quoted there.
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -387,6 +389,83 @@ TEST_F(Interference, ALogOfTheLongestNameGetsItsReports) {
   for (const char* extension : kExtensions)
     EXPECT_EQ(Bytes(file(name + extension)), FreshReports().at(extension)) << extension;
   EXPECT_EQ(TemporaryFilesIn(folder_.path()), std::set<std::string>{});
+}
+
+// ------------------------------------------------------------------ logs that are no file in a
+// folder
+
+// A log read from standard input (a pipe, or a file behind /dev/stdin), a process
+// substitution's /dev/fd/N, or a FIFO: its reports go into the current folder under the last
+// part of the log's name, and nothing is made in /dev or beside the FIFO.
+TEST_F(Interference, ALogThatIsNoFileInAFolderHasItsReportsInTheCurrentFolder) {
+  struct Case {
+    const char* logName;
+    const char* stem;
+    bool pipedIn;  // standard input a pipe with the log; else the file logs/contest.txt
+  };
+  const Case cases[] = {
+      {"/dev/stdin", "stdin", true},
+      {"/dev/stdin", "stdin", false},
+      {"/dev/fd/0", "0", true},
+      {"logs/feed", "feed", false},  // a FIFO, fed by the test
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.logName) + (c.pipedIn ? " from a pipe" : ""));
+    TempFolder folder("no-file");
+    fs::create_directory(folder / "logs");
+    ASSERT_TRUE(telvor::support::writeFile(folder / "logs/contest.txt", ExampleLog()));
+    ASSERT_EQ(mkfifo((folder / "logs/feed").c_str(), 0600), 0);
+    ProcessSpec launch = RunIn(folder.path(), {c.logName});
+    if (c.pipedIn) launch.input = ExampleLog();
+    else launch.inputFile = (folder / "logs/contest.txt").string();
+    // The FIFO gets the log once the run opens it (ENXIO until then).
+    int feed = -1;
+    launch.whileRunning = [&](pid_t) {
+      if (feed >= 0) return;
+      feed = open((folder / "logs/feed").c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+      if (feed < 0) return;
+      fcntl(feed, F_SETFL, 0);
+      const std::string log = ExampleLog();
+      EXPECT_EQ(write(feed, log.data(), log.size()), static_cast<ssize_t>(log.size()));
+      close(feed);
+    };
+    const ProcessResult result = telvor::support::runProcess(launch);
+    EXPECT_TRUE(EndedWith(result, 0)) << result.describe();
+    EXPECT_EQ(result.err, "");
+    std::set<std::string> expected = {"logs"};
+    for (const char* extension : kExtensions) {
+      const std::string report = c.stem + std::string(extension);
+      expected.insert(report);
+      EXPECT_EQ(Bytes(folder / report), FreshReports().at(extension)) << report;
+      EXPECT_FALSE(fs::exists(fs::path("/dev") / report)) << report;
+    }
+    EXPECT_EQ(telvor::support::namesIn(folder.path()), expected);
+    EXPECT_EQ(telvor::support::namesIn(folder / "logs"),
+              (std::set<std::string>{"contest.txt", "feed"}));
+  }
+}
+
+// The page and the JSON report name the log by its file name: the folders it sits in, which
+// may be private, are nowhere in them, by a relative or an absolute name.
+TEST_F(Interference, ThePageAndTheJsonReportNameTheLogWithoutItsFolders) {
+  const fs::path logs = folder_ / "home-op-private" / "logs";
+  fs::create_directories(logs);
+  ASSERT_TRUE(telvor::support::writeFile(logs / "contest.txt", ExampleLog()));
+  for (const std::string& logName :
+       {std::string("home-op-private/logs/contest"), (logs / "contest.txt").string()}) {
+    SCOPED_TRACE(logName);
+    const ProcessResult result = telvor::support::runProcess(
+        RunIn(folder_.path(), {logName, "--html", "--json", "--overwrite"}));
+    EXPECT_TRUE(EndedWith(result, 0)) << result.describe();
+    const std::string page = Bytes(logs / "contest.html");
+    const std::string json = Bytes(logs / "contest.json");
+    EXPECT_NE(page.find("<h1>contest.txt</h1>"), std::string::npos);
+    EXPECT_NE(json.find("\"file\": \"contest.txt\""), std::string::npos);
+    for (const std::string& report : {page, json}) {
+      EXPECT_EQ(report.find("private"), std::string::npos);
+      EXPECT_EQ(report.find(folder_.path().string()), std::string::npos);
+    }
+  }
 }
 
 // ------------------------------------------------------------------ a report shared by a group

@@ -1,8 +1,13 @@
 #include "files/log_name.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <string>
+
+#include "support/files.h"
+#include "support/temp_folder.h"
 
 namespace telvor {
 namespace {
@@ -51,6 +56,36 @@ TEST(ReportName, LogNameWithoutItsExtensionThenTheReportExtension) {
   };
   for (const Case& c : cases) EXPECT_EQ(reportName(c.logName, ".mbc"), c.report) << c.logName;
   EXPECT_EQ(reportName("contest.log", ".tch"), "contest.tch");
+}
+
+// The reports of a regular file in a folder are named after the log name, beside it; those of
+// anything else, or of a name in a system folder, after the last part of the name alone.
+TEST(ReportStem, OnlyARegularFileInAFolderOfFilesKeepsItsFolders) {
+  support::TempFolder folder;
+  const std::string log = folder.file("contest.txt");
+  ASSERT_TRUE(support::writeFile(log, "log\n"));
+  const int file = open(log.c_str(), O_RDONLY | O_CLOEXEC);
+  const int device = open("/dev/null", O_RDONLY | O_CLOEXEC);
+  int pipeEnds[2];
+  ASSERT_EQ(pipe(pipeEnds), 0);
+  struct Case {
+    std::string logName;
+    int fd;
+    std::string stem;
+  };
+  const Case cases[] = {
+      {log, file, log},
+      {"contest", file, "contest"},
+      {"/dev/stdin", pipeEnds[0], "stdin"},
+      {"/dev/fd/63", pipeEnds[0], "63"},
+      {"logs/feed", pipeEnds[0], "feed"},  // a FIFO in a folder of files
+      {"/dev/null", device, "null"},
+      // The regular file itself, reached through a name in /dev or /proc.
+      {"/dev/stdin", file, "stdin"},
+      {"/proc/self/fd/" + std::to_string(file), file, std::to_string(file)},
+  };
+  for (const Case& c : cases) EXPECT_EQ(reportStem(c.logName, c.fd), c.stem) << c.logName;
+  for (const int fd : {file, device, pipeEnds[0], pipeEnds[1]}) close(fd);
 }
 
 TEST(StripExtension, CutsAtTheLastDotOfTheFileNamePart) {
