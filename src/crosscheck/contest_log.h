@@ -43,8 +43,8 @@ struct CrossQso {
 };
 
 struct ContestLog {
-  std::string file;   // the log's file name as given
-  std::string call;   // own call, upper case
+  std::string file;  // the log's file name as given
+  std::string call;  // own call, upper case
   LogFormat format = LogFormat::fixedColumn;
   bool keepsSent = true;   // false where the format has no sent exchange (fixed-column text)
   bool readable = true;    // false: the file could not be read as a log (see `problem`)

@@ -13,7 +13,7 @@ struct CrossSettings {
   int windowMinutes = 10;             // --window: the most two logs' times of one QSO differ
   int callEdits = 2;                  // --call-edits: the most edits from a busted to a right call
   int timeLimitMinutes = 60;          // --time-limit: a QSO found this far off is a `time` verdict
-  std::optional<int> repeatAfterMinutes;  // --repeat-after: a repeat counts after this long
+  std::optional<int> repeatAfterMinutes;    // --repeat-after: a repeat counts after this long
   std::optional<std::int64_t> periodStart;  // --period: contest minutes (from 1970), or
   std::optional<std::int64_t> periodEnd;    //   minutes of the day when `periodDaily`
   bool periodDaily = false;                 // --period=HH:MM/HH:MM: a time of day on any date
