@@ -34,9 +34,14 @@ struct CrossQso {
   std::uint8_t modeBit = 0;
   SingleVerdict single = SingleVerdict::counted;
   int points = 0;
-  std::string call;        // the worked call, upper case, blanks removed
-  std::string sent;        // the exchange sent, as the log has it; empty where none is kept
-  std::string received;    // the exchange received, as the log has it
+  std::string call;  // the worked call, upper case, blanks removed
+  // The exchanges as the log has them; an RST the log keeps in a field of its own stands
+  // first, then a blank, and its length is in sentRst / receivedRst (0 where the RST is run
+  // together with the number or not kept), so that --ignore-rst can leave it out.
+  std::string sent;  // empty where none is kept
+  std::string received;
+  std::uint8_t sentRst = 0;
+  std::uint8_t receivedRst = 0;
   std::string multiplier;  // the multiplier the QSO carries (or is derived from); empty if none
   std::string time;        // the log's own time text (HHMM), for the reports
   QsoDate date;

@@ -267,13 +267,22 @@ consteval WordName wordName(std::string_view name, AdifField field) {
   return word;
 }
 
-constexpr WordName kNames3[] = {wordName("SRX", AdifField::srx)};
+constexpr WordName kNames3[] = {wordName("SRX", AdifField::srx), wordName("STX", AdifField::stx)};
 constexpr WordName kNames4[] = {
     wordName("CALL", AdifField::call), wordName("MODE", AdifField::mode),
     wordName("BAND", AdifField::band), wordName("FREQ", AdifField::freq)};
 constexpr WordName kNames7[] = {wordName("TIME_ON", AdifField::timeOn),
                                 wordName("SUBMODE", AdifField::submode)};
-constexpr WordName kNames8[] = {wordName("QSO_DATE", AdifField::qsoDate)};
+constexpr WordName kNames8[] = {
+    wordName("QSO_DATE", AdifField::qsoDate), wordName("RST_RCVD", AdifField::rstRcvd),
+    wordName("RST_SENT", AdifField::rstSent), wordName("OPERATOR", AdifField::operatorCall)};
+
+// The fields of ten-character names.
+AdifField tenLetterField(std::string_view name) {
+  if (isNamed(name, "SRX_STRING")) return AdifField::srxString;
+  if (isNamed(name, "STX_STRING")) return AdifField::stxString;
+  return AdifField::none;
+}
 
 // The field a name of `size` bytes at the start of the word stands for, in any case.
 template <std::size_t N>
@@ -321,8 +330,7 @@ TagName shortTagName(const char* name, const char* end) {
     } else if (const std::uint64_t later = bytesEqual(words[1], ':'); later != 0) {
       tag.size = 8 + static_cast<std::size_t>(std::countr_zero(later)) / 8;
       if (tag.size == 8) tag.field = fieldOfWord(words[0], 8);
-      if (tag.size == 10 && isNamed(std::string_view(name, 10), "SRX_STRING"))
-        tag.field = AdifField::srxString;
+      if (tag.size == 10) tag.field = tenLetterField(std::string_view(name, 10));
       if (tag.field != AdifField::none) return tag;
       if (notNameBytes(words[0]) != 0 || (notNameBytes(words[1]) & lowBytes(tag.size - 8)) != 0)
         return {};
@@ -431,10 +439,15 @@ constexpr std::size_t kMostReserved = std::size_t{1} << 22;
 }  // namespace
 
 AdifField adifFieldNamed(std::string_view name) {
-  if (name.size() == 10)
-    return isNamed(name, "SRX_STRING") ? AdifField::srxString : AdifField::none;
+  if (name.size() == 10) return tenLetterField(name);
+  if (name.size() == 16)
+    return isNamed(name, "STATION_CALLSIGN") ? AdifField::stationCallsign : AdifField::none;
   switch (keyOfName(name)) {
     case keyOfName("SRX"): return AdifField::srx;
+    case keyOfName("STX"): return AdifField::stx;
+    case keyOfName("RST_RCVD"): return AdifField::rstRcvd;
+    case keyOfName("RST_SENT"): return AdifField::rstSent;
+    case keyOfName("OPERATOR"): return AdifField::operatorCall;
     case keyOfName("CALL"): return AdifField::call;
     case keyOfName("BAND"): return AdifField::band;
     case keyOfName("MODE"): return AdifField::mode;
@@ -475,6 +488,22 @@ std::optional<std::string_view> bandOfAdif(std::optional<std::string_view> band,
     default: return std::nullopt;
   }
 }
+
+namespace {
+
+// The detail of a record for a cross-check, and the log's own call from the first record
+// that names it.
+void addCrossDetail(const AdifFields& fields, std::string_view received, LogDetails& details) {
+  std::string_view sent = trimmedValue(fields[AdifField::stxString]);
+  if (sent.empty()) sent = trimmedValue(fields[AdifField::stx]);
+  appendQsoDetail(details, trimmedValue(fields[AdifField::call]), fields[AdifField::rstSent], sent,
+                  fields[AdifField::rstRcvd], received);
+  if (details.ownCall.empty()) details.ownCall = trimmedValue(fields[AdifField::stationCallsign]);
+  if (details.operatorCall.empty())
+    details.operatorCall = trimmedValue(fields[AdifField::operatorCall]);
+}
+
+}  // namespace
 
 std::optional<FormatError> adifRecord(const AdifFields& fields, Count place, AdifReading& reading,
                                       LogRecord& record) {
@@ -554,6 +583,8 @@ std::optional<FormatError> adifRecord(const AdifFields& fields, Count place, Adi
            cp932Front(exchangeValue(received, false, isCwField(record.fields.mode)),
                       sizeof record.exchange - 1));
   record.place = place;
+  if (LogDetails* details = reading.options.details) [[unlikely]]
+    addCrossDetail(fields, received, *details);
   return std::nullopt;
 }
 

@@ -14,7 +14,25 @@
 namespace telvor {
 
 // The fields of an ADIF record that a QSO is read from; every other field is left aside.
-enum class AdifField { call, qsoDate, timeOn, band, freq, mode, submode, srxString, srx, none };
+// The RSTs, the sent exchange and the own calls are read for a cross-check only.
+enum class AdifField {
+  call,
+  qsoDate,
+  timeOn,
+  band,
+  freq,
+  mode,
+  submode,
+  srxString,
+  srx,
+  rstRcvd,
+  rstSent,
+  stxString,
+  stx,
+  stationCallsign,
+  operatorCall,
+  none
+};
 inline constexpr std::size_t kAdifFieldCount = static_cast<std::size_t>(AdifField::none);
 
 // The field of this name, in any case; none for a field the QSO is not read from.

@@ -10,6 +10,7 @@ namespace telvor {
 namespace {
 
 constexpr std::string_view kQsoTag = "QSO:";
+constexpr std::string_view kCallsignTag = "CALLSIGN:";
 
 // A QSO as its line gives it.
 struct QsoText {
@@ -19,6 +20,9 @@ struct QsoText {
   std::string_view time;
   std::string_view call;      // received
   std::string_view exchange;  // received, without the RST
+  std::string_view sentRst;
+  std::string_view sent;  // without the RST
+  std::string_view receivedRst;
 };
 
 // The standard template's columns, first and one past the last, on the whole line.
@@ -31,7 +35,10 @@ constexpr Span kMode = {11, 13};
 constexpr Span kDate = {14, 24};
 constexpr Span kTime = {25, 29};
 constexpr Span kOwnCall = {30, 43};
+constexpr Span kSentRst = {44, 47};
+constexpr Span kSent = {48, 54};
 constexpr Span kCall = {55, 68};
+constexpr Span kReceivedRst = {69, 72};
 constexpr Span kExchange = {73, 79};
 
 // A QSO line at the template's columns reaches past its received call.
@@ -60,9 +67,11 @@ QsoText cutQso(std::string_view line, LineFields& split) {
   const std::size_t count =
       splitFields(line.substr(kQsoTag.size()), fields, std::size(split.fields));
   if (isSplitAtBlanks(line, fields, count))
-    return QsoText{fields[0], fields[1], fields[2], fields[3], fields[7], fields[9]};
+    return QsoText{fields[0], fields[1], fields[2], fields[3], fields[7],
+                   fields[9], fields[5], fields[6], fields[8]};
   return QsoText{at(line, kFrequency), at(line, kMode), at(line, kDate),
-                 at(line, kTime),      at(line, kCall), at(line, kExchange)};
+                 at(line, kTime),      at(line, kCall), at(line, kExchange),
+                 at(line, kSentRst),   at(line, kSent), at(line, kReceivedRst)};
 }
 
 // The band text of a frequency in kHz on HF, as the ranges give them.
@@ -158,7 +167,7 @@ const DayInContestTime& dayOf(CabrilloReading& reading, std::string_view text) {
 }
 
 std::optional<std::string> readQsoLine(std::string_view line, CabrilloReading& reading,
-                                       LogRecord& record) {
+                                       LogRecord& record, LogDetails* details) {
   const QsoText qso = cutQso(line, reading.split);
 
   const auto& band =
@@ -189,6 +198,7 @@ std::optional<std::string> readQsoLine(std::string_view line, CabrilloReading& r
   putRight(record.fields.multi, std::string_view());
   std::memcpy(record.fields.points, reading.points, sizeof reading.points);
   putRight(record.exchange, exchangeValue(qso.exchange, false, isCwField(record.fields.mode)));
+  addQsoDetail(details, qso.call, qso.sentRst, qso.sent, qso.receivedRst, qso.exchange);
   return std::nullopt;
 }
 
@@ -212,10 +222,14 @@ std::optional<FormatError> readCabrilloFrom(LogInput& input, const ReadOptions& 
     putPoints(reading.points, options.points);
     std::string_view line;
     while (nextLine(cursor, line)) {
-      if (!line.starts_with(kQsoTag)) continue;
+      if (!line.starts_with(kQsoTag)) {
+        if (options.details != nullptr && line.starts_with(kCallsignTag))
+          options.details->ownCall.assign(trimBlanks(line.substr(kCallsignTag.size())));
+        continue;
+      }
       LogRecord& record = records.emplace_back();
       record.place = cursor.lineNumber;
-      if (std::optional<std::string> reason = readQsoLine(line, reading, record))
+      if (std::optional<std::string> reason = readQsoLine(line, reading, record, options.details))
         return FormatError{linePlace(cursor.lineNumber), std::move(*reason)};
     }
     return std::nullopt;

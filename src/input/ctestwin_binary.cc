@@ -19,7 +19,9 @@ constexpr unsigned char kClassTag[6] = {0xFF, 0xFF, 0x00, 0x00, 0x08, 0x00};
 
 // Where the fields stand in a record; the strings end at their first NUL.
 constexpr std::size_t kCallAt = 0;
-constexpr std::size_t kCallSize = 20;
+constexpr std::size_t kCallWidth = 20;
+constexpr std::size_t kSentAt = 20;
+constexpr std::size_t kSentSize = 30;
 constexpr std::size_t kReceivedAt = 50;
 constexpr std::size_t kReceivedSize = 30;
 constexpr std::size_t kModeAt = 80;
@@ -61,7 +63,7 @@ std::optional<FormatError> readQso(const unsigned char* record, std::size_t numb
                                                 " is no second from 1970-01-01 to 9999-12-31"};
   const ContestTime time = fromUnixSeconds(seconds, options.utcOffsetMinutes, clock);
   putTime(qso.fields.time, time.hour, time.minute);
-  putLeft(qso.fields.call, cString(record, kCallAt, kCallSize));
+  putLeft(qso.fields.call, cString(record, kCallAt, kCallWidth));
   putLeft(qso.fields.multi, std::string_view());
   const std::optional<std::string_view> band = bandOfIndex(record[kBandAt]);
   putRight(qso.fields.band, band ? *band : std::string_view());
@@ -128,6 +130,10 @@ std::optional<FormatError> readCtestwinBinaryFrom(LogInput& input, const ReadOpt
     LogRecord& qso = records.emplace_back();
     if (std::optional<FormatError> error = readQso(at + before, number, options, clock, qso))
       return error;
+    // The RSTs run together with the numbers.
+    addQsoDetail(options.details, cString(at + before, kCallAt, kCallWidth), {},
+                 cString(at + before, kSentAt, kSentSize), {},
+                 cString(at + before, kReceivedAt, kReceivedSize));
     takeBytes(input, before + kCtestwinRecordSize);
   }
   // A longer footer is taken (it holds settings only), but not a record the count leaves out.

@@ -74,7 +74,7 @@ struct ExportReading {
 };
 
 std::optional<std::string> readQsoLine(std::string_view line, ExportReading& reading,
-                                       LogRecord& record) {
+                                       LogRecord& record, LogDetails* details) {
   if (!readWhen(line, columns(line, kWhenColumn, kCallColumn), record))
     return fieldReason("date and time", columns(line, kWhenColumn, kCallColumn), "M/D HHMM");
   // A call written from its first column is taken as the fixed-column reader takes its own:
@@ -91,6 +91,10 @@ std::optional<std::string> readQsoLine(std::string_view line, ExportReading& rea
   putRight(record.fields.multi, std::string_view());
   putRight(record.exchange, exchangeValue(columns(line, kReceivedColumn, kReceivedEnd), true,
                                           isCwField(record.fields.mode)));
+  // The RSTs run together with the numbers.
+  addQsoDetail(details, columns(line, kCallColumn, kBandColumn), {},
+               columns(line, kSentColumn, kReceivedColumn), {},
+               columns(line, kReceivedColumn, kReceivedEnd));
   return std::nullopt;
 }
 
@@ -117,7 +121,7 @@ std::optional<FormatError> readCtestwinTextFrom(LogInput& input, const ReadOptio
       if (isBlankLine(line) || (cursor.lineNumber == 1 && isCtestwinTextBanner(line))) continue;
       LogRecord& record = records.emplace_back();
       record.place = cursor.lineNumber;
-      if (std::optional<std::string> reason = readQsoLine(line, reading, record))
+      if (std::optional<std::string> reason = readQsoLine(line, reading, record, options.details))
         return FormatError{linePlace(cursor.lineNumber), std::move(*reason)};
     }
     return std::nullopt;

@@ -1,6 +1,8 @@
 #include "input/field_text.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <string>
 
 namespace telvor {
 
@@ -114,6 +116,35 @@ std::string_view exchangeValue(std::string_view received, bool rstRunTogether, b
     if (last == 'H' || last == 'M' || last == 'L' || last == 'P') received.remove_suffix(1);
   }
   return received;
+}
+
+namespace {
+
+std::string_view withoutBlanks(std::string_view text) {
+  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+  while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
+  return text;
+}
+
+// The RST and the number as one text, the RST first and a blank between; the RST's length.
+std::uint8_t joinExchange(std::string& into, std::string_view rst, std::string_view number) {
+  rst = withoutBlanks(rst);
+  number = withoutBlanks(number);
+  into.assign(rst);
+  if (!rst.empty() && !number.empty()) into += ' ';
+  into.append(number);
+  return static_cast<std::uint8_t>(std::min<std::size_t>(rst.size(), 255));
+}
+
+}  // namespace
+
+void appendQsoDetail(LogDetails& details, std::string_view call, std::string_view sentRst,
+                     std::string_view sent, std::string_view receivedRst,
+                     std::string_view received) {
+  QsoDetail& detail = details.qsos.emplace_back();
+  detail.call.assign(withoutBlanks(call));
+  detail.sentRst = joinExchange(detail.sent, sentRst, sent);
+  detail.receivedRst = joinExchange(detail.received, receivedRst, received);
 }
 
 }  // namespace telvor

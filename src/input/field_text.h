@@ -120,6 +120,21 @@ inline ContestTime fromUnixSeconds(std::int64_t seconds, int offsetMinutes, Cont
 // H, M, L or P. Surrounding blanks are dropped.
 std::string_view exchangeValue(std::string_view received, bool rstRunTogether, bool cw);
 
+// A record's detail for a cross-check (LogDetails); the RSTs are empty where the format runs
+// them together with the numbers or keeps none, the sent texts where it keeps no sent exchange.
+// Blanks around each text are dropped.
+void appendQsoDetail(LogDetails& details, std::string_view call, std::string_view sentRst,
+                     std::string_view sent, std::string_view receivedRst,
+                     std::string_view received);
+
+// The same when details are asked for; nothing else to a single run.
+inline void addQsoDetail(LogDetails* details, std::string_view call, std::string_view sentRst,
+                         std::string_view sent, std::string_view receivedRst,
+                         std::string_view received) {
+  if (details != nullptr) [[unlikely]]
+    appendQsoDetail(*details, call, sentRst, sent, receivedRst, received);
+}
+
 // True when the mode field (as putMode writes it) is CW.
 inline bool isCwField(const char (&mode)[4]) { return std::memcmp(mode, "CW ", 3) == 0; }
 

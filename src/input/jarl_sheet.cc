@@ -14,6 +14,9 @@ constexpr std::size_t kTimeField = 1;
 constexpr std::size_t kBandField = 2;
 constexpr std::size_t kModeField = 3;
 constexpr std::size_t kCallField = 4;
+constexpr std::size_t kSentRstField = 5;
+constexpr std::size_t kSentField = 6;
+constexpr std::size_t kReceivedRstField = 7;
 constexpr std::size_t kReceivedField = 8;
 constexpr std::size_t kFixedFields = 9;
 constexpr std::size_t kMostFields = 16;
@@ -57,6 +60,16 @@ SheetColumns columnsOfHeader(std::string_view header) {
   return found;
 }
 
+// The summary sheet's <CALLSIGN>call</CALLSIGN>, the log's own call.
+void takeSummaryCall(std::string_view line, LogDetails& details) {
+  constexpr std::string_view kOpen = "<CALLSIGN>";
+  const std::size_t open = line.find(kOpen);
+  if (open == std::string_view::npos || !details.ownCall.empty()) return;
+  std::string_view call = line.substr(open + kOpen.size());
+  call = call.substr(0, call.find('<'));
+  details.ownCall.assign(trimBlanks(call));
+}
+
 // What stays the same from line to line.
 struct SheetReading {
   SheetColumns columns;
@@ -66,7 +79,7 @@ struct SheetReading {
 };
 
 std::optional<std::string> readQsoLine(std::string_view line, SheetReading& sheet,
-                                       LogRecord& record) {
+                                       LogRecord& record, LogDetails* details) {
   std::string_view* fields = sheet.fields;
   const std::size_t count = splitFields(line, fields, kMostFields);
   if (count < kFixedFields)
@@ -107,6 +120,8 @@ std::optional<std::string> readQsoLine(std::string_view line, SheetReading& shee
   } else {
     std::memcpy(record.fields.points, sheet.points, sizeof sheet.points);
   }
+  addQsoDetail(details, fields[kCallField], fields[kSentRstField], fields[kSentField],
+               fields[kReceivedRstField], fields[kReceivedField]);
   return std::nullopt;
 }
 
@@ -130,6 +145,7 @@ std::optional<FormatError> readJarlSheetFrom(LogInput& input, const ReadOptions&
       if (text.starts_with("<SUMMARYSHEET")) inSummary = true;
       if (text.starts_with("</SUMMARYSHEET")) inSummary = false;
       if (!inSummary && isJarlSheetHeader(text)) columns = columnsOfHeader(text);
+      if (inSummary && options.details != nullptr) takeSummaryCall(text, *options.details);
     }
     if (!columns)
       return FormatError{linePlace(1),
@@ -145,7 +161,7 @@ std::optional<FormatError> readJarlSheetFrom(LogInput& input, const ReadOptions&
       if (first == 'D' && isJarlSheetHeader(line)) continue;
       LogRecord& record = records.emplace_back();
       record.place = cursor.lineNumber;
-      if (std::optional<std::string> reason = readQsoLine(line, sheet, record))
+      if (std::optional<std::string> reason = readQsoLine(line, sheet, record, options.details))
         return FormatError{linePlace(cursor.lineNumber), std::move(*reason)};
     }
     return std::nullopt;

@@ -28,10 +28,34 @@ struct LogRecord {
   QsoDate date;
 };
 
+// What a cross-check takes of a QSO beyond the six fields: the worked call whole (the call
+// field may cut it) and both exchanges as the log has them. An RST the log keeps in a field of
+// its own stands first, followed by one blank, and its length is kept, so that a comparison can
+// leave it out; an RST run together with the number counts as part of it (length 0).
+struct QsoDetail {
+  std::string call;
+  std::string sent;  // empty where the format keeps no sent exchange
+  std::string received;
+  std::uint8_t sentRst = 0;
+  std::uint8_t receivedRst = 0;
+};
+
+// What a cross-check takes of a whole log: its own call where the format names one, and one
+// QSO detail per record, in step with the records the reader makes (the detail of a record
+// is added before the record is handed on).
+struct LogDetails {
+  std::string ownCall;       // Cabrillo CALLSIGN:, ADIF STATION_CALLSIGN, the sheet's call
+  std::string operatorCall;  // ADIF OPERATOR: the own call where no station call is given
+  std::vector<QsoDetail> qsos;
+};
+
 // What a reader needs to know of the run.
 struct ReadOptions {
   int utcOffsetMinutes = 9 * 60;  // contest time = UTC + this (JST unless --utc-offset)
   int points = 1;                 // formats without points: every QSO is worth this (--points)
+  // Set only by a cross-check: the readers fill it as they make the records. A single run
+  // leaves it null and pays one test a record.
+  LogDetails* details = nullptr;
 };
 
 // Why a file could not be read: where ("line 12", "record 3", "byte 16") and what is wrong.

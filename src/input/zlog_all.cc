@@ -15,6 +15,10 @@ struct Span {
 constexpr Span kDate = {0, 10};
 constexpr Span kTime = {11, 16};
 constexpr Span kCall = {17, 30};
+constexpr Span kSentRst = {30, 34};
+constexpr Span kSent = {34, 42};
+constexpr Span kReceivedRst = {42, 46};
+constexpr Span kReceived = {46, 54};
 constexpr Span kMulti = {54, 60};
 constexpr Span kBand = {66, 71};
 constexpr Span kMode = {71, 76};
@@ -31,8 +35,8 @@ std::string_view raw(std::string_view line, Span span) {
 
 std::string_view at(std::string_view line, Span span) { return trimBlanks(raw(line, span)); }
 
-std::optional<std::string> readQsoLine(std::string_view line, FieldMemos& memos,
-                                       LogRecord& record) {
+std::optional<std::string> readQsoLine(std::string_view line, FieldMemos& memos, LogRecord& record,
+                                       LogDetails* details) {
   const std::string_view date = raw(line, kDate);
   if (!parseDate(date, '/', record.date))
     return fieldReason("date", trimBlanks(date), "yyyy/mm/dd");
@@ -67,6 +71,8 @@ std::optional<std::string> readQsoLine(std::string_view line, FieldMemos& memos,
   const std::string_view points = raw(line, kPoints);
   if (!putPointsOf(memos, record.fields.points, points))
     return fieldReason("points", trimBlanks(points), "a number");
+  addQsoDetail(details, at(line, kCall), raw(line, kSentRst), raw(line, kSent),
+               raw(line, kReceivedRst), raw(line, kReceived));
   return std::nullopt;
 }
 
@@ -74,7 +80,7 @@ std::optional<std::string> readQsoLine(std::string_view line, FieldMemos& memos,
 
 bool isZlogAllBanner(std::string_view line) { return line.starts_with("zLog for Windows"); }
 
-std::optional<FormatError> readZlogAllFrom(LogInput& input, const ReadOptions&,
+std::optional<FormatError> readZlogAllFrom(LogInput& input, const ReadOptions& options,
                                            std::vector<LogRecord>& records) {
   LineCursor cursor = startLines(input, records);
   return readWithinMemory(cursor, [&]() -> std::optional<FormatError> {
@@ -85,7 +91,7 @@ std::optional<FormatError> readZlogAllFrom(LogInput& input, const ReadOptions&,
       if (isBlankLine(line) || isZlogAllBanner(line)) continue;
       LogRecord& record = records.emplace_back();
       record.place = cursor.lineNumber;
-      if (std::optional<std::string> reason = readQsoLine(line, memos, record))
+      if (std::optional<std::string> reason = readQsoLine(line, memos, record, options.details))
         return FormatError{linePlace(cursor.lineNumber), std::move(*reason)};
     }
     return std::nullopt;

@@ -31,16 +31,14 @@ struct PascalField {
 };
 constexpr PascalField kCall = {8, 12, "call"};
 constexpr PascalField kMulti1 = {95, 30, "Multi1"};
+constexpr PascalField kSent = {21, 30, "sent number"};
+constexpr PascalField kReceived = {52, 30, "received number"};
+constexpr std::size_t kSentRstAt = 84;
+constexpr std::size_t kReceivedRstAt = 86;
 // Every string of a QSO record: one whose length runs past its field means the record is not
 // laid out as it should be, so none of its fields can be trusted.
 constexpr PascalField kStrings[] = {
-    kCall,
-    {21, 30, "sent number"},
-    {52, 30, "received number"},
-    kMulti1,
-    {126, 30, "Multi2"},
-    {160, 14, "operator"},
-    {175, 64, "memo"},
+    kCall, kSent, kReceived, kMulti1, {126, 30, "Multi2"}, {160, 14, "operator"}, {175, 64, "memo"},
 };
 
 constexpr std::int16_t kZoneJst = -540;
@@ -145,6 +143,19 @@ std::optional<FormatError> readQso(const unsigned char* record, std::size_t numb
   return std::nullopt;
 }
 
+// An RST word as its digits ("599", "59"); none for 0.
+std::string rstText(const unsigned char* record, std::size_t at) {
+  const auto rst = static_cast<std::int16_t>(record[at] | record[at + 1] << 8);
+  return rst > 0 ? std::to_string(rst) : std::string();
+}
+
+// The detail of a record for a cross-check: the call, and the RSTs beside the numbers.
+void addDetail(const unsigned char* record, LogDetails& details) {
+  appendQsoDetail(details, pascalText(record, kCall), rstText(record, kSentRstAt),
+                  pascalText(record, kSent), rstText(record, kReceivedRstAt),
+                  pascalText(record, kReceived));
+}
+
 // The header, record 0, and the QSO records 1 to qsos after it, from the input's start.
 std::optional<FormatError> readQsos(LogInput& input, std::size_t qsos, std::size_t recordSize,
                                     std::span<const std::string_view> modes,
@@ -164,6 +175,8 @@ std::optional<FormatError> readQsos(LogInput& input, std::size_t qsos, std::size
     LogRecord& qso = records.emplace_back();
     if (std::optional<FormatError> error = readQso(record, number, shift, modes, clock, qso))
       return error;
+    if (options.details != nullptr) [[unlikely]]
+      addDetail(record, *options.details);
     takeBytes(input, recordSize);
   }
   return std::nullopt;
