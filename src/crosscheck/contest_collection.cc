@@ -36,7 +36,7 @@ namespace {
 // A year for the month and day of a log without years, while it is read: a leap year, so that
 // every date it writes has a day. The contest's own year replaces it once every log is read.
 constexpr int kYearWhileReading = 2000;
-constexpr std::int64_t kMinutesADay = 24 * 60;
+constexpr std::int64_t kMinutesADay = std::int64_t{24} * 60;
 
 std::string upperWithoutBlanks(std::string_view text) {
   std::string out;
