@@ -31,10 +31,6 @@ using support::ProcessResult;
 using support::ProcessSpec;
 using support::TempFolder;
 
-std::string readBytes(const std::filesystem::path& path) {
-  return support::readFile(path).value_or("");
-}
-
 // The browser on PATH, or an empty text.
 std::string findChromium() {
   for (const char* name : {"chromium", "chromium-browser"})
@@ -135,7 +131,7 @@ TEST(Browser, ExamplePageRendersAndHoldsTheTotalScore) {
   ASSERT_EQ(made.status, 0) << made.describe();
   EXPECT_EQ(made.err, "");
   const std::string base = examples + "/contest";
-  const std::string score = ifoScore(readBytes(base + ".ifo"));
+  const std::string score = ifoScore(support::readBytes(base + ".ifo"));
   ASSERT_FALSE(score.empty());
 
   // An empty white page of the same size, through the same encoder: what one colour costs.
@@ -154,8 +150,8 @@ TEST(Browser, ExamplePageRendersAndHoldsTheTotalScore) {
       runChromium(chromium, folder, blank, {"--screenshot=" + blankPng, window}, 2);
   ASSERT_EQ(blankShot.status, 0) << blankShot.describe();
 
-  const PngFacts page = readPng(readBytes(pagePng));
-  const PngFacts empty = readPng(readBytes(blankPng));
+  const PngFacts page = readPng(support::readBytes(pagePng));
+  const PngFacts empty = readPng(support::readBytes(blankPng));
   ASSERT_TRUE(page.valid) << pagePng;
   ASSERT_TRUE(empty.valid) << blankPng;
   EXPECT_EQ(page.width, static_cast<std::uint32_t>(kWindowWidth));
@@ -216,7 +212,7 @@ TEST(Browser, NoSidewaysScrollingAtEitherWidthAndScreenshotsOfBoth) {
   ASSERT_TRUE(folder.ok());
   const std::string examples = folder.file("examples");
   ASSERT_EQ(makeExamplePage(examples).status, 0);
-  const std::string page = readBytes(examples + "/contest.html");
+  const std::string page = support::readBytes(examples + "/contest.html");
   const std::string measured = folder.file("measured.html");
   const std::string seen = folder.file("deuteranopia.html");
   ASSERT_TRUE(support::writeFile(measured, measuredPage(page)));
@@ -249,7 +245,7 @@ TEST(Browser, NoSidewaysScrollingAtEitherWidthAndScreenshotsOfBoth) {
       const ProcessResult shot =
           runChromium(chromium, folder, html, {"--screenshot=" + png, full}, ++run);
       ASSERT_EQ(shot.status, 0) << shot.describe();
-      const PngFacts facts = readPng(readBytes(png));
+      const PngFacts facts = readPng(support::readBytes(png));
       EXPECT_TRUE(facts.valid) << png;
       EXPECT_EQ(facts.width, static_cast<std::uint32_t>(width));
       EXPECT_EQ(facts.height, static_cast<std::uint32_t>(height));

@@ -38,14 +38,13 @@
 #endif
 
 namespace fs = std::filesystem;
+using telvor::support::readBytes;
 
 namespace {
 
 const fs::path kSource = TELVOR_SOURCE_DIR;
 // The page as installed: telvor.1 with the version of the build.
 const fs::path kManualPage = TELVOR_MANUAL_PAGE;
-
-std::string ReadFile(const fs::path& path) { return telvor::support::readFile(path).value_or(""); }
 
 std::string CrLfToLf(const std::string& text) {
   std::string out;
@@ -103,7 +102,7 @@ struct MarkedBlock {
 
 // The blocks of the README marked "<!-- kind: argument -->".
 std::vector<MarkedBlock> MarkedBlocks(const std::string& kind) {
-  const std::vector<std::string> lines = Lines(ReadFile(kSource / "README.md"));
+  const std::vector<std::string> lines = Lines(readBytes(kSource / "README.md"));
   const std::regex marker("<!-- " + kind + ": (.+) -->");
   std::vector<MarkedBlock> blocks;
   for (std::size_t i = 0; i < lines.size(); ++i) {
@@ -147,7 +146,7 @@ std::string ReadmeShown(const std::string& body) {
 std::string Printed(const std::string& output) { return telvor::support::withVersionMarks(output); }
 
 TEST(Readme, FirstCodeBlockHoldsTheRunCommandThenTheTestCommand) {
-  const std::vector<std::string> lines = Lines(ReadFile(kSource / "README.md"));
+  const std::vector<std::string> lines = Lines(readBytes(kSource / "README.md"));
   std::size_t open = 0;
   while (open < lines.size() && lines[open].rfind("```", 0) != 0) ++open;
   ASSERT_LT(open + 3, lines.size()) << "README.md has no complete fenced block";
@@ -175,7 +174,7 @@ TEST(Readme, ReportExamplesAreWhatTheProgramWritesForTheExampleLogs) {
         << "README.md:" << block.line << ": " << name << " names no example log " << log;
     if (runs.count(log) == 0) runs[log] = RunTelvor(copy.path(), {log});
     ASSERT_EQ(runs[log].status, 0) << "telvor " << log << " printed:\n" << runs[log].out;
-    const std::string written = ReadFile(copy.path() / name);
+    const std::string written = readBytes(copy.path() / name);
     ASSERT_FALSE(written.empty()) << "telvor " << log << " wrote no " << name;
     EXPECT_TRUE(EveryLineEndIsCrLf(written)) << name << " has a line end without CR";
     EXPECT_EQ(block.body, CrLfToLf(written)) << "README.md:" << block.line << ": the example of "
@@ -237,13 +236,13 @@ TEST(Version, IsOneLineAsTheReadmeAndTheManualPageSay) {
   const std::string shown = ReadmeVersion();
   EXPECT_TRUE(std::regex_match(shown, std::regex("[0-9]+\\.[0-9]+")))
       << "README.md should show what --version prints";
-  EXPECT_NE(ReadFile(kSource / "README.md")
+  EXPECT_NE(readBytes(kSource / "README.md")
                 .find("| `--version` | (not listed) | Print `telvor " + shown + "`"),
             std::string::npos)
       << "the option table of README.md should name telvor " << shown;
 
   // The manual page is made with the version of the build.
-  const std::string page = ReadFile(kManualPage);
+  const std::string page = readBytes(kManualPage);
   EXPECT_EQ(page.rfind(".TH TELVOR 1 ", 0), 0u) << "telvor.1 should begin with its .TH line";
   EXPECT_NE(page.find("\"" + version + "\" \"User Commands\""), std::string::npos)
       << "the .TH line of telvor.1 should carry " << version;
@@ -255,7 +254,7 @@ TEST(Version, IsOneLineAsTheReadmeAndTheManualPageSay) {
 std::vector<std::string> ManualPageExampleLines() {
   std::vector<std::string> lines;
   bool inExample = false;
-  for (std::string line : Lines(ReadFile(kManualPage))) {
+  for (std::string line : Lines(readBytes(kManualPage))) {
     if (line == ".EX") inExample = true;
     else if (line == ".EE") inExample = false;
     else if (inExample) {
@@ -273,7 +272,7 @@ std::vector<std::string> ManualPageExampleLines() {
 std::vector<std::string> ExampleCommands() {
   std::vector<std::string> shellLines;
   bool inFence = false;
-  for (const std::string& line : Lines(ReadFile(kSource / "README.md"))) {
+  for (const std::string& line : Lines(readBytes(kSource / "README.md"))) {
     if (line.rfind("```", 0) == 0) inFence = !inFence;
     else if (inFence) shellLines.push_back(line);
   }

@@ -24,10 +24,10 @@
 #include <string>
 #include <vector>
 
-#include "report_reading.h"
 #include "support/expected_output.h"
 #include "support/files.h"
 #include "support/process.h"
+#include "support/report_reading.h"
 #include "support/temp_folder.h"
 
 #ifndef TELVOR_BINARY

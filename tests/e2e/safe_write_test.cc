@@ -27,9 +27,9 @@
 #include <string>
 #include <vector>
 
-#include "report_runs.h"
 #include "support/files.h"
 #include "support/process.h"
+#include "support/report_runs.h"
 #include "support/temp_folder.h"
 
 namespace fs = std::filesystem;

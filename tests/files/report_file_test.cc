@@ -4,7 +4,6 @@
 #include <grp.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
@@ -21,6 +20,7 @@
 
 #include "files/file_seam.h"
 #include "support/files.h"
+#include "support/process.h"
 #include "support/temp_folder.h"
 
 namespace telvor {
@@ -34,17 +34,13 @@ constexpr uid_t kOrdinaryUser = 65534;
 template <typename Run>
 int runAs(bool asOrdinaryUser, Run run) {
   if (!asOrdinaryUser) return run();
-  const pid_t child = fork();
-  if (child < 0) return 2;
-  if (child == 0) {
+  const support::ChildEnd end = support::runInChild([&] {
     if (setgroups(0, nullptr) != 0 || setresgid(kOrdinaryUser, kOrdinaryUser, kOrdinaryUser) != 0 ||
         setresuid(kOrdinaryUser, kOrdinaryUser, kOrdinaryUser) != 0)
-      _exit(2);
-    _exit(run());
-  }
-  int status = 0;
-  if (waitpid(child, &status, 0) != child || !WIFEXITED(status)) return 2;
-  return WEXITSTATUS(status);
+      return 2;
+    return run();
+  });
+  return end.exited ? end.status : 2;
 }
 
 using support::namesIn;

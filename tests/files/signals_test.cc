@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <stdlib.h>
-#include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -13,6 +12,7 @@
 
 #include "files/report_file.h"
 #include "support/files.h"
+#include "support/process.h"
 #include "support/temp_folder.h"
 
 namespace telvor {
@@ -22,9 +22,7 @@ namespace {
 // HUP`): every signal that would end the program has the handler, but those two, which stay
 // ignored, and SIGXFSZ, which the run ignores; the stop signals keep their defaults.
 TEST(Signals, EverySignalThatEndsTheProgramIsHandledAndTheIgnoredOnesStayIgnored) {
-  const pid_t child = fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
+  const support::ChildEnd end = support::runInChild([] {
     for (int number = 1; number < NSIG; ++number) signal(number, SIG_DFL);
     signal(SIGINT, SIG_IGN);
     signal(SIGHUP, SIG_IGN);
@@ -42,12 +40,10 @@ TEST(Signals, EverySignalThatEndsTheProgramIsHandledAndTheIgnoredOnesStayIgnored
       if (handler(number) != SIG_IGN) wrong = 100 + number;
     for (const int number : {SIGTSTP, SIGCHLD, SIGWINCH, SIGCONT})
       if (handler(number) != SIG_DFL) wrong = 200 + number;
-    _exit(wrong);
-  }
-  int status = 0;
-  ASSERT_EQ(waitpid(child, &status, 0), child);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0) << "the signal (or 100 + it, 200 + it) set wrongly";
+    return wrong;
+  });
+  ASSERT_TRUE(end.exited) << end.describe();
+  EXPECT_EQ(end.status, 0) << "the signal (or 100 + it, 200 + it) set wrongly";
 }
 
 // A pseudo-terminal whose far end the test holds, as a user's terminal.
@@ -80,23 +76,18 @@ TEST(Signals, ASignalMidReportRemovesTheTemporaryFileRestoresTheTerminalAndEndsT
     termios userMode;
     ASSERT_EQ(tcgetattr(terminal.terminal, &userMode), 0);
     ASSERT_NE(userMode.c_lflag & ICANON, 0u);
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
+    const support::ChildEnd end = support::runInChild([&] {
       installSignalHandlers();
       termios keyMode = userMode;
       keyMode.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO));
-      if (!enterKeyMode(terminal.terminal, userMode, keyMode)) _exit(2);
+      if (!enterKeyMode(terminal.terminal, userMode, keyMode)) return 2;
       IoResult<ReportFile> report = openReportFile(nullptr, path, ReportMode::kAppend);
-      if (!report) _exit(3);
+      if (!report) return 3;
       reportWrite(*report, "half a new report\n");
       kill(getpid(), signalNumber);
-      _exit(4);  // not reached: the signal ends the process first
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFSIGNALED(status)) << "exit status " << WEXITSTATUS(status);
-    EXPECT_EQ(WTERMSIG(status), signalNumber);
+      return 4;  // not reached: the signal ends the process first
+    });
+    EXPECT_EQ(end.signal, signalNumber) << end.describe();
     termios after;
     ASSERT_EQ(tcgetattr(terminal.terminal, &after), 0);
     EXPECT_EQ(after.c_lflag, userMode.c_lflag);
@@ -115,15 +106,13 @@ TEST(Signals, KeyModeLeavesAnIgnoredStopSignalIgnored) {
     SCOPED_TRACE(ignored ? "ignored" : "default");
     Terminal terminal;
     ASSERT_GE(terminal.terminal, 0);
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
+    const support::ChildEnd end = support::runInChild([&] {
       signal(SIGTSTP, ignored ? SIG_IGN : SIG_DFL);
       termios userMode;
-      if (tcgetattr(terminal.terminal, &userMode) != 0) _exit(2);
+      if (tcgetattr(terminal.terminal, &userMode) != 0) return 2;
       termios keyMode = userMode;
       keyMode.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO));
-      if (!enterKeyMode(terminal.terminal, userMode, keyMode)) _exit(3);
+      if (!enterKeyMode(terminal.terminal, userMode, keyMode)) return 3;
       struct sigaction atQuestion;
       sigaction(SIGTSTP, nullptr, &atQuestion);
       leaveKeyMode();
@@ -132,11 +121,9 @@ TEST(Signals, KeyModeLeavesAnIgnoredStopSignalIgnored) {
       const bool right = ignored
                              ? atQuestion.sa_handler == SIG_IGN
                              : atQuestion.sa_handler != SIG_DFL && atQuestion.sa_handler != SIG_IGN;
-      _exit(right && after.sa_handler == (ignored ? SIG_IGN : SIG_DFL) ? 0 : 4);
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << WEXITSTATUS(status);
+      return right && after.sa_handler == (ignored ? SIG_IGN : SIG_DFL) ? 0 : 4;
+    });
+    EXPECT_TRUE(end.exitedWith(0)) << end.describe();
   }
 }
 

@@ -3,12 +3,12 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <string>
 
 #include "support/files.h"
+#include "support/process.h"
 #include "support/temp_folder.h"
 
 namespace telvor {
@@ -24,24 +24,19 @@ TEST(StandardStreams, ClosedOnesAreOpenedOnDevNull) {
   ASSERT_EQ(stat("/dev/null", &null), 0);
   for (unsigned closed = 1; closed < 8; ++closed) {
     SCOPED_TRACE(closed);
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
+    const support::ChildEnd end = support::runInChild([&] {
       for (int fd = 0; fd < 3; ++fd)
         if ((closed & (1u << fd)) != 0) close(fd);
-      if (!openClosedStandardStreams()) _exit(2);
+      if (!openClosedStandardStreams()) return 2;
       for (int fd = 0; fd < 3; ++fd) {
         struct stat status;
-        if (fstat(fd, &status) != 0) _exit(3);
+        if (fstat(fd, &status) != 0) return 3;
         const bool isNull = status.st_rdev == null.st_rdev && S_ISCHR(status.st_mode);
-        if ((closed & (1u << fd)) != 0 && !isNull) _exit(4);
+        if ((closed & (1u << fd)) != 0 && !isNull) return 4;
       }
-      if (open(log.c_str(), O_RDONLY) < 3) _exit(5);
-      _exit(0);
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << WEXITSTATUS(status);
+      return open(log.c_str(), O_RDONLY) < 3 ? 5 : 0;
+    });
+    EXPECT_TRUE(end.exitedWith(0)) << end.describe();
   }
 }
 
@@ -54,9 +49,7 @@ TEST(StandardStreams, TheLogAsStandardOutputOrStandardError) {
   ASSERT_TRUE(support::writeFile(folder.file("other"), ""));
   for (const int stream : {0, STDOUT_FILENO, STDERR_FILENO}) {
     SCOPED_TRACE(stream);
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
+    const support::ChildEnd end = support::runInChild([&] {
       const int other = open(folder.file("other").c_str(), O_WRONLY | O_APPEND);
       const int appended = open(log.c_str(), O_WRONLY | O_APPEND);
       for (const int fd : {STDOUT_FILENO, STDERR_FILENO}) dup2(fd == stream ? appended : other, fd);
@@ -64,11 +57,9 @@ TEST(StandardStreams, TheLogAsStandardOutputOrStandardError) {
       const int found = standardStreamOfFile(identityOfOpenFile(reading));
       // Not the log: standardStreamOfFile of a file nobody writes to.
       const int none = standardStreamOfFile(FileIdentity{});
-      _exit(found == stream && none == 0 ? 0 : 10 + found);
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << WEXITSTATUS(status);
+      return found == stream && none == 0 ? 0 : 10 + found;
+    });
+    EXPECT_TRUE(end.exitedWith(0)) << end.describe();
   }
 }
 

@@ -7,10 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "../console/test_support.h"
 #include "input/field_text.h"
 #include "log/record_reader.h"
+#include "support/files.h"
 #include "support/reader_corpus.h"
+#include "support/text.h"
 
 namespace telvor {
 namespace {
@@ -91,7 +92,7 @@ Reading readLg8(const std::string& file, int utcOffsetMinutes = 9 * 60, int poin
 }
 
 TEST(CtestwinBinary, TheCorpusReadsAsTheTextExport) {
-  const Reading reading = readLg8(readBytes(kCorpus + "allja1.lg8"));
+  const Reading reading = readLg8(support::readBytes(kCorpus + "allja1.lg8"));
   ASSERT_FALSE(reading.error) << reading.error->place << ": " << reading.error->reason;
   ASSERT_EQ(reading.records.size(), 1000u);
   const std::vector<ExportLine> lines =
@@ -126,7 +127,7 @@ TEST(CtestwinBinary, TheCorpusReadsAsTheTextExport) {
 }
 
 TEST(CtestwinBinary, EveryQsoIsWorthTheRunsPoints) {
-  const Reading reading = readLg8(readBytes(kCorpus + "allja1.lg8"), 9 * 60, 3);
+  const Reading reading = readLg8(support::readBytes(kCorpus + "allja1.lg8"), 9 * 60, 3);
   ASSERT_FALSE(reading.error);
   for (const LogRecord& record : reading.records) ASSERT_STREQ(record.fields.points, "3 ");
 }
@@ -143,7 +144,7 @@ TEST(CtestwinBinary, FieldsOfAQsoRecord) {
     change(qso);
     return qso;
   };
-  const std::string tokyo = toCp932("東京");
+  const std::string tokyo = support::toCp932("東京");
   const Case cases[] = {
       {"phone, power letter", {}, "0900|JA1ABC    |      |  21|SSB|1 ", "   913"},
       {"CW", with([](Lg8Qso& q) { q.mode = 0, q.received = "599100110"; }),

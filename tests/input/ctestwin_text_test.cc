@@ -5,7 +5,7 @@
 #include <string>
 
 #include "input/field_text.h"
-#include "text_reader_support.h"
+#include "support/text_reader_corpus.h"
 
 namespace telvor {
 namespace {

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "text_reader_support.h"
+#include "support/text_reader_corpus.h"
 
 namespace telvor {
 namespace {

@@ -13,7 +13,7 @@
 #include "input/adif.h"
 #include "input/format_detect.h"
 #include "input/text_lines.h"
-#include "text_reader_support.h"
+#include "support/text_reader_corpus.h"
 
 namespace telvor {
 namespace {

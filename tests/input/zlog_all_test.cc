@@ -6,7 +6,7 @@
 #include <string>
 #include <utility>
 
-#include "text_reader_support.h"
+#include "support/text_reader_corpus.h"
 
 namespace telvor {
 namespace {

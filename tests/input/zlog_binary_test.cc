@@ -11,10 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "../console/test_support.h"
 #include "input/ctestwin_binary.h"
 #include "log/record_reader.h"
+#include "support/files.h"
 #include "support/reader_corpus.h"
+#include "support/text.h"
 
 namespace telvor {
 namespace {
@@ -126,10 +127,11 @@ Reading readWith(ReadLog reader, const std::string& file, int utcOffsetMinutes =
 // reference, in order, is the next record whose mode the export holds. Gives the records.
 std::vector<LogRecord> expectCorpusMatches(ReadLog reader, const std::string& name,
                                            const std::string& reference) {
-  const Reading reading = readWith(reader, readBytes(kCorpus + name));
+  const Reading reading = readWith(reader, support::readBytes(kCorpus + name));
   EXPECT_FALSE(reading.error) << reading.error->place << ": " << reading.error->reason;
   EXPECT_EQ(reading.records.size(), 1000u);
-  const std::vector<ExportLine> lines = support::cutExport(readBytes(kReferences + reference));
+  const std::vector<ExportLine> lines =
+      support::cutExport(support::readBytes(kReferences + reference));
   EXPECT_EQ(lines.size(), 776u);
   std::size_t next = 0;
   for (std::size_t i = 0; i < reading.records.size(); ++i) {
@@ -186,11 +188,11 @@ TEST(ZlogBinary, TheCorpusZloxReadsAsTheTextExportWithZeroPoints) {
 // 221 QSOs of the sample carry seconds, and the double of many a whole second lies a hair
 // below it: only rounding to the millisecond first gives the minute of the .lg8's seconds.
 TEST(ZlogBinary, TimesWithSecondsKeepTheMinuteOfTheSameQsosInTheLg8) {
-  const Reading lg8 = readWith(readCtestwinBinary, readBytes(kCorpus + "allja1.lg8"));
+  const Reading lg8 = readWith(readCtestwinBinary, support::readBytes(kCorpus + "allja1.lg8"));
   ASSERT_FALSE(lg8.error);
   for (const auto& [reader, name] : {std::pair<ReadLog, const char*>{readZlogBinary, "allja1.zlo"},
                                      {readZlogBinaryX, "allja1.zlox"}}) {
-    const Reading zlog = readWith(reader, readBytes(kCorpus + name));
+    const Reading zlog = readWith(reader, support::readBytes(kCorpus + name));
     ASSERT_FALSE(zlog.error) << name;
     ASSERT_EQ(zlog.records.size(), lg8.records.size()) << name;
     for (std::size_t i = 0; i < zlog.records.size(); ++i) {
@@ -214,7 +216,7 @@ TEST(ZlogBinary, FieldsOfAQsoRecord) {
     change(qso);
     return qso;
   };
-  const std::string tokyo = toCp932("東京");
+  const std::string tokyo = support::toCp932("東京");
   const Case cases[] = {
       {"plain", {}, "0900|JA1ABC    |      |  14|CW |1 "},
       {"call cut to 10", with([](ZlogQso& q) { q.call = "JA1ABC/2/QR"; }),

@@ -6,7 +6,7 @@
 #include <new>
 
 #include "log/qso_checker.h"
-#include "record_fields.h"
+#include "support/record_fields.h"
 #include "tally/band_stats.h"
 #include "tally/time_chart.h"
 

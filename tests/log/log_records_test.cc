@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "input/field_text.h"
-#include "record_fields.h"
+#include "support/record_fields.h"
 
 namespace telvor {
 namespace {

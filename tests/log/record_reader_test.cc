@@ -12,20 +12,21 @@
 #include <string>
 #include <vector>
 
-#include "../console/test_support.h"
 #include "console/console_output.h"
 #include "log/field_decoders.h"
 #include "model/station_table.h"
-#include "record_fields.h"
+#include "support/files.h"
+#include "support/record_fields.h"
+#include "support/temp_folder.h"
 
 namespace telvor {
 namespace {
 
 // A reader over a log holding exactly these bytes; the file is gone once it is open.
 std::unique_ptr<TextReader> openLogOf(const std::string& bytes) {
-  ScratchFolder folder;
+  support::TempFolder folder;
   const std::string path = folder.file("log.txt");
-  writeBytes(path, bytes);
+  (void)support::writeFile(path, bytes);
   auto reader = std::make_unique<TextReader>();
   return openTextReader(*reader, path) ? std::move(reader) : nullptr;
 }

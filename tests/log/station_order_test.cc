@@ -15,7 +15,7 @@
 #include "log/qso_checker.h"
 #include "model/run_settings.h"
 #include "model/station_table.h"
-#include "record_fields.h"
+#include "support/record_fields.h"
 #include "tally/band_stats.h"
 #include "tally/time_chart.h"
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "model/band_table.h"
-#include "report_text.h"
+#include "support/report_text.h"
 #include "tally/band_stats.h"
 
 namespace telvor {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "report_text.h"
+#include "support/report_text.h"
 
 namespace telvor {
 namespace {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "model/band_table.h"
-#include "report_text.h"
+#include "support/report_text.h"
 
 namespace telvor {
 namespace {

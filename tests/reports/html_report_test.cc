@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "html_fixture.h"
 #include "model/band_table.h"
-#include "report_text.h"
 #include "reports/band_info.h"
 #include "reports/data_list.h"
+#include "support/html_fixture.h"
+#include "support/report_text.h"
 #include "telvor/version.h"
 
 namespace telvor {

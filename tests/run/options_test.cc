@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "settings_text.h"
+#include "support/settings_text.h"
 
 namespace telvor {
 namespace {

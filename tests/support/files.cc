@@ -17,6 +17,8 @@ std::optional<std::string> readFile(const std::filesystem::path& path) {
   return bytes;
 }
 
+std::string readBytes(const std::filesystem::path& path) { return readFile(path).value_or(""); }
+
 bool writeFile(const std::filesystem::path& path, const std::string& bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));

@@ -11,6 +11,9 @@ namespace telvor::support {
 // The bytes of the file; nothing when it cannot be opened or read.
 std::optional<std::string> readFile(const std::filesystem::path& path);
 
+// The bytes of the file; empty when it cannot be opened or read.
+std::string readBytes(const std::filesystem::path& path);
+
 // Replaces the file's bytes (creating it); false when it could not be written whole.
 bool writeFile(const std::filesystem::path& path, const std::string& bytes);
 

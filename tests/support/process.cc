@@ -73,6 +73,29 @@ std::string ProcessResult::describe() const {
   return text + "\nstderr:\n" + err;
 }
 
+std::string ChildEnd::describe() const {
+  if (exited) return "exit status " + std::to_string(status);
+  if (signal != 0) return "ended by signal " + std::to_string(signal);
+  return "no child";
+}
+
+ChildEnd runInChild(const std::function<int()>& body) {
+  ChildEnd end;
+  const pid_t child = fork();
+  if (child < 0) return end;
+  if (child == 0) _exit(body());
+  int status = 0;
+  while (waitpid(child, &status, 0) < 0)
+    if (errno != EINTR) return end;
+  if (WIFEXITED(status)) {
+    end.exited = true;
+    end.status = WEXITSTATUS(status);
+  } else if (WIFSIGNALED(status)) {
+    end.signal = WTERMSIG(status);
+  }
+  return end;
+}
+
 Process::Process(const ProcessSpec& launch) : spec_(launch) {
   int inPipe[2] = {-1, -1};
   int outPipe[2] = {-1, -1};

@@ -89,4 +89,21 @@ std::string findOnPath(const std::string& name);
 // Starts the program and waits for it.
 ProcessResult runProcess(const ProcessSpec& launch);
 
+// How a child forked from this process ended.
+struct ChildEnd {
+  bool exited = false;  // through _exit; `status` holds its exit status
+  int status = -1;
+  int signal = 0;  // the signal that ended it; 0 with `exited` false: no child was made
+
+  bool exitedWith(int wanted) const { return exited && status == wanted; }
+  // "exit status N", "ended by signal N" or "no child".
+  std::string describe() const;
+};
+
+// Runs `body` in a child forked from this process, for what a test must not do to itself
+// (close its standard streams, take another user, meet a signal); the value `body` returns is
+// the child's exit status. The child ends with _exit, so nothing of the test's own state is
+// written or destroyed twice.
+ChildEnd runInChild(const std::function<int()>& body);
+
 }  // namespace telvor::support

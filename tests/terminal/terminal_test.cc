@@ -17,9 +17,9 @@
 #include <set>
 #include <string>
 
-#include "pty_session.h"
 #include "support/expected_output.h"
 #include "support/files.h"
+#include "support/pty_session.h"
 #include "support/temp_folder.h"
 
 namespace telvor_terminal {
