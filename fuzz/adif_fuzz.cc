@@ -1,6 +1,7 @@
 // libFuzzer target: the ADIF readers (ADI, and ADX on the same bytes) over arbitrary files.
 // A reading must end in an error that names its line and reason, or give records that hold
-// their fields at their widths, a time of four digits and a date, in file order.
+// their fields at their widths, a time of four digits and a date (unless the time is marked bad),
+// in file order.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -29,13 +30,16 @@ void checkRecords(const std::vector<telvor::LogRecord>& records) {
     checkField(record.fields.mode);
     checkField(record.fields.points);
     checkField(record.exchange);
+    if (record.shownSize > telvor::kShownTextSize) std::abort();
+    if (record.place < place) std::abort();
+    place = record.place;
+    // A time or date of no value is marked bad; the time field then shows what the record had.
+    if (record.bad == telvor::BadField::time) continue;
     for (const char digit : std::string_view(record.fields.time))
       if (digit < '0' || digit > '9') std::abort();
     if (record.date.month < 1 || record.date.month > 12 || record.date.day < 1 ||
         record.date.day > 31)
       std::abort();
-    if (record.place < place) std::abort();
-    place = record.place;
   }
 }
 

@@ -9,6 +9,8 @@
 #include <string>
 
 #include "input/field_text.h"
+#include "model/band_table.h"
+#include "model/calendar.h"
 
 namespace telvor {
 
@@ -77,15 +79,6 @@ std::string_view cp932Front(std::string_view text, std::size_t width) {
 
 std::string lineText(Count line) { return "line " + std::to_string(line); }
 
-// A value for a diagnostic: quoted when it is short and printable, else left out, so that the
-// diagnostic stays one short line.
-std::string shown(std::string_view value) {
-  if (value.empty() || value.size() > 16) return {};
-  for (const char c : value)
-    if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) > 0x7E) return {};
-  return " \"" + std::string(value) + "\"";
-}
-
 // A field name for a diagnostic; a name can be as long as the file.
 std::string shownName(std::string_view name) {
   return std::string(name.substr(0, 32)) + (name.size() > 32 ? "..." : "");
@@ -123,32 +116,6 @@ std::optional<std::uint64_t> hertzOfMhz(std::string_view text) {
   }
   if (i != text.size()) return std::nullopt;
   return hertz;
-}
-
-// The band of a frequency: the ranges of the bands as Cabrillo's kHz give them on HF (3.5 up
-// to 3.8 MHz, 3.8 from there to 4.0, zLog's 24.5 MHz band edge for 24), the ADIF bands above.
-std::optional<std::string_view> bandOfHertz(std::uint64_t hertz) {
-  struct Range {
-    std::uint64_t low;
-    std::uint64_t high;  // inclusive
-    std::string_view band;
-  };
-  constexpr std::uint64_t kMhz = 1000000;
-  constexpr std::uint64_t kKhz = 1000;
-  constexpr Range kRanges[] = {
-      {1800 * kKhz, 2000 * kKhz, "1.9"},  {3500 * kKhz, 3800 * kKhz - 1, "3.5"},
-      {3800 * kKhz, 4000 * kKhz, "3.8"},  {7000 * kKhz, 7300 * kKhz, "7"},
-      {10100 * kKhz, 10150 * kKhz, "10"}, {14000 * kKhz, 14350 * kKhz, "14"},
-      {18068 * kKhz, 18168 * kKhz, "18"}, {21000 * kKhz, 21450 * kKhz, "21"},
-      {24890 * kKhz, 24990 * kKhz, "24"}, {24500 * kKhz, 24500 * kKhz, "24"},
-      {28000 * kKhz, 29700 * kKhz, "28"}, {50 * kMhz, 54 * kMhz, "50"},
-      {144 * kMhz, 148 * kMhz, "144"},    {420 * kMhz, 450 * kMhz, "430"},
-      {1240 * kMhz, 1300 * kMhz, "1200"}, {2300 * kMhz, 2450 * kMhz, "2400"},
-      {5650 * kMhz, 5925 * kMhz, "5600"}, {10000 * kMhz, 10500 * kMhz, "10G"},
-  };
-  for (const Range& range : kRanges)
-    if (hertz >= range.low && hertz <= range.high) return range.band;
-  return std::nullopt;
 }
 
 // Where a tag of an ADI file ends and what it is.
@@ -503,42 +470,42 @@ void addCrossDetail(const AdifFields& fields, std::string_view received, LogDeta
     details.operatorCall = trimmedValue(fields[AdifField::operatorCall]);
 }
 
-}  // namespace
+// The contest dates of a UTC day's midnight and of the day after, worked out once a day.
+bool knowDay(AdifDay& day, std::string_view dateText, int offsetMinutes) {
+  if (day.known && dateText == std::string_view(day.date, sizeof day.date)) return true;
+  const bool dateDigits = dateText.size() == 8 && allDigits(dateText);
+  const int year =
+      dateDigits ? twoDigits(dateText.data()) * 100 + twoDigits(dateText.data() + 2) : 0;
+  const int month = dateDigits ? twoDigits(dateText.data() + 4) : 0;
+  const int dayOfMonth = dateDigits ? twoDigits(dateText.data() + 6) : 0;
+  if (month < 1 || month > 12 || dayOfMonth < 1 || dayOfMonth > daysInMonth(year, month))
+    return false;
+  const ContestTime midnight = shiftCivil(year, month, dayOfMonth, 0, 0, offsetMinutes);
+  std::memcpy(day.date, dateText.data(), sizeof day.date);
+  day.known = true;
+  day.midnight = midnight.date;
+  day.midnightMinutes = midnight.hour * 60 + midnight.minute;
+  day.next = shiftCivil(year, month, dayOfMonth, 0, 0, offsetMinutes + 24 * 60).date;
+  return true;
+}
 
-std::optional<FormatError> adifRecord(const AdifFields& fields, Count place, AdifReading& reading,
-                                      LogRecord& record) {
-  const auto fail = [place](std::string reason) {
-    return FormatError{lineText(place), std::move(reason)};
-  };
-  if (!fields.has(AdifField::call)) return fail("the record has no CALL");
-  if (!fields.has(AdifField::qsoDate)) return fail("the record has no QSO_DATE");
-  if (!fields.has(AdifField::timeOn)) return fail("the record has no TIME_ON");
-
+// TIME_ON on QSO_DATE, in contest time; a time or date that is none (or none given) marks the
+// time bad with the text the record had.
+void putAdifTime(const AdifFields& fields, AdifReading& reading, LogRecord& record) {
   const std::string_view timeText = trimmedValue(fields[AdifField::timeOn]);
   const bool timeDigits = (timeText.size() == 4 || timeText.size() == 6) && allDigits(timeText);
   const int hour = timeDigits ? twoDigits(timeText.data()) : 0;
   const int minute = timeDigits ? twoDigits(timeText.data() + 2) : 0;
   const int second = timeDigits && timeText.size() == 6 ? twoDigits(timeText.data() + 4) : 0;
-  if (!timeDigits || hour > 23 || minute > 59 || second > 59)
-    return fail("TIME_ON" + shown(timeText) + " is not a time HHMM or HHMMSS");
-
+  if (!timeDigits || hour > 23 || minute > 59 || second > 59) {
+    markBadField(record, BadField::time, timeText);
+    return;
+  }
   const std::string_view dateText = trimmedValue(fields[AdifField::qsoDate]);
   AdifDay& day = reading.day;
-  if (!day.known || dateText != std::string_view(day.date, sizeof day.date)) {
-    const bool dateDigits = dateText.size() == 8 && allDigits(dateText);
-    const int year =
-        dateDigits ? twoDigits(dateText.data()) * 100 + twoDigits(dateText.data() + 2) : 0;
-    const int month = dateDigits ? twoDigits(dateText.data() + 4) : 0;
-    const int dayOfMonth = dateDigits ? twoDigits(dateText.data() + 6) : 0;
-    if (month < 1 || month > 12 || dayOfMonth < 1 || dayOfMonth > daysInMonth(year, month))
-      return fail("QSO_DATE" + shown(dateText) + " is not a date YYYYMMDD");
-    const int offset = reading.options.utcOffsetMinutes;
-    const ContestTime midnight = shiftCivil(year, month, dayOfMonth, 0, 0, offset);
-    std::memcpy(day.date, dateText.data(), sizeof day.date);
-    day.known = true;
-    day.midnight = midnight.date;
-    day.midnightMinutes = midnight.hour * 60 + midnight.minute;
-    day.next = shiftCivil(year, month, dayOfMonth, 0, 0, offset + 24 * 60).date;
+  if (!knowDay(day, dateText, reading.options.utcOffsetMinutes)) {
+    markBadField(record, BadField::time, dateText);
+    return;
   }
   // Seconds are dropped, as the loggers' own exports drop them.
   const int minutes = day.midnightMinutes + hour * 60 + minute;
@@ -546,37 +513,49 @@ std::optional<FormatError> adifRecord(const AdifFields& fields, Count place, Adi
   const int inDay = nextDay ? minutes - 24 * 60 : minutes;
   putTime(record.fields.time, inDay / 60, inDay % 60);
   record.date = nextDay ? day.next : day.midnight;
+}
 
-  putLeft(record.fields.call,
-          cp932Front(trimmedValue(fields[AdifField::call]), sizeof record.fields.call - 1));
-  std::memset(record.fields.multi, ' ', sizeof record.fields.multi - 1);
-  record.fields.multi[sizeof record.fields.multi - 1] = '\0';
-
+// The band of BAND (or FREQ); one the program does not know marks the band bad with what the
+// record gave.
+void putAdifBand(const AdifFields& fields, LogRecord& record) {
   const auto given = [&fields](AdifField field) {
     return fields.has(field) ? std::optional<std::string_view>(fields[field]) : std::nullopt;
   };
   const std::optional<std::string_view> band =
       bandOfAdif(given(AdifField::band), given(AdifField::freq));
-  putRight(record.fields.band, band ? *band : std::string_view());
+  if (band) {
+    putRight(record.fields.band, *band);
+    return;
+  }
+  const std::string_view written = trimmedValue(fields[AdifField::band]);
+  markBadField(record, BadField::band,
+               written.empty() ? trimmedValue(fields[AdifField::freq]) : written);
+}
 
-  // ADIF writes FT4 and the like as MODE MFSK with the SUBMODE; modes are names in any case.
+// MODE in capitals (SUBMODE where MODE is MFSK, as ADIF writes FT4 and the like); a mode the
+// checker does not take keeps its whole name for the message line.
+void putAdifMode(const AdifFields& fields, LogRecord& record) {
   std::string_view mode = trimmedValue(fields[AdifField::mode]);
   const std::string_view submode = trimmedValue(fields[AdifField::submode]);
   if ((mode.empty() || isNamed(mode, "MFSK")) && !submode.empty()) mode = submode;
-  char modeName[8];
+  char modeName[kShownTextSize];
   const std::size_t modeLength = std::min(mode.size(), sizeof modeName);
   for (std::size_t i = 0; i < modeLength; ++i) modeName[i] = upper(mode[i]);
-  putMode(record.fields.mode, std::string_view(modeName, modeLength));
-  const int points = reading.options.points;
-  if (points >= 0 && points <= 9) {
-    // The common case without the formatting of putPoints: one digit and a blank.
-    record.fields.points[0] = static_cast<char>('0' + points);
-    record.fields.points[1] = ' ';
-    record.fields.points[2] = '\0';
-  } else {
-    putPoints(record.fields.points, points);
-  }
+  const std::string_view name(modeName, modeLength);
+  putMode(record.fields.mode, name);
+  if (!isCheckedMode(record.fields.mode)) markBadField(record, BadField::mode, name);
+}
 
+}  // namespace
+
+void adifRecord(const AdifFields& fields, Count place, AdifReading& reading, LogRecord& record) {
+  putAdifTime(fields, reading, record);
+  putLeft(record.fields.call,
+          cp932Front(trimmedValue(fields[AdifField::call]), sizeof record.fields.call - 1));
+  putRight(record.fields.multi, std::string_view());
+  putAdifBand(fields, record);
+  putAdifMode(fields, record);
+  putPoints(record.fields.points, reading.options.points);
   std::string_view received = trimmedValue(fields[AdifField::srxString]);
   if (received.empty()) received = trimmedValue(fields[AdifField::srx]);
   putRight(record.exchange,
@@ -585,7 +564,6 @@ std::optional<FormatError> adifRecord(const AdifFields& fields, Count place, Adi
   record.place = place;
   if (LogDetails* details = reading.options.details) [[unlikely]]
     addCrossDetail(fields, received, *details);
-  return std::nullopt;
 }
 
 std::optional<FormatError> readAdiFrom(LogInput& input, const ReadOptions& options,
@@ -629,10 +607,7 @@ std::optional<FormatError> readAdiFrom(LogInput& input, const ReadOptions& optio
       // As bad input would: no exception leaves the reader.
       return FormatError{lineText(place), kNoMemoryForRecords};
     }
-    if (auto error = adifRecord(fields, place, reading, *record)) {
-      records.pop_back();
-      return error;
-    }
+    adifRecord(fields, place, reading, *record);
     fields.clear();
     inRecord = false;
     handOnPart(input, records, input.taken + static_cast<std::uint64_t>(open - input.rest.data()));

@@ -78,10 +78,9 @@ struct AdifReading {
 // CP932 character), QSO_DATE and TIME_ON (UTC, the seconds dropped) moved into contest time,
 // the band from BAND (or FREQ), the mode in capitals (SUBMODE where MODE is MFSK), the run's
 // points, no multiplier, and the exchange from SRX_STRING, else SRX; blanks around a value are
-// dropped. A record without CALL, QSO_DATE or TIME_ON, or with a date or time that is none,
-// gives the error instead.
-std::optional<FormatError> adifRecord(const AdifFields& fields, Count place, AdifReading& reading,
-                                      LogRecord& record);
+// dropped. A time, date, band or mode that is none (or a time or date not given) marks that
+// field bad, so that the checker refuses the QSO alone; a record without CALL has an empty call.
+void adifRecord(const AdifFields& fields, Count place, AdifReading& reading, LogRecord& record);
 
 // The band text of an ADIF BAND ("160m" ... "3cm", any case); 80m is 3.8 when FREQ says
 // 3.8-4.0 MHz. Without BAND (or with an empty one) the band comes from FREQ alone. None for any

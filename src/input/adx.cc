@@ -129,13 +129,7 @@ struct AdxReading {
       cp932.convert(fields[field], converted[i]);
       fields.set(field, converted[i]);
     }
-    LogRecord record;
-    if (auto failed = adifRecord(fields, recordLine, adif, record)) {
-      error = std::move(failed);
-      XML_StopParser(parser, XML_FALSE);
-      return;
-    }
-    records->push_back(record);
+    adifRecord(fields, recordLine, adif, records->emplace_back());
     const XML_Index position = XML_GetCurrentByteIndex(parser);
     handOnPart(*input, *records, position > 0 ? static_cast<std::uint64_t>(position) : 0);
   }

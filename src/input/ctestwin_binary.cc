@@ -58,22 +58,23 @@ std::optional<FormatError> readQso(const unsigned char* record, std::size_t numb
                                    const ReadOptions& options, ContestClock& clock,
                                    LogRecord& qso) {
   const std::int64_t seconds = int64At(record + kTimeAt);
-  if (seconds < 0 || seconds >= kEndSeconds)
-    return FormatError{recordPlace(number), "the time " + std::to_string(seconds) +
-                                                " is no second from 1970-01-01 to 9999-12-31"};
-  const ContestTime time = fromUnixSeconds(seconds, options.utcOffsetMinutes, clock);
-  putTime(qso.fields.time, time.hour, time.minute);
+  if (seconds >= 0 && seconds < kEndSeconds) {
+    const ContestTime time = fromUnixSeconds(seconds, options.utcOffsetMinutes, clock);
+    putTime(qso.fields.time, time.hour, time.minute);
+    qso.date = time.date;
+  } else {
+    markBadField(qso, BadField::time, std::to_string(seconds));
+  }
   putLeft(qso.fields.call, cString(record, kCallAt, kCallWidth));
   putLeft(qso.fields.multi, std::string_view());
-  const std::optional<std::string_view> band = bandOfIndex(record[kBandAt]);
-  putRight(qso.fields.band, band ? *band : std::string_view());
+  putBandOfCode(record[kBandAt], qso);
   const std::size_t mode = record[kModeAt];
-  putLeft(qso.fields.mode, mode < std::size(kModes) ? kModes[mode] : std::string_view());
+  if (mode < std::size(kModes)) putLeft(qso.fields.mode, kModes[mode]);
+  else markBadCode(qso, BadField::mode, mode);
   putPoints(qso.fields.points, options.points);
   putRight(qso.exchange,
            exchangeValue(cString(record, kReceivedAt, kReceivedSize), true, mode == kCwMode));
   qso.place = static_cast<Count>(number);
-  qso.date = time.date;
   return std::nullopt;
 }
 
@@ -114,6 +115,7 @@ std::optional<FormatError> readCtestwinBinaryFrom(LogInput& input, const ReadOpt
                                      ", after the " + std::to_string(count) +
                                      " records the header counts"};
   takeBytes(input, kCtestwinHeaderSize);
+  if (count == 0) return FormatError{"header", "a record count of 0: the log is empty"};
 
   records.reserve(records.size() + (input.read ? std::min(count, kRecordsAPart) : count));
   ContestClock clock;

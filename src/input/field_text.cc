@@ -76,6 +76,10 @@ std::optional<std::string_view> bandOfMhzText(std::string_view text) {
   return std::nullopt;
 }
 
+void markBadCode(LogRecord& record, BadField field, std::size_t code) {
+  markBadField(record, field, std::to_string(code));
+}
+
 void putMode(char (&field)[4], std::string_view mode) {
   mode = trimmed(mode);
   if (mode == "SSB" || mode == "LSB" || mode == "USB" || mode == "PH") mode = "SSB";

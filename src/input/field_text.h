@@ -13,30 +13,22 @@
 
 namespace telvor {
 
-// The text left-aligned in the field, blank-padded and cut to the field's width (N - 1). An
-// empty text may have no data at all: memcpy must not be given its null pointer.
-template <std::size_t N>
-void putLeft(char (&field)[N], std::string_view text) {
-  const std::size_t width = N - 1;
-  const std::size_t taken = text.size() < width ? text.size() : width;
-  if (taken > 0) std::memcpy(field, text.data(), taken);
-  std::memset(field + taken, ' ', width - taken);
-  field[width] = '\0';
-}
+// A field of a binary record marked bad, showing its code as a number.
+void markBadCode(LogRecord& record, BadField field, std::size_t code);
 
-// The text right-aligned in the field, blank-padded; a longer text keeps its first characters.
-template <std::size_t N>
-void putRight(char (&field)[N], std::string_view text) {
-  const std::size_t width = N - 1;
-  const std::size_t taken = text.size() < width ? text.size() : width;
-  std::memset(field, ' ', width - taken);
-  if (taken > 0) std::memcpy(field + (width - taken), text.data(), taken);
-  field[width] = '\0';
-}
+// The band field of zLog's and CTESTWIN's band index; a code of no band marks the band bad.
+inline void putBandOfCode(std::size_t code, LogRecord& record);
 
 // The band text of zLog's band byte and CTESTWIN's band index 0 to 15 ("1.9", "3.5", "7",
 // "10", ..., "10G"); none for any other code.
 std::optional<std::string_view> bandOfIndex(int index);
+
+inline void putBandOfCode(std::size_t code, LogRecord& record) {
+  const std::optional<std::string_view> band =
+      code < 256 ? bandOfIndex(static_cast<int>(code)) : std::nullopt;
+  if (band) putRight(record.fields.band, *band);
+  else markBadCode(record, BadField::band, code);
+}
 
 // A band written in MHz as zLog ALL, the JARL log sheet and CTESTWIN's text export write it
 // ("1.9", "7", "1200", "10G", "14MHz", "1.2GHz"), as the band text of the fixed-column export;
@@ -133,6 +125,12 @@ inline void addQsoDetail(LogDetails* details, std::string_view call, std::string
                          std::string_view received) {
   if (details != nullptr) [[unlikely]]
     appendQsoDetail(*details, call, sentRst, sent, receivedRst, received);
+}
+
+// True when the mode field (as putMode writes it) is one the checker takes: CW, SSB, FM, AM.
+inline bool isCheckedMode(const char (&mode)[4]) {
+  return std::memcmp(mode, "CW ", 3) == 0 || std::memcmp(mode, "SSB", 3) == 0 ||
+         std::memcmp(mode, "FM ", 3) == 0 || std::memcmp(mode, "AM ", 3) == 0;
 }
 
 // True when the mode field (as putMode writes it) is CW.

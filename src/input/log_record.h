@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -12,6 +13,13 @@
 #include "model/records.h"
 
 namespace telvor {
+
+// The fields a reader may find no value in, in the order the checker tells them: a time (or
+// date) that is none, a band or mode the program does not know, points that are no number.
+enum class BadField : std::uint8_t { none, time, band, mode, points };
+
+// The bytes of a bad field's text a message line shows at most.
+inline constexpr std::size_t kShownTextSize = 16;
 
 struct LogRecord {
   // time: HHMM in contest time; call: left-aligned in 10; multi: right-aligned in 6, blank
@@ -26,6 +34,12 @@ struct LogRecord {
   // line 1), the record number of a binary one (the first QSO record is record 1).
   Count place = 0;
   QsoDate date;
+  // A field the log gave no value in: the checker refuses the QSO with that field's message
+  // line, which shows shownText (what the log had there) in the field's place, and goes on with
+  // the rest of the log. none for a QSO whose fields the checker decodes as they stand.
+  BadField bad = BadField::none;
+  std::uint8_t shownSize = 0;
+  char shownText[kShownTextSize] = {};
 };
 
 // What a cross-check takes of a QSO beyond the six fields: the worked call whole (the call
@@ -48,6 +62,50 @@ struct LogDetails {
   std::string operatorCall;  // ADIF OPERATOR: the own call where no station call is given
   std::vector<QsoDetail> qsos;
 };
+
+// The text left-aligned in the field, blank-padded and cut to the field's width (N - 1). An
+// empty text may have no data at all: memcpy must not be given its null pointer.
+template <std::size_t N>
+void putLeft(char (&field)[N], std::string_view text) {
+  const std::size_t width = N - 1;
+  const std::size_t taken = text.size() < width ? text.size() : width;
+  if (taken > 0) std::memcpy(field, text.data(), taken);
+  std::memset(field + taken, ' ', width - taken);
+  field[width] = '\0';
+}
+
+// The text right-aligned in the field, blank-padded; a longer text keeps its first characters.
+template <std::size_t N>
+void putRight(char (&field)[N], std::string_view text) {
+  const std::size_t width = N - 1;
+  const std::size_t taken = text.size() < width ? text.size() : width;
+  std::memset(field, ' ', width - taken);
+  if (taken > 0) std::memcpy(field + (width - taken), text.data(), taken);
+  field[width] = '\0';
+}
+
+// Marks the QSO's field bad, with the text the log had in it (its first kShownTextSize bytes,
+// and as much as fits in the field itself, for the reports that keep the fields). A field the
+// checker tells before it, once marked, stays the one told.
+inline void markBadField(LogRecord& record, BadField field, std::string_view text) {
+  if (field == BadField::none || (record.bad != BadField::none && record.bad < field)) return;
+  record.bad = field;
+  const std::size_t shown = text.size() < kShownTextSize ? text.size() : kShownTextSize;
+  record.shownSize = static_cast<std::uint8_t>(shown);
+  if (shown > 0) std::memcpy(record.shownText, text.data(), shown);
+  switch (field) {
+    case BadField::time: putRight(record.fields.time, text); break;
+    case BadField::band: putRight(record.fields.band, text); break;
+    case BadField::mode: putLeft(record.fields.mode, text); break;
+    case BadField::points: putLeft(record.fields.points, text); break;
+    case BadField::none: break;
+  }
+}
+
+// The text a bad field's message line shows.
+inline std::string_view shownText(const LogRecord& record) {
+  return {record.shownText, record.shownSize};
+}
 
 // What a reader needs to know of the run.
 struct ReadOptions {

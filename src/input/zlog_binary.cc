@@ -110,6 +110,22 @@ std::optional<std::int64_t> secondsOfDateTime(double days) {
   return milliseconds / 1000 - kUnixEpochDay * 86400;
 }
 
+// The time and date of the record in contest time; a time that is no day marks the time bad.
+void putQsoTime(const unsigned char* record, int shift, ContestClock& clock, LogRecord& qso) {
+  const double days = doubleAt(record + kTimeAt);
+  const std::optional<std::int64_t> seconds = secondsOfDateTime(days);
+  if (!seconds) {
+    char text[32];
+    const int length = std::snprintf(text, sizeof text, "%g", days);
+    markBadField(qso, BadField::time,
+                 std::string_view(text, length > 0 ? static_cast<std::size_t>(length) : 0));
+    return;
+  }
+  const ContestTime time = fromUnixSeconds(*seconds, shift, clock);
+  putTime(qso.fields.time, time.hour, time.minute);
+  qso.date = time.date;
+}
+
 std::optional<FormatError> readQso(const unsigned char* record, std::size_t number, int shift,
                                    std::span<const std::string_view> modes, ContestClock& clock,
                                    LogRecord& qso) {
@@ -120,26 +136,17 @@ std::optional<FormatError> readQso(const unsigned char* record, std::size_t numb
                                                   " is larger than its field of " +
                                                   std::to_string(field.capacity)};
   }
-  const double days = doubleAt(record + kTimeAt);
-  const std::optional<std::int64_t> seconds = secondsOfDateTime(days);
-  if (!seconds) {
-    char text[64];
-    std::snprintf(text, sizeof text, "%g", days);
-    return FormatError{recordPlace(number), std::string("the time ") + text +
-                                                " is no day from 1899-12-30 to 9999-12-31"};
-  }
-  const ContestTime time = fromUnixSeconds(*seconds, shift, clock);
-  putTime(qso.fields.time, time.hour, time.minute);
+  putQsoTime(record, shift, clock, qso);
   putLeft(qso.fields.call, pascalText(record, kCall));
   putRight(qso.fields.multi,
            record[kNewMulti1At] != 0 ? pascalText(record, kMulti1) : std::string_view());
-  const std::optional<std::string_view> band = bandOfIndex(record[kBandAt]);
-  putRight(qso.fields.band, band ? *band : std::string_view());
+  putBandOfCode(record[kBandAt], qso);
   const std::size_t mode = record[kModeAt];
-  putLeft(qso.fields.mode, mode < modes.size() ? modes[mode] : std::string_view());
-  putPoints(qso.fields.points, record[kPointsAt]);
+  if (mode < modes.size()) putLeft(qso.fields.mode, modes[mode]);
+  else markBadCode(qso, BadField::mode, mode);
+  if (record[kPointsAt] < 100) putPoints(qso.fields.points, record[kPointsAt]);
+  else markBadCode(qso, BadField::points, record[kPointsAt]);
   qso.place = static_cast<Count>(number);
-  qso.date = time.date;
   return std::nullopt;
 }
 
@@ -165,6 +172,7 @@ std::optional<FormatError> readQsos(LogInput& input, std::size_t qsos, std::size
   const auto* header = reinterpret_cast<const unsigned char*>(input.rest.data());
   if (std::optional<FormatError> error = zoneShift(header, options, shift)) return error;
   takeBytes(input, recordSize);
+  if (qsos == 0) return FormatError{recordPlace(0), "no QSO record after it: the log is empty"};
   records.reserve(records.size() + (input.read ? std::min(qsos, kRecordsAPart) : qsos));
   ContestClock clock;
   for (std::size_t number = 1; number <= qsos; ++number) {

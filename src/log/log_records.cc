@@ -71,6 +71,29 @@ constexpr std::size_t kRecordsAhead = 3;
 constexpr std::size_t kRingSize = 4;  // the record being checked and those ahead of it
 static_assert(kRecordsAhead < kRingSize && (kRingSize & (kRingSize - 1)) == 0);
 
+// Each record read is one line read and one record checked.
+void countRecord(ReadOutcome& outcome, const RunSettings& settings, Console& console) {
+  outcome.counts.lines += 1;
+  outcome.counts.records += 1;
+  if (settings.showCounter) showProgress(console, outcome.counts.lines);
+}
+
+// The message line of a record's bad field, the field shown as the log had it. Out of line:
+// hardly a record of a log comes here.
+[[gnu::noinline]] CheckResult refuseRecord(const QsoRecord& qso, const LogRecord& record,
+                                           CheckedLog& checked, const RunSettings& settings,
+                                           Console& console) {
+  struct Refusal {
+    const char* label;
+    int field;  // as ShownField counts them
+  };
+  constexpr Refusal kRefusals[] = {
+      {nullptr, -1}, {"time??", 0}, {"band??", 3}, {"mode??", 4}, {"pts ??", 5}};
+  const Refusal& refusal = kRefusals[static_cast<std::size_t>(record.bad)];
+  return refuseQso(qso, refusal.label, ShownField{refusal.field, shownText(record)}, checked,
+                   settings, console);
+}
+
 }  // namespace
 
 bool checkRecordPart(RecordCheck& check, std::span<const LogRecord> records, CheckedLog& checked,
@@ -89,6 +112,14 @@ bool checkRecordPart(RecordCheck& check, std::span<const LogRecord> records, Che
     if (index + 1 < count) lookAheadStation(checked, ring[(index + 1) % kRingSize]);
     QsoRecord& qso = ring[index % kRingSize];
     const LogRecord& record = records[index];
+    if (record.bad != BadField::none) [[unlikely]] {
+      if (refuseRecord(qso, record, checked, settings, console) == CheckResult::outOfMemory) {
+        outcome.result = ReadResult::outOfMemory;
+        return false;
+      }
+      countRecord(outcome, settings, console);
+      continue;
+    }
     // Decoded once: a derived multiplier changes only the multiplier mark of the decoding.
     QsoDecoding decoding = decodeQso(qso.fields, settings);
     if (record.exchange[0] != '\0' && !isBlank(record.exchange) &&
@@ -108,9 +139,7 @@ bool checkRecordPart(RecordCheck& check, std::span<const LogRecord> records, Che
       outcome.result = ReadResult::outOfMemory;
       return false;
     }
-    outcome.counts.lines += 1;
-    outcome.counts.records += 1;
-    if (settings.showCounter) showProgress(console, outcome.counts.lines);
+    countRecord(outcome, settings, console);
   }
   return true;
 }

@@ -178,6 +178,38 @@ void printQsoMessage(Console& console, const QsoFields& fields, const char* labe
   consoleWriteLogText(console, {text, static_cast<std::size_t>(out - text)});
 }
 
+void printQsoMessage(Console& console, const QsoFields& fields, const char* label,
+                     const ShownField& shown) {
+  LineText line;
+  appendText(line, {label, strnlen(label, sizeof FlaggedQso::label - 1)});
+  appendText(line, " ====> ");
+  const auto put = [&](int index, const auto& field, char after) {
+    constexpr std::size_t kWidth = sizeof field - 1;
+    if (index != shown.field) {
+      appendField<kWidth>(line, field);
+    } else {
+      if (shown.text.size() < kWidth) appendBlanks(line, kWidth - shown.text.size());
+      appendText(line, shown.text);
+    }
+    appendChar(line, after);
+  };
+  put(0, fields.time, ',');
+  put(1, fields.call, ',');
+  put(2, fields.multi, ',');
+  put(3, fields.band, ',');
+  put(4, fields.mode, ',');
+  put(5, fields.points, '\n');
+  consoleWriteLogText(console, line.view());
+}
+
+CheckResult refuseQso(const QsoRecord& qso, const char* label, const ShownField& shown,
+                      CheckedLog& checked, const RunSettings& settings, Console& console) {
+  if (!makeRoomForDetails(checked, settings)) return CheckResult::outOfMemory;
+  printQsoMessage(console, qso.fields, label, shown);
+  if (settings.keepQsoDetails) flag(checked, qso, label, settings);
+  return CheckResult::rejected;
+}
+
 void printCheckCall(Console& console, const char* call, BandIndex band, const char* loggedCall) {
   LineText line;
   appendText(line, "check call-> ");

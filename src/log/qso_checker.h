@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
 #include "console/console.h"
@@ -123,6 +124,25 @@ RunRecords finishCheckedLog(CheckedLog checked, const LineCounts& lines, bool ra
 
 // One message line: the six-character label and the raw fields.
 void printQsoMessage(Console& console, const QsoFields& fields, const char* label);
+
+// One field of a message line shown as the log had it, where the field could not hold it: the
+// field (0 time, 1 call, 2 multiplier, 3 band, 4 mode, 5 points) and its text, which the line
+// shows right-aligned in the field's width, or whole where it is longer, as the line's format
+// prints a longer text.
+struct ShownField {
+  int field = -1;
+  std::string_view text;
+};
+
+// The message line with that field shown so.
+void printQsoMessage(Console& console, const QsoFields& fields, const char* label,
+                     const ShownField& shown);
+
+// Refuses a QSO whose reader found no value in one of its fields: its message line `label`
+// with that field as the log had it, kept with keepQsoDetails as every message line is.
+// rejected, or outOfMemory when the room for the details could not be had.
+CheckResult refuseQso(const QsoRecord& qso, const char* label, const ShownField& shown,
+                      CheckedLog& checked, const RunSettings& settings, Console& console);
 
 // The line that shows a call written otherwise than the station's first QSO.
 void printCheckCall(Console& console, const char* call, BandIndex band, const char* loggedCall);

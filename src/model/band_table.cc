@@ -14,4 +14,28 @@ const BandInfo kBands[kBandCount] = {
     {"24", "  24", "MHz", "  24", "13"},
 };
 
+std::optional<std::string_view> bandOfHertz(std::uint64_t hertz) {
+  struct Range {
+    std::uint64_t low;
+    std::uint64_t high;  // inclusive
+    std::string_view band;
+  };
+  constexpr std::uint64_t kMhz = 1000000;
+  constexpr std::uint64_t kKhz = 1000;
+  constexpr Range kRanges[] = {
+      {1800 * kKhz, 2000 * kKhz, "1.9"},  {3500 * kKhz, 3800 * kKhz - 1, "3.5"},
+      {3800 * kKhz, 4000 * kKhz, "3.8"},  {7000 * kKhz, 7300 * kKhz, "7"},
+      {10100 * kKhz, 10150 * kKhz, "10"}, {14000 * kKhz, 14350 * kKhz, "14"},
+      {18068 * kKhz, 18168 * kKhz, "18"}, {21000 * kKhz, 21450 * kKhz, "21"},
+      {24890 * kKhz, 24990 * kKhz, "24"}, {24500 * kKhz, 24500 * kKhz, "24"},
+      {28000 * kKhz, 29700 * kKhz, "28"}, {50 * kMhz, 54 * kMhz, "50"},
+      {144 * kMhz, 148 * kMhz, "144"},    {420 * kMhz, 450 * kMhz, "430"},
+      {1240 * kMhz, 1300 * kMhz, "1200"}, {2300 * kMhz, 2450 * kMhz, "2400"},
+      {5650 * kMhz, 5925 * kMhz, "5600"}, {10000 * kMhz, 10500 * kMhz, "10G"},
+  };
+  for (const Range& range : kRanges)
+    if (hertz >= range.low && hertz <= range.high) return range.band;
+  return std::nullopt;
+}
+
 }  // namespace telvor

@@ -2,6 +2,8 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
+#include <string_view>
 
 namespace telvor {
 
@@ -25,6 +27,13 @@ extern const BandInfo kBands[kBandCount];
 
 // Number of bands the reports cover: 13, or all 17 with the extra bands.
 inline int reportedBandCount(bool extraBands) { return extraBands ? kBandCount : kMainBandCount; }
+
+// The band a frequency in Hz lies in, as its log text ("1.9", "3.5", "3.8", ..., "10G"), by the
+// band edges the loggers' frequencies are read with: 1800-2000 kHz, 3500 up to 3800, 3800-4000,
+// 7000-7300, 10100-10150, 14000-14350, 18068-18168, 21000-21450, 24500 (zLog's edge) and
+// 24890-24990, 28000-29700 kHz, 50-54, 144-148, 420-450, 1240-1300, 2300-2450, 5650-5925 and
+// 10000-10500 MHz. None for a frequency outside them.
+std::optional<std::string_view> bandOfHertz(std::uint64_t hertz);
 
 // Mode bits, ORed per band into a station's history.
 enum ModeBit : std::uint8_t {

@@ -187,6 +187,37 @@ TEST(LogFormatRun, AFileItsReaderCannotTakeEndsTheRunWithItsPlace) {
   }
 }
 
+// One field of no value flags its QSO with the message line of the text export, showing what
+// the log had there; the other QSOs are checked and the reports written.
+TEST(LogFormatRun, ABadFieldFlagsItsQsoAlone) {
+  struct Case {
+    const char* name;
+    std::string log;
+    const char* line;
+  };
+  const auto adi = [](const std::string& time, const std::string& band) {
+    return "<CALL:6>JA1ABC<QSO_DATE:8>20170604<TIME_ON:" + std::to_string(time.size()) + ">" +
+           time + "<BAND:" + std::to_string(band.size()) + ">" + band + "<MODE:2>CW<EOR>\n";
+  };
+  const Case cases[] = {
+      {"time.adi", "<EOH>\n" + adi("0000", "20m") + adi("25:00", "40m") + adi("0001", "40m"),
+       "time?? ====> 25:00,JA1ABC    ,      ,   7,CW ,1 \n"},
+      {"band.adi", "<EOH>\n" + adi("0000", "20m") + adi("0001", "60m") + adi("0002", "40m"),
+       "band?? ====> 0901,JA1ABC    ,      , 60m,CW ,1 \n"},
+  };
+  for (const Case& c : cases) {
+    TempFolder folder("bad-field");
+    const ProcessResult run = runText(folder, c.name, c.log, {});
+    EXPECT_EQ(run.status, 0) << c.name << ": " << run.describe();
+    EXPECT_EQ(run.err, "") << c.name;
+    EXPECT_NE(run.out.find(c.line), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("    3 data read\n    3 QSO(s) accept\n"), std::string::npos) << run.out;
+    const auto info = readFile(folder / (stem(c.name) + ".ifo"));
+    ASSERT_TRUE(info.has_value()) << c.name;
+    EXPECT_NE(info->find(" Total      2     2 "), std::string::npos) << *info;
+  }
+}
+
 TEST(LogFormatRun, ANameWithoutADotIsReadBareWhenOnlyItIsThere) {
   TempFolder folder("bare-name");
   const ProcessResult run = runText(folder, "contest", kCabrillo, {});

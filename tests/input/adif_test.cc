@@ -210,7 +210,7 @@ TEST(AdifRecord, ModesAsTheCheckerTakesThem) {
     if (c.submode) fields.set(AdifField::submode, c.submode);
     LogRecord record;
     AdifReading reading;
-    ASSERT_EQ(errorText(adifRecord(fields, 1, reading, record)), "");
+    adifRecord(fields, 1, reading, record);
     EXPECT_STREQ(record.fields.mode, c.expected);
   }
 }
@@ -308,24 +308,6 @@ TEST(ReadAdi, BadInputNamesItsLine) {
       {"\n" + field("CALL", "JA1ABC") + "\n" + date + "\n" + time + "\n", "line 2",
        "the record does not end with <EOR>"},
       {"<EOR>", "line 1", "an <EOR> without fields before it"},
-      {"\n" + date + time + "<EOR>", "line 2", "the record has no CALL"},
-      {field("CALL", "JA1ABC") + time + "<EOR>", "line 1", "the record has no QSO_DATE"},
-      {field("CALL", "JA1ABC") + date + "<EOR>", "line 1", "the record has no TIME_ON"},
-      {qso("JA1ABC", "2024O101", "0000"), "line 1", "QSO_DATE \"2024O101\" is not a date YYYYMMDD"},
-      {qso("JA1ABC", "20240230", "0000"), "line 1", "QSO_DATE \"20240230\" is not a date YYYYMMDD"},
-      {qso("JA1ABC", "20241301", "0000"), "line 1", "QSO_DATE \"20241301\" is not a date YYYYMMDD"},
-      {qso("JA1ABC", "2024011", "0000"), "line 1", "QSO_DATE \"2024011\" is not a date YYYYMMDD"},
-      {qso("JA1ABC", "20240101", "2400"), "line 1",
-       "TIME_ON \"2400\" is not a time HHMM or HHMMSS"},
-      {qso("JA1ABC", "20240101", "12:3"), "line 1",
-       "TIME_ON \"12:3\" is not a time HHMM or HHMMSS"},
-      {qso("JA1ABC", "20240101", "12345"), "line 1",
-       "TIME_ON \"12345\" is not a time HHMM or HHMMSS"},
-      {qso("JA1ABC", "20240101", "123460"), "line 1",
-       "TIME_ON \"123460\" is not a time HHMM or HHMMSS"},
-      {qso("JA1ABC", "20240101", ""), "line 1", "TIME_ON is not a time HHMM or HHMMSS"},
-      {qso("JA1ABC", "20240101", "0000") + "\n\n" + qso("JA1ABC", "20240101", "x"), "line 4",
-       "TIME_ON \"x\" is not a time HHMM or HHMMSS"},
   };
   // The tags near the end of a file are read another way than the others: each case is read
   // as it is and, where its end does not matter, with text after it.
@@ -337,6 +319,55 @@ TEST(ReadAdi, BadInputNamesItsLine) {
       EXPECT_EQ(errorText(readAdi(text, ReadOptions(), records)),
                 std::string(c.place) + ": " + c.reason);
     }
+  }
+}
+
+// A time, date, band or mode that is none flags its QSO alone: the record is kept, the field
+// marked bad with the text the record had, and the records after it are read.
+TEST(ReadAdi, ABadFieldMarksItsQsoAlone) {
+  struct Case {
+    std::string record;
+    BadField bad;
+    const char* shown;
+  };
+  const std::string call = field("CALL", "JA1ABC");
+  const std::string date = field("QSO_DATE", "20240101");
+  const std::string time = field("TIME_ON", "0000");
+  const Case cases[] = {
+      {call + time + "<EOR>", BadField::time, ""},
+      {call + date + "<EOR>", BadField::time, ""},
+      {qso("JA1ABC", "2024O101", "0000"), BadField::time, "2024O101"},
+      {qso("JA1ABC", "20240230", "0000"), BadField::time, "20240230"},
+      {qso("JA1ABC", "20241301", "0000"), BadField::time, "20241301"},
+      {qso("JA1ABC", "2024011", "0000"), BadField::time, "2024011"},
+      {qso("JA1ABC", "20240101", "2400"), BadField::time, "2400"},
+      {qso("JA1ABC", "20240101", " 12:3 "), BadField::time, "12:3"},
+      {qso("JA1ABC", "20240101", "12345"), BadField::time, "12345"},
+      {qso("JA1ABC", "20240101", "123460"), BadField::time, "123460"},
+      {qso("JA1ABC", "20240101", ""), BadField::time, ""},
+      // the time is told before the band and the mode, as the checker tells them
+      {qso("JA1ABC", "20240101", "x", field("BAND", "60m") + field("MODE", "RTTY")), BadField::time,
+       "x"},
+      {qso("JA1ABC", "20240101", "0000", field("BAND", "60m") + field("MODE", "RTTY")),
+       BadField::band, "60m"},
+      {qso("JA1ABC", "20240101", "0000", field("FREQ", "5.3570")), BadField::band, "5.3570"},
+      {qso("JA1ABC", "20240101", "0000", field("BAND", "20m") + field("MODE", "RTTY")),
+       BadField::mode, "RTTY"},
+      {qso("JA1ABC", "20240101", "0000", field("BAND", "20m") + field("MODE", "olivia")),
+       BadField::mode, "OLIVIA"},
+      {qso("JA1ABC", "20240101", "0000", field("BAND", "20m") + field("MODE", "CW")),
+       BadField::none, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.record);
+    std::vector<LogRecord> records;
+    ASSERT_EQ(
+        errorText(readAdi(c.record + qso("JA1XYZ", "20240101", "0001"), ReadOptions(), records)),
+        "");
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_EQ(records[0].bad, c.bad);
+    EXPECT_EQ(shownText(records[0]), c.shown);
+    EXPECT_STREQ(records[1].fields.call, "JA1XYZ    ");
   }
 }
 

@@ -102,11 +102,6 @@ TEST(ReadAdx, BadInputNamesItsLine) {
       {adx(qso + "<RECORD><CALL>JA1ABC</RECORD>"), "line 6: malformed XML: mismatched tag"},
       {adx(qso).substr(0, 100), "line 4: malformed XML: unclosed token"},
       {"<?xml version=\"1.0\"?>\n<LOG><RECORDS/></LOG>", "line 2: the root element is not <ADX>"},
-      {adx(qso + "\n<RECORD><CALL>JA1ABC</CALL><TIME_ON>0000</TIME_ON></RECORD>"),
-       "line 7: the record has no QSO_DATE"},
-      {adx("<RECORD>\n<CALL>JA1ABC</CALL><QSO_DATE>20240101</QSO_DATE><TIME_ON>9:00</TIME_ON>"
-           "</RECORD>"),
-       "line 4: TIME_ON \"9:00\" is not a time HHMM or HHMMSS"},
       {"<?xml version=\"1.0\"?>\n<!DOCTYPE ADX [\n<!ENTITY a \"aaaaaaaaaaaaaaaaaaaaaaaaaaaaaa\">\n"
        "<!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;\">\n"
        "<!ENTITY c \"&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;\">\n"
@@ -122,6 +117,25 @@ TEST(ReadAdx, BadInputNamesItsLine) {
     std::vector<LogRecord> records;
     EXPECT_EQ(errorText(readAdx(c.text, ReadOptions(), records)), c.error);
   }
+}
+
+// As in ADI, a field that gives no value flags its QSO alone.
+TEST(ReadAdx, ABadFieldMarksItsQsoAlone) {
+  const std::string text =
+      adx("<RECORD><CALL>JA1ABC</CALL><TIME_ON>0000</TIME_ON></RECORD>\n"
+          "<RECORD><CALL>JA1ABC</CALL><QSO_DATE>20240101</QSO_DATE><TIME_ON>9:00</TIME_ON>"
+          "</RECORD>\n"
+          "<RECORD><CALL>JA1ABC</CALL><QSO_DATE>20240101</QSO_DATE><TIME_ON>0900</TIME_ON>"
+          "<BAND>60M</BAND></RECORD>\n");
+  std::vector<LogRecord> records;
+  ASSERT_EQ(errorText(readAdx(text, ReadOptions(), records)), "");
+  ASSERT_EQ(records.size(), 3u);
+  EXPECT_EQ(records[0].bad, BadField::time);
+  EXPECT_EQ(shownText(records[0]), "");
+  EXPECT_EQ(records[1].bad, BadField::time);
+  EXPECT_EQ(shownText(records[1]), "9:00");
+  EXPECT_EQ(records[2].bad, BadField::band);
+  EXPECT_EQ(shownText(records[2]), "60M");
 }
 
 TEST(LooksLikeAdx, AnXmlDeclarationAndAnAdxElement) {

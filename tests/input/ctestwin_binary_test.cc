@@ -172,12 +172,13 @@ TEST(CtestwinBinary, FieldsOfAQsoRecord) {
        "   913"},
       {"band 15", with([](Lg8Qso& q) { q.band = 15; }), "0900|JA1ABC    |      | 10G|SSB|1 ",
        "   913"},
-      {"band 16, 24G: none", with([](Lg8Qso& q) { q.band = 16; }),
-       "0900|JA1ABC    |      |    |SSB|1 ", "   913"},
-      {"band 22, 136 kHz: none", with([](Lg8Qso& q) { q.band = 22; }),
-       "0900|JA1ABC    |      |    |SSB|1 ", "   913"},
-      {"band 200: none", with([](Lg8Qso& q) { q.band = 200; }),
-       "0900|JA1ABC    |      |    |SSB|1 ", "   913"},
+      // no band of the program: the code stands in the band field, marked bad
+      {"band 16, 24G", with([](Lg8Qso& q) { q.band = 16; }), "0900|JA1ABC    |      |  16|SSB|1 ",
+       "   913"},
+      {"band 22, 136 kHz", with([](Lg8Qso& q) { q.band = 22; }),
+       "0900|JA1ABC    |      |  22|SSB|1 ", "   913"},
+      {"band 200", with([](Lg8Qso& q) { q.band = 200; }), "0900|JA1ABC    |      | 200|SSB|1 ",
+       "   913"},
       {"seconds dropped", with([](Lg8Qso& q) { q.seconds = unixSeconds(2017, 6, 4, 3, 4, 59); }),
        "1204|JA1ABC    |      |  21|SSB|1 ", "   913"},
   };
@@ -193,7 +194,7 @@ TEST(CtestwinBinary, FieldsOfAQsoRecord) {
 TEST(CtestwinBinary, ModeIndexes) {
   const char* const names[] = {"CW ", "RTT", "SSB", "FM ", "AM ", "ATV", "SST", "PSK", "GMS",
                                "MFS", "QPS", "FSK", "D-S", "C4F", "JT6", "JT9", "ISC", "FT8",
-                               "JT4", "QRA", "MSK", "WSP", "JTM", "FT4", "   ", "   "};
+                               "JT4", "QRA", "MSK", "WSP", "JTM", "FT4", "24 ", "255"};
   std::vector<Lg8Qso> qsos;
   for (int mode = 0; mode < 25; ++mode) {
     Lg8Qso qso;
@@ -208,6 +209,37 @@ TEST(CtestwinBinary, ModeIndexes) {
   for (std::size_t i = 0; i < qsos.size(); ++i) {
     EXPECT_STREQ(reading.records[i].fields.mode, names[i]) << "index " << int{qsos[i].mode};
     EXPECT_EQ(reading.records[i].place, static_cast<Count>(i + 1));
+  }
+}
+
+// A time, band or mode of no value flags its QSO alone, with the code the record holds.
+TEST(CtestwinBinary, ABadFieldMarksItsQsoAlone) {
+  struct Case {
+    Lg8Qso qso;
+    BadField bad;
+    const char* shown;
+  };
+  const auto with = [](auto change) {
+    Lg8Qso qso;
+    change(qso);
+    return qso;
+  };
+  const Case cases[] = {
+      {with([](Lg8Qso& q) { q.seconds = -1; }), BadField::time, "-1"},
+      {with([](Lg8Qso& q) { q.seconds = unixSeconds(9999, 12, 31, 23, 59, 59) + 1; }),
+       BadField::time, "253402300800"},
+      {with([](Lg8Qso& q) { q.seconds = -1, q.band = 30; }), BadField::time, "-1"},
+      {with([](Lg8Qso& q) { q.band = 30, q.mode = 99; }), BadField::band, "30"},
+      {with([](Lg8Qso& q) { q.mode = 99; }), BadField::mode, "99"},
+      {Lg8Qso{}, BadField::none, ""},
+  };
+  for (const Case& c : cases) {
+    const Reading reading = readLg8(lg8File({c.qso, Lg8Qso{}}));
+    ASSERT_FALSE(reading.error) << c.shown;
+    ASSERT_EQ(reading.records.size(), 2u);
+    EXPECT_EQ(reading.records[0].bad, c.bad) << c.shown;
+    EXPECT_EQ(shownText(reading.records[0]), c.shown);
+    EXPECT_EQ(reading.records[1].bad, BadField::none);
   }
 }
 
@@ -253,10 +285,6 @@ TEST(CtestwinBinary, BadFilesNameThePlace) {
   const auto changed = [](std::string file, std::size_t at, const std::string& bytes) {
     return file.replace(at, bytes.size(), bytes);
   };
-  Lg8Qso negative;
-  negative.seconds = -1;
-  Lg8Qso late;
-  late.seconds = unixSeconds(9999, 12, 31, 23, 59, 59) + 1;
   const std::size_t second = kCtestwinHeaderSize + 170;  // where record 2 starts
   const std::size_t third = second + 170;
   const Case cases[] = {
@@ -276,8 +304,6 @@ TEST(CtestwinBinary, BadFilesNameThePlace) {
       {"no separator", changed(three, second - 2, std::string("\x00\x00", 2)), "record 2",
        "separator 01 80"},
       {"half a separator", changed(three, third - 1, "\x81"), "record 3", "separator"},
-      {"negative time", lg8File({ok, negative}), "record 2", "the time -1"},
-      {"year 10000", lg8File({late}), "record 1", "9999-12-31"},
   };
   for (const Case& c : cases) {
     const Reading reading = readLg8(c.file);
@@ -290,10 +316,11 @@ TEST(CtestwinBinary, BadFilesNameThePlace) {
 
 TEST(CtestwinBinary, WhatTheFileMayHoldBesideItsRecords) {
   const Lg8Qso ok;
-  // No QSOs: the header and the footer.
+  // No QSOs: the header and the footer, a log with nothing to check.
   Reading reading = readLg8(lg8File({}));
-  EXPECT_FALSE(reading.error);
-  EXPECT_TRUE(reading.records.empty());
+  ASSERT_TRUE(reading.error);
+  EXPECT_EQ(reading.error->place, "header");
+  EXPECT_EQ(reading.error->reason, "a record count of 0: the log is empty");
   // A longer footer holds more settings, not records.
   reading = readLg8(lg8File({ok, ok}, -1, kCtestwinFooterSize + 400));
   EXPECT_FALSE(reading.error);

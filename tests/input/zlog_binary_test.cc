@@ -250,10 +250,9 @@ TEST(ZlogBinary, FieldsOfAQsoRecord) {
       {"band 0", with([](ZlogQso& q) { q.band = 0; }), "0900|JA1ABC    |      | 1.9|CW |1 "},
       {"band 12", with([](ZlogQso& q) { q.band = 12; }), "0900|JA1ABC    |      |1200|CW |1 "},
       {"band 15", with([](ZlogQso& q) { q.band = 15; }), "0900|JA1ABC    |      | 10G|CW |1 "},
-      {"band 16: none", with([](ZlogQso& q) { q.band = 16; }),
-       "0900|JA1ABC    |      |    |CW |1 "},
-      {"band 255: none", with([](ZlogQso& q) { q.band = 255; }),
-       "0900|JA1ABC    |      |    |CW |1 "},
+      // no band of the program: the code stands in the band field, marked bad
+      {"band 16", with([](ZlogQso& q) { q.band = 16; }), "0900|JA1ABC    |      |  16|CW |1 "},
+      {"band 255", with([](ZlogQso& q) { q.band = 255; }), "0900|JA1ABC    |      | 255|CW |1 "},
       {"CP932 in the memo", with([&](ZlogQso& q) { q.memo = tokyo; }),
        "0900|JA1ABC    |      |  14|CW |1 "},
       {"59.9994 s", with([](ZlogQso& q) { q.time = dateTime(2017, 6, 4, 9, 0, 59.9994); }),
@@ -274,8 +273,8 @@ TEST(ZlogBinary, FieldsOfAQsoRecord) {
 }
 
 TEST(ZlogBinary, ModeCodes) {
-  const char* const zlo[] = {"CW ", "SSB", "FM ", "AM ", "RTT", "OTH", "   ", "   ", "   "};
-  const char* const zlox[] = {"CW ", "SSB", "FM ", "AM ", "RTT", "FT4", "FT8", "OTH", "   "};
+  const char* const zlo[] = {"CW ", "SSB", "FM ", "AM ", "RTT", "OTH", "6  ", "7  ", "8  "};
+  const char* const zlox[] = {"CW ", "SSB", "FM ", "AM ", "RTT", "FT4", "FT8", "OTH", "8  "};
   std::vector<ZlogQso> qsos;
   for (const int code : {0, 1, 2, 3, 4, 5, 6, 7, 8, 255}) {
     ZlogQso qso;
@@ -293,8 +292,10 @@ TEST(ZlogBinary, ModeCodes) {
     EXPECT_STREQ(fromZlox.records[code].fields.mode, zlox[code]) << "code " << code;
     EXPECT_EQ(fromZlo.records[code].place, static_cast<Count>(code + 1));
   }
-  EXPECT_STREQ(fromZlo.records[9].fields.mode, "   ");
-  EXPECT_STREQ(fromZlox.records[9].fields.mode, "   ");
+  EXPECT_STREQ(fromZlo.records[9].fields.mode, "255");
+  EXPECT_EQ(fromZlo.records[9].bad, BadField::mode);
+  EXPECT_EQ(fromZlox.records[7].bad, BadField::none);
+  EXPECT_EQ(fromZlox.records[8].bad, BadField::mode);
 }
 
 TEST(ZlogBinary, TheHeadersZoneDecidesWhetherTimesMove) {
@@ -341,19 +342,12 @@ TEST(ZlogBinary, BadFilesNameTheRecord) {
     const char* place;
     const char* reason;  // a part of it
   };
-  const auto with = [](auto change) {
-    ZlogQso qso;
-    change(qso);
-    return qso;
-  };
   const ZlogQso ok;
   const auto lengthByte = [](std::string file, std::size_t at, int length) {
     file[at] = static_cast<char>(length);
     return file;
   };
   const std::string three = zloFile({ok, ok, ok});
-  const double nan = std::numeric_limits<double>::quiet_NaN();
-  const double infinity = std::numeric_limits<double>::infinity();
   const Case cases[] = {
       {"empty .zlo", readZlogBinary, "", "record 0", "empty"},
       {"cut header", readZlogBinary, three.substr(0, 100), "record 0", "cut short"},
@@ -365,17 +359,8 @@ TEST(ZlogBinary, BadFilesNameTheRecord) {
        "Multi1's length 31"},
       {"memo length 65", readZlogBinary, lengthByte(three, 3 * 256 + 175, 65), "record 3",
        "memo's length 65"},
-      {"NaN time", readZlogBinary, zloFile({ok, with([&](ZlogQso& q) { q.time = nan; })}),
-       "record 2", "the time nan"},
-      {"infinite time", readZlogBinary, zloFile({with([&](ZlogQso& q) { q.time = infinity; })}),
-       "record 1", "the time inf"},
-      {"negative time", readZlogBinary, zloFile({with([](ZlogQso& q) { q.time = -0.25; })}),
-       "record 1", "the time -0.25"},
-      {"year 10000", readZlogBinary,
-       zloFile({with([](ZlogQso& q) { q.time = dateTime(9999, 12, 31, 23, 59) + 1; })}), "record 1",
-       "9999-12-31"},
-      {"huge time", readZlogBinary, zloFile({with([](ZlogQso& q) { q.time = 1e300; })}), "record 1",
-       "1e+300"},
+      {"no QSO record", readZlogBinary, zloFile({}), "record 0", "no QSO record"},
+      {"no .zlox QSO record", readZlogBinaryX, zloxFile({}), "record 0", "no QSO record"},
       {"no ZLOX", readZlogBinaryX, "ZLO", "record 0", "ZLOX"},
       {"ZLOY", readZlogBinaryX, "ZLOY" + zloxFile({ok}).substr(4), "record 0", "ZLOX"},
       {".zlo as .zlox", readZlogBinaryX, three, "record 0", "ZLOX"},
@@ -390,8 +375,6 @@ TEST(ZlogBinary, BadFilesNameTheRecord) {
       {"negative count", readZlogBinaryX, zloxFile({ok}, kJst, -2), "record 0", "count of -2"},
       {"bad .zlox length", readZlogBinaryX, lengthByte(zloxFile({ok, ok}), 2 * 384 + 8, 200),
        "record 2", "call's length 200"},
-      {"bad .zlox time", readZlogBinaryX, zloxFile({with([&](ZlogQso& q) { q.time = nan; })}),
-       "record 1", "nan"},
       {"unknown .zlox zone", readZlogBinaryX, zloxFile({ok}, 540), "record 0", "zone 540"},
   };
   for (const Case& c : cases) {
@@ -403,11 +386,41 @@ TEST(ZlogBinary, BadFilesNameTheRecord) {
   }
 }
 
-TEST(ZlogBinary, ANewerFileWithoutQsosReadsAsNone) {
-  for (const auto& [reader, file] : bothFormats({})) {
-    const Reading reading = readWith(reader, file);
-    EXPECT_FALSE(reading.error);
-    EXPECT_TRUE(reading.records.empty());
+// A time, band, mode or points of no value flags its QSO alone, with what the record holds.
+TEST(ZlogBinary, ABadFieldMarksItsQsoAlone) {
+  struct Case {
+    ZlogQso qso;
+    BadField bad;
+    const char* shown;
+  };
+  const auto with = [](auto change) {
+    ZlogQso qso;
+    change(qso);
+    return qso;
+  };
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const Case cases[] = {
+      {with([&](ZlogQso& q) { q.time = nan; }), BadField::time, "nan"},
+      {with([](ZlogQso& q) { q.time = std::numeric_limits<double>::infinity(); }), BadField::time,
+       "inf"},
+      {with([](ZlogQso& q) { q.time = -0.25; }), BadField::time, "-0.25"},
+      {with([](ZlogQso& q) { q.time = dateTime(9999, 12, 31, 23, 59) + 1; }), BadField::time,
+       "2.95847e+06"},
+      {with([](ZlogQso& q) { q.time = 1e300, q.band = 99; }), BadField::time, "1e+300"},
+      {with([](ZlogQso& q) { q.band = 99, q.mode = 99; }), BadField::band, "99"},
+      {with([](ZlogQso& q) { q.mode = 99, q.points = 200; }), BadField::mode, "99"},
+      {with([](ZlogQso& q) { q.points = 200; }), BadField::points, "200"},
+      {with([](ZlogQso& q) { q.points = 99; }), BadField::none, ""},
+  };
+  for (const Case& c : cases) {
+    for (const auto& [reader, file] : bothFormats({c.qso, ZlogQso{}})) {
+      const Reading reading = readWith(reader, file);
+      ASSERT_FALSE(reading.error) << c.shown;
+      ASSERT_EQ(reading.records.size(), 2u);
+      EXPECT_EQ(reading.records[0].bad, c.bad) << c.shown;
+      EXPECT_EQ(shownText(reading.records[0]), c.shown);
+      EXPECT_EQ(reading.records[1].bad, BadField::none);
+    }
   }
 }
 

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "console/console_output.h"
 #include "input/field_text.h"
 #include "support/record_fields.h"
 
@@ -104,6 +105,58 @@ TEST(CheckLogRecords, TheFirstCountedQsoOfABandTakesTheValue) {
     for (const BandStats& stats : checked.bandStats) counted += stats.multis;
     EXPECT_EQ(counted, total) << c.what;
   }
+}
+
+// A field its reader found no value in refuses that QSO alone, with the message line of the
+// field, which shows the field as the log had it; the QSOs after it are counted.
+TEST(CheckLogRecords, ABadFieldRefusesItsQsoAloneShowingTheLogsText) {
+  struct Case {
+    BadField bad;
+    const char* text;
+    const char* line;
+  };
+  const Case cases[] = {
+      {BadField::time, "2024-13-01", "time?? ====> 2024-13-01,JA1ABC    ,      ,14  ,CW ,1 \n"},
+      {BadField::time, "", "time?? ====>     ,JA1ABC    ,      ,14  ,CW ,1 \n"},
+      {BadField::band, "60m", "band?? ====> 2105,JA1ABC    ,      , 60m,CW ,1 \n"},
+      {BadField::band, "50100", "band?? ====> 2105,JA1ABC    ,      ,50100,CW ,1 \n"},
+      {BadField::mode, "OLIVIA", "mode?? ====> 2105,JA1ABC    ,      ,14  ,OLIVIA,1 \n"},
+      {BadField::points, "255", "pts ?? ====> 2105,JA1ABC    ,      ,14  ,CW ,255\n"},
+  };
+  for (const Case& c : cases) {
+    std::vector<LogRecord> records =
+        recordsOf({{"JA1ABC", "14", "CW", "1", "13"}, {"JA1XYZ", "14", "CW", "1", "13"}});
+    markBadField(records[0], c.bad, c.text);
+    RunSettings settings;
+    settings.showCounter = false;
+    settings.keepQsoDetails = true;
+    settings.makeJsonReport = true;
+    CheckedLog checked;
+    testing::internal::CaptureStdout();
+    Console console;
+    const ReadOutcome outcome = checkLogRecords(records, checked, settings, console);
+    flushConsole(console);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), c.line);
+    EXPECT_EQ(outcome.counts.records, 2);
+    EXPECT_EQ(checked.stations.count, 1u) << c.line;
+    EXPECT_EQ(checked.bandStats[k14MHz].multis, 1) << c.line;
+    ASSERT_EQ(checked.flagged.size(), 1u);
+    EXPECT_EQ(checked.flagged[0].lineNumber, 1);
+    EXPECT_EQ(checked.flagCounts.invalid, 1);
+  }
+}
+
+// A field marked bad once stays the one told when a field the checker tells later is marked.
+TEST(MarkBadField, TheFieldToldFirstWins) {
+  LogRecord record;
+  markBadField(record, BadField::mode, "RTTY");
+  markBadField(record, BadField::time, "99");
+  markBadField(record, BadField::band, "60m");
+  EXPECT_EQ(record.bad, BadField::time);
+  EXPECT_EQ(shownText(record), "99");
+  markBadField(record, BadField::time, std::string(40, 'x'));
+  EXPECT_EQ(shownText(record), std::string(kShownTextSize, 'x'));
+  EXPECT_STREQ(record.fields.time, "xxxx");
 }
 
 // The derived multipliers as a set: a key is new once, however many others came between, and
