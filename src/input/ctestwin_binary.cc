@@ -105,8 +105,10 @@ std::optional<FormatError> readCtestwinBinaryFrom(LogInput& input, const ReadOpt
     const std::size_t cut =
         (static_cast<std::size_t>(size) - kCtestwinHeaderSize + kSeparatorSize) / kStride + 1;
     return FormatError{recordPlace(cut),
-                       "cut short: the header counts " + std::to_string(count) +
-                           " records, and the file ends before this one is whole"};
+                       "cut short: the header's count of " + std::to_string(count) +
+                           " records disagrees with the file's size: its " + std::to_string(size) +
+                           " bytes hold " + std::to_string(cut - 1) +
+                           " whole records and no footer"};
   }
   const auto footer = static_cast<std::size_t>(size - footerAt);
   if (footer < kCtestwinFooterSize)

@@ -104,6 +104,8 @@ bool isCtestwinTextBanner(std::string_view line) {
   constexpr std::string_view kWorked = "Worked ";
   if (!line.starts_with(kWorked)) return false;
   line.remove_prefix(kWorked.size());
+  // The count is right-aligned in its columns: "Worked    7 stations".
+  while (!line.empty() && line.front() == ' ') line.remove_prefix(1);
   std::size_t digits = 0;
   while (digits < line.size() && isDigit(line[digits])) ++digits;
   return digits > 0 && trimBlanks(line.substr(digits)).starts_with("station");

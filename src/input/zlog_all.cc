@@ -35,8 +35,10 @@ std::string_view raw(std::string_view line, Span span) {
 
 std::string_view at(std::string_view line, Span span) { return trimBlanks(raw(line, span)); }
 
-std::optional<std::string> readQsoLine(std::string_view line, FieldMemos& memos, LogRecord& record,
-                                       LogDetails* details) {
+}  // namespace
+
+std::optional<std::string> readZlogAllLine(std::string_view line, FieldMemos& memos,
+                                           LogRecord& record, LogDetails* details) {
   const std::string_view date = raw(line, kDate);
   if (!parseDate(date, '/', record.date))
     return fieldReason("date", trimBlanks(date), "yyyy/mm/dd");
@@ -76,8 +78,6 @@ std::optional<std::string> readQsoLine(std::string_view line, FieldMemos& memos,
   return std::nullopt;
 }
 
-}  // namespace
-
 bool isZlogAllBanner(std::string_view line) { return line.starts_with("zLog for Windows"); }
 
 std::optional<FormatError> readZlogAllFrom(LogInput& input, const ReadOptions& options,
@@ -91,7 +91,7 @@ std::optional<FormatError> readZlogAllFrom(LogInput& input, const ReadOptions& o
       if (isBlankLine(line) || isZlogAllBanner(line)) continue;
       LogRecord& record = records.emplace_back();
       record.place = cursor.lineNumber;
-      if (std::optional<std::string> reason = readQsoLine(line, memos, record, options.details))
+      if (std::optional<std::string> reason = readZlogAllLine(line, memos, record, options.details))
         return FormatError{linePlace(cursor.lineNumber), std::move(*reason)};
     }
     return std::nullopt;

@@ -205,8 +205,11 @@ bool endsWithNoCase(std::string_view text, std::string_view lowerEnd) {
 
 bool looksLikeZlogBinaryX(std::string_view head) { return head.substr(0, 4) == "ZLOX"; }
 
-bool looksLikeZlogBinary(std::string_view fileName, std::uint64_t fileSize) {
-  return endsWithNoCase(fileName, ".zlo") && fileSize > 0 && fileSize % kZlogRecordSize == 0;
+bool looksLikeZlogBinary(std::string_view fileName, std::uint64_t fileSize, std::string_view head) {
+  if (!endsWithNoCase(fileName, ".zlo") || fileSize == 0) return false;
+  // A file cut short is still one: its header record holds binary numbers, a NUL among them.
+  return fileSize % kZlogRecordSize == 0 ||
+         head.substr(0, kZlogRecordSize).find('\0') != std::string_view::npos;
 }
 
 std::optional<FormatError> readZlogBinaryFrom(LogInput& input, const ReadOptions& options,

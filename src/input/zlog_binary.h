@@ -21,8 +21,10 @@ inline constexpr std::size_t kZlogXRecordSize = 384;
 bool looksLikeZlogBinaryX(std::string_view head);
 
 // A .ZLO log, which has no magic: a name ending ".zlo" in any case and a size that is a whole
-// number of 256-byte records, one at least (the header).
-bool looksLikeZlogBinary(std::string_view fileName, std::uint64_t fileSize);
+// number of 256-byte records, one at least (the header), or a file cut short whose first
+// record holds a NUL byte, as the header's binary numbers do.
+bool looksLikeZlogBinary(std::string_view fileName, std::uint64_t fileSize,
+                         std::string_view head = {});
 
 // Reads a .ZLO log: one record per QSO record, the first QSO record being record 1.
 std::optional<FormatError> readZlogBinary(std::string_view file, const ReadOptions& options,

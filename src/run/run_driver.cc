@@ -231,7 +231,8 @@ std::optional<int> readOtherFormat(TextReader& log, LogFormat format, CheckedLog
     if (error) {
       releaseOutput(console, false);
       printDiagnostic(console, logFileName(settings.logName),
-                      error->place + ": " + error->reason + "; no report was written");
+                      readAsText(format) + ": " + error->place + ": " + error->reason +
+                          "; no report was written");
       return kExitFailure;
     }
     releaseOutput(console, true);
@@ -307,7 +308,10 @@ int runOnce(Console& console, int argc, const char* const* argv, FileSeam* seam)
     if (!header.layout) {
       if (const IoStatus closed = closeTextReader(*log); !closed)
         return failRead(console, settings, closed.error());
-      printDiagnostic(console, logFileName(settings.logName), describeHeader(header));
+      // A file that was recognized as nothing else may be of a format not told by its start.
+      std::string reason = readAsText(format) + ": " + describeHeader(header);
+      if (!settings.forcedFormat) reason += "; " + otherFormatsText();
+      printDiagnostic(console, logFileName(settings.logName), reason);
       return failRun(console, Msg::kBadLayout);
     }
     layoutName = header.layout->name;

@@ -162,17 +162,27 @@ TEST(LogFormatRun, AFileItsReaderCannotTakeEndsTheRunWithItsPlace) {
   for (int i = 0; i < 20000; ++i)
     longLog += "QSO: 14000 CW 2017-06-04 0001 JA1ZZZ        599 10     JA1ABC        599 10\n";
   longLog += "QSO: 14000 CW 2017-06-04 00\n";
+  // A .ZLO header record and a QSO record cut after 100 of its 256 bytes.
+  std::string cutZlo(256 + 100, '\0');
+  cutZlo[8] = 5;
   const Case cases[] = {
-      {"cut.adi", "<EOH>\n<CALL:12>JA1", "telvor: cut.adi: line 2: "},
-      {"long.cbr", longLog, "telvor: long.cbr: line 20002: "},
+      {"cut.adi", "<EOH>\n<CALL:12>JA1",
+       "telvor: cut.adi: read as ADIF .adi log (--format=adi): line 2: "},
+      {"long.cbr", longLog,
+       "telvor: long.cbr: read as Cabrillo log (--format=cabrillo): line 20002: "},
       {"bad.cbr", "START-OF-LOG: 3.0\nQSO: 14000 CW 2017-06-3x 2355 A 599 1 B 599 1 0\n",
-       "telvor: bad.cbr: line 2: "},
+       "telvor: bad.cbr: read as Cabrillo log (--format=cabrillo): line 2: "},
       {"cut.lg8",
        std::string("\x02\x00\xff\xff\x00\x00\x08\x00"
                    "CQsoData",
                    16) +
            "short",
-       "telvor: cut.lg8: "},
+       "telvor: cut.lg8: read as CTESTWIN .LG8 log (--format=lg8): record 1: cut short: the "
+       "header's count of 2 records disagrees with the file's size: its 21 bytes hold 0 whole "
+       "records and no footer"},
+      {"cut.zlo", cutZlo,
+       "telvor: cut.zlo: read as zLog .ZLO log (--format=zlo): record 1: cut short: the file "
+       "ends 100 bytes into its 256"},
   };
   for (const Case& c : cases) {
     TempFolder folder("bad-format");

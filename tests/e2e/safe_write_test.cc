@@ -615,9 +615,12 @@ TEST_F(SafeWrite, ALogWithoutAHeaderLineEndIsRefusedAtOnce) {
       std::string::npos)
       << outcome.out;
   EXPECT_EQ(outcome.err,
-            "telvor: contest.txt: the header line is longer than 133 characters; a log begins "
-            "with a header line of 71 or 76 characters (narrow layout) or of 113, 118 or 132 "
-            "characters (wide layout)\n");
+            "telvor: contest.txt: read as fixed-column text (--format=text): the header line is "
+            "longer than 133 characters; a log begins with a header line of 71 or 76 characters "
+            "(narrow layout) or of 113, 118 or 132 characters (wide layout); nor is it a zLog "
+            ".ZLO, .ZLOX or ALL log, a CTESTWIN .LG8 or text log, a Cabrillo log, an ADIF .adi or "
+            ".adx log or a log sheet; --format=NAME reads it as one (zlo, zlox, all, lg8, "
+            "ctestwin, cabrillo, adi, adx, jarl)\n");
 }
 
 TEST_F(SafeWrite, TwoRunsAtOnceLeaveEveryReportWhole) {

@@ -293,8 +293,9 @@ TEST(CtestwinBinary, BadFilesNameThePlace) {
       {"another class", changed(three, 8, "CQsoDatb"), "header", "CQsoData"},
       {"another layout version", changed(three, 4, std::string("\x01\x00", 2)), "header",
        "FF FF 00 00 08 00"},
-      {"cut in record 1", three.substr(0, 16 + 100), "record 1", "counts 3 records"},
-      {"cut after record 1", three.substr(0, 16 + 168), "record 2", "ends before"},
+      {"cut in record 1", three.substr(0, 16 + 100), "record 1",
+       "count of 3 records disagrees with the file's size"},
+      {"cut after record 1", three.substr(0, 16 + 168), "record 2", "hold 1 whole records"},
       {"cut in record 3", three.substr(0, 16 + 2 * 170 + 167), "record 3", "cut short"},
       // The records and footer of 2 QSOs hold the records of 3, but not their footer.
       {"count past the records", lg8File({ok, ok}, 3), "footer", "after the 3 records"},

@@ -84,6 +84,31 @@ TEST(FormatDetect, SmallHeads) {
                      "%%OP1%% <\x83\x65\x83\x58\x83\x67>\r\n",
        LogFormat::fixedColumn},
       {"", LogFormat::fixedColumn},
+      // What a format writes first decides, whatever its memos hold further down.
+      {"zLog for Windows \r\n2017/06/04 09:00 QP3GES       599         599 26      -     -"
+       "     14   CW   1  %%OP5%% <EOH>\r\n2017/06/04 09:01 QC1UUB\r\n",
+       LogFormat::zlogAll},
+      {fixedHeader + "\r\n  4  25 2110 JA2AAA      5910H        5920M           20    14  SSB 1   "
+                     "<EOH>\r\n  4  25 2111 JA2AAB      5910H        5920M           20    14  "
+                     "SSB 1   <eoh>\r\n",
+       LogFormat::fixedColumn},
+      {fixedHeader + "\r\n  4  25 2110 JA2AAA      5910H        5920M           20    14  SSB 1   "
+                     "<EOH>\r\n",
+       LogFormat::fixedColumn},
+      {"Worked    7 stations\r\n\r\n   1  6/ 4 0900 QP3GES      14MHz   CW   599100110  <EOH>",
+       LogFormat::ctestwinText},
+      {"DATE(UTC) TIME BAND MODE CALLSIGN SENTNo RCVDNo\n", LogFormat::jarlSheet},
+      {"DATE (UTC),TIME,BAND,MODE,CALLSIGN,SENTNo,RCVDNo\n", LogFormat::jarlSheet},
+      {"\n<LOGSHEET TYPE=ZLOG.ALL>\nzLog for Windows\n", LogFormat::jarlSheet},
+      {"start-of-log: 3.0\nqso: 7000 cw 2017-06-04 0000 ja1zlo 599 10 ja1abc 599 11\n",
+       LogFormat::cabrillo},
+      {"callsign: JA1ZLO\nqso: 7000 cw 2017-06-04 0000 ja1zlo 599 10 ja1abc 599 11\n",
+       LogFormat::cabrillo},
+      // ADI: a header of free text, its <EOH> before the first field of a QSO
+      {"N1MM Logger+ export\r\n<ADIF_VER:5>3.1.0 <PROGRAMID:4>N1MM <EOH>\r\n", LogFormat::adi},
+      {"exported\r\n<EOH>\r\n\r\n<CALL:6>JA1ZLO<EOR>\r\n", LogFormat::adi},
+      {"a note <CALL:6>JA1ZLO <EOH>\n<CALL:6>JA1ZLO<EOR>", LogFormat::fixedColumn},
+      {std::string("\xFF\xFE<\0?\0x\0m\0l\0", 12), LogFormat::adx},
   };
   for (const Case& c : cases)
     EXPECT_EQ(recognizeFormat(c.head, "log.txt", c.head.size()), c.format) << c.head;
@@ -93,7 +118,9 @@ TEST(FormatDetect, ZloByNameAndSize) {
   const std::string head(256, '\0');
   EXPECT_EQ(recognizeFormat(head, "ja1zlo.ZLO", 512), LogFormat::zlogBinary);
   EXPECT_EQ(recognizeFormat(head, "ja1zlo.zLo", 256), LogFormat::zlogBinary);
-  EXPECT_EQ(recognizeFormat(head, "ja1zlo.zlo", 300), LogFormat::fixedColumn);
+  // cut short: still a .ZLO by its binary header, so that its reader names the record cut
+  EXPECT_EQ(recognizeFormat(head, "ja1zlo.zlo", 300), LogFormat::zlogBinary);
+  EXPECT_EQ(recognizeFormat(std::string(300, 'x'), "ja1zlo.zlo", 300), LogFormat::fixedColumn);
   EXPECT_EQ(recognizeFormat(head, "ja1zlo.zlo", 0), LogFormat::fixedColumn);
   EXPECT_EQ(recognizeFormat(head, "ja1zlo.txt", 512), LogFormat::fixedColumn);
   EXPECT_EQ(recognizeFormat(head, "zlo", 512), LogFormat::fixedColumn);

@@ -82,20 +82,150 @@ TEST(JarlSheet, ASheetWithoutMltAndPtsIsDerived) {
   EXPECT_EQ(text(reading.records[1].exchange), "  1009");
 }
 
+TEST(JarlSheet, TheLayoutsLoggersWrite) {
+  // Each sheet's first QSO: its date, time and band, the multiplier (or, where the sheet has
+  // no Mlt, the value a multiplier is derived from) and the points.
+  struct Case {
+    const char* name;
+    std::string file;
+    QsoDate date;
+    const char* time;
+    const char* band;
+    const char* multi;
+    const char* exchange;
+    const char* points;
+  };
+  const std::string derived = "DATE (JST) TIME BAND MODE CALLSIGN SENTNo RCVDNo\n";
+  const Case cases[] = {
+      {"UTC times move into contest time, across midnight",
+       "DATE(UTC) TIME BAND MODE CALLSIGN SENTNo RCVDNo Mlt Pts\n"
+       "2017-06-03 23:30 14 CW QP3GES 599 100110 599 26 26 1\n",
+       {2017, 6, 4},
+       "0830",
+       "  14",
+       "    26",
+       "",
+       "1 "},
+      {"a time marked J is JST in a UTC sheet",
+       "DATE (UTC) TIME BAND MODE CALLSIGN SENTNo RCVDNo Mlt Pts\n"
+       "2017-06-04 09:00J 14 CW QP3GES 599 100110 599 26 - 1\n",
+       {2017, 6, 4},
+       "0900",
+       "  14",
+       "      ",
+       "",
+       "1 "},
+      {"a row of dashes under the header, hhmm",
+       kHeader + "---------- ----- ---- ---- ------------ ----------- ----------- ----- ---\n"
+                 "2017-06-04 0901   21  CW    QC1UUB        599 100110  599 100121  -        1\n",
+       {2017, 6, 4},
+       "0901",
+       "  21",
+       "      ",
+       "",
+       "1 "},
+      {"tab-separated, an empty received number",
+       "DATE (JST)\tTIME\tBAND\tMODE\tCALLSIGN\tSENTNo\tRCVDNo\tMlt\tPts\n"
+       "2017-06-04\t09:00\t7\tCW\tQP3GES\t599 100110\t599\t-\t1\n",
+       {2017, 6, 4},
+       "0900",
+       "   7",
+       "      ",
+       "",
+       "1 "},
+      {"comma-separated, yyyy/mm/dd, a frequency where the band stands",
+       "DATE (JST),TIME,BAND,MODE,CALLSIGN,SENTNo,RCVDNo,Mlt,Pts\n"
+       "2017/06/04,21:59,432.660,FM,JA1ZLO,59 100110,59 13M,13M,2\n",
+       {2017, 6, 4},
+       "2159",
+       " 430",
+       "   13M",
+       "",
+       "2 "},
+      {"yy/mm/dd, the RST run into the number",
+       derived + "17/06/04 09:00 50 CW QL1GXQ 599100110 599134410H\n",
+       {2017, 6, 4},
+       "0900",
+       "  50",
+       "      ",
+       "134410",
+       "1 "},
+      {"an empty received number, blank-separated",
+       kHeader + "2017-06-04 09:00   14  CW    QP3GES        599 100110  599         -        1\n",
+       {2017, 6, 4},
+       "0900",
+       "  14",
+       "      ",
+       "",
+       "1 "},
+      {"an empty sent number, blank-separated",
+       derived + "2017-06-04 09:00 7 SSB JA1ZLO 59 59 13M\n",
+       {2017, 6, 4},
+       "0900",
+       "   7",
+       "      ",
+       "    13",
+       "1 "},
+      {"- where the received number stands is no multiplier",
+       derived + "2017-06-04 09:00 7 CW JA1ZLO 599 100110 599 -\n",
+       {2017, 6, 4},
+       "0900",
+       "   7",
+       "      ",
+       "      ",
+       "1 "},
+      {"a zLog ALL body in an E-log",
+       "<SUMMARYSHEET VERSION=R2.1>\n<CALLSIGN>JA1ZLO</CALLSIGN>\n</SUMMARYSHEET>\n"
+       "<LOGSHEET TYPE=ZLOG.ALL>\nzLog for Windows \n"
+       "Date       Time  Callsign     RSTs ExSent RSTr ExRcvd  Mult  Mult2 MHz  Mode Pt Memo\n"
+       "2017/06/04 09:01 QC1UUB       599         599 100121  10012 -     21   CW   1  %%OP7%%\n"
+       "</LOGSHEET>\n",
+       {2017, 6, 4},
+       "0901",
+       "  21",
+       " 10012",
+       "",
+       "1 "},
+  };
+  for (const Case& c : cases) {
+    const Reading reading = readWith(readJarlSheet, c.file);
+    ASSERT_FALSE(reading.error) << c.name << ": " << reading.error->reason;
+    ASSERT_FALSE(reading.records.empty()) << c.name;
+    const LogRecord& record = reading.records[0];
+    EXPECT_EQ(record.date, c.date) << c.name;
+    EXPECT_EQ(text(record.fields.time), c.time) << c.name;
+    EXPECT_EQ(text(record.fields.band), c.band) << c.name;
+    EXPECT_EQ(text(record.fields.multi), c.multi) << c.name;
+    EXPECT_EQ(std::string(record.exchange), c.exchange) << c.name;
+    EXPECT_EQ(text(record.fields.points), c.points) << c.name;
+  }
+}
+
+TEST(JarlSheet, ABadTimeIsTheQsosNotTheFiles) {
+  // The time as it stands goes to the checker, which flags that QSO alone.
+  for (const char* time : {"09x00", "9:00", "0900x", "25:00x"}) {
+    const Reading reading =
+        readWith(readJarlSheet, kHeader + "2017-06-04 " + time +
+                                    " 14 CW QP3GES 599 100110 599 26 - 1\n" + kLine + "\n");
+    ASSERT_FALSE(reading.error) << time << ": " << reading.error->reason;
+    ASSERT_EQ(reading.records.size(), 2u) << time;
+    EXPECT_EQ(text(reading.records[0].fields.time), std::string(time).substr(0, 4)) << time;
+    EXPECT_EQ(text(reading.records[1].fields.time), "0900");
+  }
+}
+
 TEST(JarlSheet, BadLinesNameTheirLine) {
   struct Case {
     std::string line;
     std::string reason;
   };
   const Case cases[] = {
-      {"2017-06-04 9:00 14 CW QP3GES 599 100110 599 26 - 1", "time \"9:00\" is not hh:mm"},
-      {"2017/06/04 09:00 14 CW QP3GES 599 100110 599 26 - 1",
-       "date \"2017/06/04\" is not yyyy-mm-dd"},
+      {"17-06-04 09:00 14 CW QP3GES 599 100110 599 26 - 1",
+       "date \"17-06-04\" is not yyyy-mm-dd, yyyy/mm/dd or yy/mm/dd"},
       {"2017-06-04 09:00 14 CW QP3GES 599 100110 599 26 - one", "points \"one\" is not a number"},
       {"2017-06-04 09:00 14 CW QP3GES 599 100110 599 26 -", "no points where a number must be"},
-      {"2017-06-04 09:00 14 CW QP3GES 599 100110 26",
-       "a QSO line has 8 fields, fewer than date, time, band, mode, call and the two RSTs and "
-       "numbers"},
+      {"2017-06-04 09:00 14 CW QP3GES",
+       "a QSO line has 5 fields, fewer than date, time, band, mode, call and the exchanges"},
   };
   for (const Case& c : cases) {
     const Reading reading = readWith(readJarlSheet, kHeader + kLine + "\n" + c.line + "\n");
