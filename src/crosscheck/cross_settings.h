@@ -17,6 +17,7 @@ struct CrossSettings {
   std::optional<std::int64_t> periodStart;  // --period: contest minutes (from 1970), or
   std::optional<std::int64_t> periodEnd;    //   minutes of the day when `periodDaily`
   bool periodDaily = false;                 // --period=HH:MM/HH:MM: a time of day on any date
+  std::string periodText;                   // --period's value as given, for the reports
   bool ignoreRst = false;                   // --ignore-rst
   bool partnerErrors = false;               // --partner-errors: a partner's error costs too
   bool needLog = false;                     // --need-log: no credit without the other's log
