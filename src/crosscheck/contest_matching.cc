@@ -449,7 +449,7 @@ bool inPeriod(std::int64_t minute, const CrossSettings& settings) {
   const std::int64_t start = *settings.periodStart;
   const std::int64_t end = *settings.periodEnd;
   if (!settings.periodDaily) return minute >= start && minute < end;
-  constexpr std::int64_t kDay = 24 * 60;
+  constexpr std::int64_t kDay = std::int64_t{24} * 60;
   const std::int64_t ofDay = ((minute % kDay) + kDay) % kDay;
   // A period of the day may run over midnight: 21:00/03:00.
   return start < end ? ofDay >= start && ofDay < end : ofDay >= start || ofDay < end;
