@@ -199,11 +199,11 @@ ExchangeCheck checkExchanges(const Matcher& m, std::uint32_t log, const CrossQso
   const bool skipRst = m.settings.ignoreRst;
   ExchangeCheck check;
   if (m.logs[partnerLog].keepsSent)
-    check.thisCopiedWrong = !sameExchange(qso.received, qso.receivedRst, other.sent,
-                                          other.sentRst, skipRst);
+    check.thisCopiedWrong =
+        !sameExchange(qso.received, qso.receivedRst, other.sent, other.sentRst, skipRst);
   if (m.logs[log].keepsSent)
-    check.partnerCopiedWrong = !sameExchange(other.received, other.receivedRst, qso.sent,
-                                             qso.sentRst, skipRst);
+    check.partnerCopiedWrong =
+        !sameExchange(other.received, other.receivedRst, qso.sent, qso.sentRst, skipRst);
   return check;
 }
 
