@@ -89,6 +89,39 @@ TEST(ReadAdx, ElementsBecomeTheSixFields) {
   }
 }
 
+// Only a RECORD that is a child of RECORDS is a QSO: one in the header, beside RECORDS or
+// inside another element is left aside with all it holds.
+TEST(ReadAdx, ARecordOutsideRecordsIsNoQso) {
+  const std::string inside =
+      "<RECORD><CALL>JA1ABC</CALL><QSO_DATE>20240101</QSO_DATE><TIME_ON>0000</TIME_ON></RECORD>";
+  const std::string outside =
+      "<RECORD><CALL>JA9OUT</CALL><QSO_DATE>20240101</QSO_DATE><TIME_ON>0100</TIME_ON></RECORD>";
+  const std::string head = "<?xml version=\"1.0\"?>\n<ADX>";
+  struct Case {
+    const char* what;
+    std::string text;
+  };
+  const Case cases[] = {
+      {"in the header",
+       head + "<HEADER>" + outside + "</HEADER><RECORDS>" + inside + "</RECORDS></ADX>"},
+      {"beside RECORDS", head + outside + "<RECORDS>" + inside + "</RECORDS>" + outside + "</ADX>"},
+      {"in another element after RECORDS",
+       head + "<RECORDS>" + inside + "</RECORDS><APP>" + outside + "</APP></ADX>"},
+      {"in a RECORD", head +
+                          "<RECORDS><RECORD><CALL>JA1ABC</CALL><QSO_DATE>20240101</QSO_DATE>"
+                          "<TIME_ON>0000</TIME_ON>" +
+                          outside + "</RECORD></RECORDS></ADX>"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<LogRecord> records;
+    ASSERT_EQ(errorText(readAdx(c.text, ReadOptions(), records)), "");
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_STREQ(records[0].fields.call, "JA1ABC    ");
+    EXPECT_STREQ(records[0].fields.time, "0900");
+  }
+}
+
 TEST(ReadAdx, BadInputNamesItsLine) {
   const std::string qso =
       "<RECORD>\n<CALL>JA1ABC</CALL><QSO_DATE>20240101</QSO_DATE><TIME_ON>0000</TIME_ON>"

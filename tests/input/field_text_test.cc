@@ -58,5 +58,35 @@ TEST(FromUnixSeconds, ContestTimeAcrossMidnightsWithAndWithoutAClock) {
   }
 }
 
+// A civil time moved into contest time; an exact midnight is 00:00 of its own day, before 1970
+// too, and 24:00 is the next day's midnight.
+TEST(ShiftCivil, ContestTimeOfExactMidnights) {
+  struct Case {
+    int year, month, day, hour, minute, offsetMinutes;
+    QsoDate date;
+    int hourAfter;
+    int minuteAfter;
+  };
+  const Case cases[] = {
+      {2024, 1, 1, 0, 0, 0, {2024, 1, 1}, 0, 0},
+      {2023, 12, 31, 15, 0, 9 * 60, {2024, 1, 1}, 0, 0},
+      {2024, 2, 28, 24, 0, 0, {2024, 2, 29}, 0, 0},
+      {2024, 3, 1, 0, 0, -24 * 60, {2024, 2, 29}, 0, 0},
+      {2024, 3, 1, 0, 0, -9 * 60, {2024, 2, 29}, 15, 0},
+      {1969, 12, 31, 0, 0, 0, {1969, 12, 31}, 0, 0},
+      {1969, 12, 31, 15, 0, 9 * 60, {1970, 1, 1}, 0, 0},
+      {1970, 1, 1, 0, 0, -1, {1969, 12, 31}, 23, 59},
+  };
+  for (const Case& c : cases) {
+    const ContestTime time = shiftCivil(c.year, c.month, c.day, c.hour, c.minute, c.offsetMinutes);
+    const std::string when = std::to_string(c.year) + "-" + std::to_string(c.month) + "-" +
+                             std::to_string(c.day) + " " + std::to_string(c.hour) + ":" +
+                             std::to_string(c.minute) + " " + std::to_string(c.offsetMinutes);
+    EXPECT_EQ(time.date, c.date) << when;
+    EXPECT_EQ(time.hour, c.hourAfter) << when;
+    EXPECT_EQ(time.minute, c.minuteAfter) << when;
+  }
+}
+
 }  // namespace
 }  // namespace telvor

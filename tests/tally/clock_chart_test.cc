@@ -144,11 +144,32 @@ TEST(ClockChart, TheSlotsRunOnTheClock) {
 }
 
 // Dates over more than a week would stretch the chart: the hours of one day instead, said so.
+// Seven whole days are a week; one slot more is not.
 TEST(ClockChart, DatesOverMoreThanAWeekAreLaidOnOneDay) {
-  const std::vector<TimedQso> week = {qsoAt({0, 6, 1}, 21, 0), qsoAt({0, 6, 7}, 20, 50)};
-  const ClockChart withinAWeek = makeClockChart(week, RunSettings{});
-  EXPECT_TRUE(withinAWeek.dated);
-  EXPECT_FALSE(withinAWeek.datesIgnored);
+  struct Case {
+    const char* why;
+    TimedQso first;
+    TimedQso last;
+    bool dated;
+  };
+  const Case cases[] = {
+      {"six days", qsoAt({0, 6, 1}, 21, 0), qsoAt({0, 6, 7}, 20, 50), true},
+      {"the seven dates of a week", qsoAt({0, 6, 1}, 0, 0), qsoAt({0, 6, 7}, 23, 50), true},
+      {"seven days from the start hour", qsoAt({2024, 6, 1}, 21, 0), qsoAt({2024, 6, 8}, 20, 50),
+       true},
+      {"an eighth date", qsoAt({0, 6, 1}, 0, 0), qsoAt({0, 6, 8}, 0, 0), false},
+      {"seven days and a slot", qsoAt({2024, 6, 1}, 21, 0), qsoAt({2024, 6, 8}, 21, 0), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    const ClockChart chart = makeClockChart(std::vector<TimedQso>{c.first, c.last}, RunSettings{});
+    EXPECT_EQ(chart.dated, c.dated);
+    EXPECT_EQ(chart.datesIgnored, !c.dated);
+    // Dated: the slots from the first QSO's to the last's, a week at most.
+    if (c.dated) {
+      EXPECT_LE(chart.sums.size(), static_cast<std::size_t>(kMostChartDays * kSlotsPerDay));
+    }
+  }
   const std::vector<TimedQso> stray = {qsoAt({0, 6, 1}, 21, 0), qsoAt({0, 8, 1}, 21, 30)};
   const ClockChart chart = makeClockChart(stray, RunSettings{});
   EXPECT_FALSE(chart.dated);
