@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
+#include <optional>
+#include <string_view>
 #include <utility>
 
 #include "files/log_name.h"
@@ -20,6 +22,8 @@ namespace telvor {
 namespace {
 
 constexpr std::size_t kRandomPart = 6;  // the "XXXXXX" of mkostemps
+// What marks a temporary file as one of this program's, after ".NAME".
+constexpr std::string_view kMark = ".telvor-";
 // A run that clears leftovers may take a new temporary file away in the instant between its
 // making and its lock; the run then makes another. More tries than that never happen.
 constexpr int kCreateAttempts = 8;
@@ -34,7 +38,10 @@ void closeLock(AtomicFile& file) {
 void removeTemporaryFile(AtomicFile& file) {
   if (file.temporaryPath.empty()) return;
   const GuardedSignalsBlocked blocked;
-  (void)seamUnlink(file.seam, file.temporaryPath.c_str());
+  if (seamUnlink(file.seam, file.temporaryPath.c_str()) != 0 && errno != ENOENT) {
+    file.leftBehind = file.temporaryPath;
+    file.leftBehindError = errno;
+  }
   releaseTemporaryFile();
   file.temporaryPath.clear();
   closeLock(file);
@@ -79,19 +86,28 @@ bool isRandomPart(const std::string& text) {
          });
 }
 
-// Removes the file when it is a regular file that no run holds; true when it did.
-bool removeIfLeft(FileSeam* seam, const std::string& path) {
-  const int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return false;  // not ours to judge: it cannot even be read
-  bool removed = false;
-  struct stat opened;
+bool sameFile(const struct stat& one, const struct stat& other) {
+  return one.st_dev == other.st_dev && one.st_ino == other.st_ino;
+}
+
+// Removes the file when it is a leftover: a regular file of the user running that no run
+// holds. Nothing when it is none; else removed (0) or the errno why it could not be.
+std::optional<int> removeIfLeft(FileSeam* seam, const std::string& path) {
+  // Looked at before it is opened: another user's file, a link or a FIFO is never opened.
   struct stat named;
-  if (fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) && flock(fd, LOCK_EX | LOCK_NB) == 0 &&
-      lstat(path.c_str(), &named) == 0 && opened.st_dev == named.st_dev &&
-      opened.st_ino == named.st_ino)
-    removed = seamUnlink(seam, path.c_str()) == 0;
+  if (lstat(path.c_str(), &named) != 0 || !S_ISREG(named.st_mode) || named.st_uid != geteuid())
+    return std::nullopt;
+  const int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return std::nullopt;  // not ours to judge: it cannot even be read
+  std::optional<int> outcome;
+  struct stat opened;
+  struct stat namedNow;
+  // Locked, it is no live run's; still under its name after the lock, it is the file judged.
+  if (fstat(fd, &opened) == 0 && sameFile(opened, named) && flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+      lstat(path.c_str(), &namedNow) == 0 && sameFile(opened, namedNow))
+    outcome = seamUnlink(seam, path.c_str()) == 0 ? 0 : errno;
   close(fd);
-  return removed;
+  return outcome;
 }
 
 }  // namespace
@@ -101,7 +117,9 @@ AtomicFile::AtomicFile(AtomicFile&& other) noexcept
       fd(std::exchange(other.fd, -1)),
       lockFd(std::exchange(other.lockFd, -1)),
       target(std::move(other.target)),
-      temporaryPath(std::move(other.temporaryPath)) {
+      temporaryPath(std::move(other.temporaryPath)),
+      leftBehind(std::move(other.leftBehind)),
+      leftBehindError(other.leftBehindError) {
   other.temporaryPath.clear();
 }
 
@@ -114,6 +132,8 @@ AtomicFile& AtomicFile::operator=(AtomicFile&& other) noexcept {
     target = std::move(other.target);
     temporaryPath = std::move(other.temporaryPath);
     other.temporaryPath.clear();
+    leftBehind = std::move(other.leftBehind);
+    leftBehindError = other.leftBehindError;
   }
   return *this;
 }
@@ -125,15 +145,16 @@ std::string temporaryPrefix(const std::string& target) {
   const std::string folder = folderPrefix(target);
   std::string name = target.substr(slash == std::string::npos ? 0 : slash + 1);
   const std::size_t longest = longestFileName(folder);
-  // "." NAME "." XXXXXX
-  if (name.size() + 2 + kRandomPart > longest) {
+  // "." NAME ".telvor-" XXXXXX
+  if (1 + name.size() + kMark.size() + kRandomPart > longest) {
     const std::string sum = checkSum(name);
-    const std::size_t fixed = 2 + 1 + sum.size() + kRandomPart;  // the dots, "~", the sum
+    // The dot, "~", the sum, the mark.
+    const std::size_t fixed = 1 + 1 + sum.size() + kMark.size() + kRandomPart;
     name.resize(longest > fixed ? longest - fixed : 0);
     name += '~';
     name += sum;
   }
-  return folder + "." + name + ".";
+  return folder + "." + name + std::string(kMark);
 }
 
 IoResult<AtomicFile> createAtomicFile(FileSeam* seam, const std::string& target) {
@@ -229,13 +250,13 @@ void syncFolders(FileSeam* seam, const std::vector<std::string>& paths) {
   }
 }
 
-std::vector<std::string> removeLeftTemporaryFiles(FileSeam* seam, const std::string& target) {
+std::vector<LeftTemporaryFile> removeLeftTemporaryFiles(FileSeam* seam, const std::string& target) {
   const std::string prefix = temporaryPrefix(target);
   const std::string folder = folderPrefix(target);
   const std::string namePrefix = prefix.substr(folder.size());
-  std::vector<std::string> removed;
+  std::vector<LeftTemporaryFile> left;
   DIR* entries = opendir(folder.empty() ? "." : folder.c_str());
-  if (entries == nullptr) return removed;
+  if (entries == nullptr) return left;
   std::vector<std::string> candidates;
   while (const dirent* entry = readdir(entries)) {
     const std::string name = entry->d_name;
@@ -246,8 +267,9 @@ std::vector<std::string> removeLeftTemporaryFiles(FileSeam* seam, const std::str
   closedir(entries);
   std::sort(candidates.begin(), candidates.end());
   for (const std::string& path : candidates)
-    if (removeIfLeft(seam, path)) removed.push_back(path);
-  return removed;
+    if (const std::optional<int> outcome = removeIfLeft(seam, path))
+      left.push_back({path, *outcome});
+  return left;
 }
 
 }  // namespace telvor

@@ -1,7 +1,8 @@
 // A file that replaces its target whole or not at all.
 //
-// It is written under a temporary name beside its target (".NAME.XXXXXX" in the target's
-// folder, made with mkostemps, so never over a file that exists) and renamed over the target
+// It is written under a temporary name beside its target (".NAME.telvor-XXXXXX" in the
+// target's folder, made with mkostemps, so never over a file that exists; the mark
+// ".telvor-" is one no user's file has) and renamed over the target
 // by commit, once every byte is on the disk. One that goes without commit takes its temporary
 // file with it, and so does a signal that ends the program (files/signals): the target stays
 // as it was. Which target a name stands for, and whether it may be replaced, is the name
@@ -9,7 +10,9 @@
 //
 // The run that writes a temporary file holds a lock on it (flock) until it is renamed or
 // removed. Only SIGKILL (or a power cut) leaves one behind, and one that nobody holds is such
-// a leftover, which a later run on the same target removes (removeLeftTemporaryFiles).
+// a leftover, which a later run of the same user on the same target removes
+// (removeLeftTemporaryFiles). A temporary file that cannot be removed (its folder became
+// read-only) is kept in `leftBehind`, for the run to name.
 #pragma once
 
 #include <sys/types.h>
@@ -29,6 +32,9 @@ struct AtomicFile {
   int lockFd = -1;            // the same open file, holding its lock until the rename
   std::string target;         // the file it replaces or creates
   std::string temporaryPath;  // empty when there is no temporary file (any more)
+  // A temporary file that was to be removed and could not be, and why (the errno).
+  std::string leftBehind;
+  int leftBehindError = 0;
 
   AtomicFile() = default;
   AtomicFile(AtomicFile&& other) noexcept;
@@ -39,9 +45,9 @@ struct AtomicFile {
 };
 
 // The name of the target's temporary files up to their six random characters:
-// "FOLDER/.NAME.". Where that would make a file name longer than the folder allows, NAME is
-// cut and marked with a check sum of the whole name ("FOLDER/.NA~1a2b3c4d."), so that the
-// name stays the target's own.
+// "FOLDER/.NAME.telvor-". Where that would make a file name longer than the folder allows,
+// NAME is cut and marked with a check sum of the whole name ("FOLDER/.NA~1a2b3c4d.telvor-"),
+// so that the name stays the target's own.
 std::string temporaryPrefix(const std::string& target);
 
 // Makes the temporary file beside target, with the mode 0600 until the caller gives it
@@ -64,9 +70,17 @@ void discardAtomicFile(AtomicFile& file);
 // cannot be opened or synced is only passed over.
 void syncFolders(FileSeam* seam, const std::vector<std::string>& paths);
 
-// Removes the temporary files of the target that no run holds: those of a run that was
-// killed. Gives their paths. The temporary files of a run still writing are left alone, and
-// so is every other name.
-std::vector<std::string> removeLeftTemporaryFiles(FileSeam* seam, const std::string& target);
+// A leftover temporary file: removed, or why not (the errno of the unlink).
+struct LeftTemporaryFile {
+  std::string path;
+  int notRemoved = 0;  // 0: removed
+};
+
+// Removes the temporary files of the target that a killed run left: a name with the mark and
+// six random characters, a regular file (not a link), owned by the user running, that no live
+// run holds (its lock). The temporary files of a run still writing are left alone, and so is
+// every other name, and every other user's file (in a shared folder such as /tmp). Gives the
+// leftovers, in the order of their names, with those that could not be removed.
+std::vector<LeftTemporaryFile> removeLeftTemporaryFiles(FileSeam* seam, const std::string& target);
 
 }  // namespace telvor

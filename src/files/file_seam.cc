@@ -85,6 +85,7 @@ bool parseItem(std::string_view item, FileFaults& parsed) {
   if (kind == "fsync") return parseFault(rest, parsed.fsync);
   if (kind == "close") return parseFault(rest, parsed.close);
   if (kind == "rename") return parseFault(rest, parsed.rename);
+  if (kind == "unlink") return parseFault(rest, parsed.unlink);
   if (kind == "short") return parseNumber(rest, parsed.shortWrite) && parsed.shortWrite != 0;
   if (kind == "slow") return parseNumber(rest, parsed.slowWriteMillis);
   if (kind == "cut") return parseNumber(rest, parsed.cutRead) && parsed.cutRead != 0;
@@ -163,6 +164,7 @@ int seamRename(FileSeam* seam, const char* from, const char* to) {
 
 int seamUnlink(FileSeam* seam, const char* path) {
   logCall(seam, FileCall::unlink, -1, path);
+  if (seam != nullptr && failsNow(seam->faults.unlink, seam->unlinks)) return -1;
   return unlink(path);
 }
 

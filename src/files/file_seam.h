@@ -35,6 +35,7 @@ struct FileFaults {
   SeamFault fsync;
   SeamFault close;  // the descriptor is closed all the same, as a failed close(2) does
   SeamFault rename;
+  SeamFault unlink;              // the file stays, as in a folder that became read-only
   unsigned shortWrite = 0;       // the n-th write writes only half of its bytes (at least one)
   unsigned slowWriteMillis = 0;  // every write first waits this long
   unsigned cutRead = 0;  // before the n-th read, the file read is cut short where it is read to
@@ -56,6 +57,7 @@ struct FileSeam {
   unsigned fsyncs = 0;
   unsigned closes = 0;
   unsigned renames = 0;
+  unsigned unlinks = 0;
 };
 
 int seamOpen(FileSeam* seam, const char* path, int flags, mode_t mode = 0);
@@ -69,8 +71,8 @@ int seamRename(FileSeam* seam, const char* from, const char* to);
 int seamUnlink(FileSeam* seam, const char* path);
 
 // Reads faults from text such as "write:3:ENOSPC,slow:50":
-//   write|read|fsync|close|rename:N:ERRNO   the N-th call fails with ERRNO
-//   write|read|fsync|close|rename:N+:ERRNO  the N-th call and every later one fail
+//   write|read|fsync|close|rename|unlink:N:ERRNO   the N-th call fails with ERRNO
+//   write|read|fsync|close|rename|unlink:N+:ERRNO  the N-th call and every later one fail
 //   short:N                                 the N-th write writes only half of its bytes
 //   slow:MS                                 every write waits MS milliseconds first
 //   cut:N                                   before the N-th read the file read is cut short

@@ -44,8 +44,12 @@ void removeLeftReports(Console& console, const std::string& reportStem, const Fi
     const IoResult<ReportNameLook> look =
         lookAtReportName(reportName(reportStem, row.extension), log);
     if (!look || isRefusedReportName(look->kind)) continue;
-    for (const std::string& path : removeLeftTemporaryFiles(seam, look->target.path))
-      printDiagnostic(console, path, "left by a run that was killed; removed");
+    for (const LeftTemporaryFile& left : removeLeftTemporaryFiles(seam, look->target.path))
+      printDiagnostic(console, left.path,
+                      left.notRemoved == 0 ? std::string("left by a run that was killed; removed")
+                                           : std::string("left by a run that was killed; cannot "
+                                                         "be removed: ") +
+                                                 systemReason(left.notRemoved));
   }
 }
 
@@ -106,6 +110,12 @@ ReportsOutcome writeReports(Console& console, const ReportPlan& plan, const RunR
       printDiagnostic(console, name, problem);
       anyReportFailed = true;
     }
+    // The temporary file of a report that failed, which its folder (read-only by now) kept.
+    if (const ReportFile* report = std::get_if<ReportFile>(&opening);
+        report != nullptr && !report->file.leftBehind.empty())
+      printDiagnostic(console, report->file.leftBehind,
+                      std::string("the unfinished report cannot be removed: ") +
+                          systemReason(report->file.leftBehindError) + "; remove it by hand");
     isFirstReport = false;
     anyReportEnabled = true;
   }

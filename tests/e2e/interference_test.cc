@@ -4,11 +4,12 @@
 // run's own output, signals while a delayed write waits, the longest log name, logs that are
 // no file in a folder (standard input, a FIFO), folders kept out of the page and the JSON
 // report, a report shared through its group (as an ordinary user, by setpriv), two runs on one
-// log at once, a lock another program keeps on the log, the leftovers of a killed run, a log
-// cut short while it is read; and standard error: every run that ends 255 says why in one
-// line, and names are quoted there.
+// log at once, a lock another program keeps on the log, the leftovers of a killed run and
+// nothing else, a folder that becomes read-only mid-report, a log cut short while it is read; and
+// standard error: every run that ends 255 says why in one line, and names are quoted there.
 
 #include <fcntl.h>
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/file.h>
@@ -376,7 +377,7 @@ TEST_F(Interference, SignalsIgnoredAtStartStayIgnoredAtTheQuestionAndWhileWritin
 // ------------------------------------------------------------------ the longest names
 
 // A legal log name whose reports' temporary names would pass the longest file name the folder
-// allows (".NAME.XXXXXX"): the reports are written under shorter temporary names.
+// allows (".NAME.telvor-XXXXXX"): the reports are written under shorter temporary names.
 TEST_F(Interference, ALogOfTheLongestNameGetsItsReports) {
   const long longest = pathconf(folder_.path().c_str(), _PC_NAME_MAX);
   ASSERT_GT(longest, 16);
@@ -601,32 +602,106 @@ TEST_F(Interference, ALockAnotherProgramKeepsOnTheLogIsWaitedForAtMostTheWait) {
 // ------------------------------------------------------------------ a killed run
 
 // A run killed by SIGKILL in the middle of a report leaves its temporary file; the next run
-// on the log removes it, says so, and leaves every other name alone.
-TEST_F(Interference, TheNextRunRemovesWhatAKilledRunLeft) {
-  PlantOldReports(folder_.path());
-  const std::set<std::string> others = {".contest.mbc.abc12", ".contest.mbcx.abcdef",
-                                        ".other.mbc.abcdef", "contest.mbc.abcdef"};
-  for (const std::string& name : others) ASSERT_TRUE(telvor::support::writeFile(file(name), "x"));
-  ProcessSpec launch = RunIn(folder_.path(), {"contest.txt", "--overwrite"}, "slow:5000");
-  std::set<std::string> left;
-  launch.whileRunning = [&](pid_t pid) {
-    if (!left.empty()) return;
-    for (const std::string& name : TemporaryFilesIn(folder_.path()))
-      if (others.count(name) == 0) left.insert(name);
-    if (!left.empty()) kill(pid, SIGKILL);
-  };
-  const ProcessResult killed = telvor::support::runProcess(launch);
-  ASSERT_EQ(killed.signal, SIGKILL) << killed.describe();
-  ASSERT_EQ(left.size(), 1u);
-  ASSERT_TRUE(fs::exists(file(*left.begin())));
+// on the log removes it and says so, with --keep as without, and leaves every other name
+// alone: the user's own files that look like one (a backup, an rsync temporary, the
+// unmarked names of old), and in a shared sticky folder another user's marked file, which
+// root's run must not remove either.
+TEST_F(Interference, TheNextRunRemovesWhatAKilledRunLeftAndNothingElse) {
+  const std::set<std::string> userFiles = {".contest.mbc.backup",       ".contest.ifo.2024v1",
+                                           ".contest.mbc.Xy12Ab",       ".contest.mbc.abcdef",
+                                           ".contest.mbc.telvor-abc12", ".other.mbc.telvor-abcdef",
+                                           "contest.mbc.telvor-abcdef"};
+  const std::string othersLeftover = ".contest.mbl.telvor-Other1";
+  for (const char* next : {"--overwrite", "--keep"}) {
+    SCOPED_TRACE(next);
+    PlantOldReports(folder_.path());
+    for (const std::string& name : userFiles)
+      ASSERT_TRUE(telvor::support::writeFile(file(name), "the user's own"));
+    const bool asRoot = geteuid() == 0;
+    if (asRoot) {
+      ASSERT_TRUE(telvor::support::writeFile(file(othersLeftover), "another user's"));
+      ASSERT_EQ(lchown(file(othersLeftover).c_str(), kNobody, kNobody), 0);
+      ASSERT_EQ(chmod(folder_.path().c_str(), 01777), 0);
+    }
+    ProcessSpec launch = RunIn(folder_.path(), {"contest.txt", "--overwrite"}, "slow:5000");
+    std::set<std::string> left;
+    launch.whileRunning = [&](pid_t pid) {
+      if (!left.empty()) return;
+      for (const std::string& name : TemporaryFilesIn(folder_.path()))
+        if (name != othersLeftover && userFiles.count(name) == 0) left.insert(name);
+      if (!left.empty()) kill(pid, SIGKILL);
+    };
+    const ProcessResult killed = telvor::support::runProcess(launch);
+    ASSERT_EQ(killed.signal, SIGKILL) << killed.describe();
+    ASSERT_EQ(left.size(), 1u);
+    ASSERT_TRUE(fs::exists(file(*left.begin())));
 
-  const ProcessResult next =
-      telvor::support::runProcess(RunIn(folder_.path(), {"contest.txt", "--overwrite"}));
-  EXPECT_TRUE(EndedWith(next, 0)) << next.describe();
-  EXPECT_EQ(next.err, "telvor: " + *left.begin() + ": left by a run that was killed; removed\n");
-  EXPECT_FALSE(fs::exists(file(*left.begin())));
-  for (const std::string& name : others) EXPECT_TRUE(fs::exists(file(name))) << name;
-  EXPECT_EQ(Bytes(file("contest.mbc")), FreshReports().at(".mbc"));
+    const ProcessResult nextRun =
+        telvor::support::runProcess(RunIn(folder_.path(), {"contest.txt", next}));
+    chmod(folder_.path().c_str(), 0755);
+    EXPECT_TRUE(EndedWith(nextRun, 0)) << nextRun.describe();
+    EXPECT_EQ(nextRun.err,
+              "telvor: " + *left.begin() + ": left by a run that was killed; removed\n");
+    EXPECT_FALSE(fs::exists(file(*left.begin())));
+    for (const std::string& name : userFiles)
+      EXPECT_EQ(Bytes(file(name)), "the user's own") << name;
+    if (asRoot) {
+      EXPECT_EQ(Bytes(file(othersLeftover)), "another user's");
+    }
+    // The old report, whole, with --keep; else the new one.
+    EXPECT_EQ(Bytes(file("contest.mbc")),
+              std::string(next) == "--keep" ? OldReport(".mbc") : FreshReports().at(".mbc"));
+  }
+}
+
+// The folder becomes read-only while an ordinary user's run writes its first report: the
+// report cannot be renamed into place, nor its temporary file removed; standard error names
+// that file by its whole name, and every old report is as it was. Once the folder may be
+// written again, the next run removes it.
+TEST_F(Interference, ATemporaryFileTheFolderKeepsIsNamedWhole) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to run as an ordinary user";
+  PlantOldReports(folder_.path());
+  for (const auto& entry : fs::recursive_directory_iterator(folder_.path()))
+    ASSERT_EQ(lchown(entry.path().c_str(), kNobody, kNobody), 0);
+  ASSERT_EQ(lchown(folder_.path().c_str(), kNobody, kNobody), 0);
+  const auto asOrdinaryUser = [] {
+    if (setgroups(0, nullptr) != 0 || setresgid(kNobody, kNobody, kNobody) != 0 ||
+        setresuid(kNobody, kNobody, kNobody) != 0 || access(TELVOR_FAULTY_BINARY, X_OK) != 0)
+      _exit(126);
+  };
+  ProcessSpec launch = RunIn(folder_.path(), {"contest.txt", "--overwrite"}, "slow:300");
+  launch.inChild = asOrdinaryUser;
+  std::set<std::string> left;
+  launch.whileRunning = [&](pid_t) {
+    if (!left.empty()) return;
+    left = TemporaryFilesIn(folder_.path());
+    if (!left.empty()) chmod(folder_.path().c_str(), 0555);
+  };
+  const ProcessResult result = telvor::support::runProcess(launch);
+  chmod(folder_.path().c_str(), 0755);
+  if (EndedWith(result, 126)) GTEST_SKIP() << "the ordinary user cannot run telvor";
+  ASSERT_EQ(left.size(), 1u);
+  const std::string temporary = *left.begin();
+  EXPECT_TRUE(EndedWith(result, 255)) << result.describe();
+  EXPECT_EQ(result.err,
+            "telvor: contest.mbc: Permission denied; the old report is unchanged\n"
+            "telvor: " +
+                temporary +
+                ": the unfinished report cannot be removed: Permission denied; remove it by "
+                "hand\n"
+                "telvor: contest.mbl: Permission denied; the old report is unchanged\n"
+                "telvor: contest.ifo: Permission denied; the old report is unchanged\n"
+                "telvor: contest.tch: Permission denied; the old report is unchanged\n");
+  EXPECT_TRUE(fs::exists(file(temporary)));
+  for (const char* extension : kExtensions)
+    EXPECT_EQ(Bytes(file("contest" + std::string(extension))), OldReport(extension)) << extension;
+
+  ProcessSpec next = RunIn(folder_.path(), {"contest.txt", "--overwrite"});
+  next.inChild = asOrdinaryUser;
+  const ProcessResult nextResult = telvor::support::runProcess(next);
+  EXPECT_TRUE(EndedWith(nextResult, 0)) << nextResult.describe();
+  EXPECT_EQ(nextResult.err, "telvor: " + temporary + ": left by a run that was killed; removed\n");
+  EXPECT_EQ(TemporaryFilesIn(folder_.path()), std::set<std::string>{});
 }
 
 // ------------------------------------------------------------------ a log changed while read

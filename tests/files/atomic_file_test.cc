@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <map>
@@ -27,26 +28,28 @@ std::size_t longestName(const std::string& folder) {
   return static_cast<std::size_t>(pathconf(folder.c_str(), _PC_NAME_MAX));
 }
 
-// ".NAME." as long as the folder allows, and for longer names a cut one, still the target's
-// own: two long names that differ only at their ends get different temporary names.
-TEST(TemporaryPrefix, DotNameDotOrACutNameMarkedWithItsSum) {
+// ".NAME.telvor-" as long as the folder allows, and for longer names a cut one, still the
+// target's own: two long names that differ only at their ends get different temporary names.
+TEST(TemporaryPrefix, DotNameAndTheMarkOrACutNameMarkedWithItsSum) {
   support::TempFolder folder;
   const std::string base = folder.path().string() + "/";
   const std::size_t longest = longestName(folder.path().string());
-  EXPECT_EQ(temporaryPrefix(base + "contest.mbc"), base + ".contest.mbc.");
-  EXPECT_EQ(temporaryPrefix("contest.mbc"), ".contest.mbc.");
-  const std::string fits(longest - 8, 'n');
-  EXPECT_EQ(temporaryPrefix(base + fits), base + "." + fits + ".");
-  const std::string one = std::string(longest - 7, 'n') + "1";
-  const std::string two = std::string(longest - 7, 'n') + "2";
+  EXPECT_EQ(temporaryPrefix(base + "contest.mbc"), base + ".contest.mbc.telvor-");
+  EXPECT_EQ(temporaryPrefix("contest.mbc"), ".contest.mbc.telvor-");
+  // "." NAME ".telvor-" and six random characters.
+  const std::string fits(longest - 15, 'n');
+  EXPECT_EQ(temporaryPrefix(base + fits), base + "." + fits + ".telvor-");
+  const std::string one = std::string(longest - 15, 'n') + "1";
+  const std::string two = std::string(longest - 15, 'n') + "2";
   const std::string cutOne = temporaryPrefix(base + one).substr(base.size());
   const std::string cutTwo = temporaryPrefix(base + two).substr(base.size());
   EXPECT_EQ(cutOne.size() + 6, longest) << cutOne;
   EXPECT_NE(cutOne, cutTwo);
+  EXPECT_TRUE(cutOne.ends_with(".telvor-")) << cutOne;
   std::string cutStart = ".";  // built with += : g++ 12 warns falsely of "." + std::string
-  cutStart += std::string(longest - 17, 'n');
-  EXPECT_EQ(cutOne.substr(0, 1 + longest - 17), cutStart);
-  EXPECT_EQ(cutOne[longest - 16], '~') << cutOne;
+  cutStart += std::string(longest - 24, 'n');
+  EXPECT_EQ(cutOne.substr(0, 1 + longest - 24), cutStart);
+  EXPECT_EQ(cutOne[1 + longest - 24], '~') << cutOne;
 }
 
 // A report whose name is as long as the folder allows is written all the same.
@@ -61,31 +64,81 @@ TEST(AtomicFile, ATargetOfTheLongestNameIsWrittenUnderAShorterTemporaryName) {
   EXPECT_EQ(namesIn(folder.path().string()).size(), 1u);
 }
 
-// Only the target's own temporary files that no run holds go: the one a killed run left,
-// not the one a run is writing now, and no other name.
-TEST(AtomicFile, LeftTemporaryFilesOfTheTargetAreRemovedAndNothingElse) {
+// Only what a killed run of this user left goes: a regular file under the target's marked
+// temporary name that no run holds. The one a run is writing now stays, and so does every
+// name a user may have (a backup, an rsync temporary, the names of other targets), a folder,
+// a link or a FIFO under a marked name, and, in a shared folder, another user's file.
+TEST(AtomicFile, OnlyTheLeftTemporaryFilesOfTheTargetAreRemoved) {
   support::TempFolder folder;
   const std::string target = folder.file("contest.mbc");
-  const std::vector<std::string> others = {
-      ".contest.mbc.abc12", ".contest.mbc.abc1234", ".contest.mbcx.abc123", ".other.mbc.abc123",
-      "contest.mbc.abc123", ".contest.mbc.abc-12",  ".contest.mbl.abc123",
+  const std::vector<std::string> userFiles = {
+      ".contest.mbc.backup",       ".contest.mbc.abcdef",         ".contest.mbc.Xy12Ab",
+      ".contest.ifo.2024v1",       ".contest.mbc.telvor-abc12",   ".contest.mbc.telvor-abc1234",
+      ".contest.mbc.telvor-ab-12", ".contest.mbcx.telvor-abc123", ".other.mbc.telvor-abc123",
+      "contest.mbc.telvor-abc123", ".contest.mbl.telvor-abc123",  ".contest.mbc.TELVOR-abc123",
   };
-  for (const std::string& name : others) ASSERT_TRUE(support::writeFile(folder.file(name), "x"));
-  ASSERT_TRUE(support::writeFile(folder.file(".contest.mbc.Kill3d"), "half a report"));
-  ASSERT_EQ(mkdir(folder.file(".contest.mbc.Folder").c_str(), 0755), 0);
+  for (const std::string& name : userFiles)
+    ASSERT_TRUE(support::writeFile(folder.file(name), "the user's own"));
+  ASSERT_TRUE(support::writeFile(folder.file(".contest.mbc.telvor-Kill3d"), "half a report"));
+  ASSERT_EQ(mkdir(folder.file(".contest.mbc.telvor-Folder").c_str(), 0755), 0);
+  ASSERT_EQ(symlink(".contest.mbc.backup", folder.file(".contest.mbc.telvor-Link12").c_str()), 0);
+  ASSERT_EQ(mkfifo(folder.file(".contest.mbc.telvor-Fifo12").c_str(), 0600), 0);
+  // Held by a live run, which locked it.
+  ASSERT_TRUE(support::writeFile(folder.file(".contest.mbc.telvor-Held12"), "being written"));
+  const int holder = open(folder.file(".contest.mbc.telvor-Held12").c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_EQ(flock(holder, LOCK_EX), 0);
+  std::set<std::string> kept(userFiles.begin(), userFiles.end());
+  kept.insert({".contest.mbc.telvor-Folder", ".contest.mbc.telvor-Link12",
+               ".contest.mbc.telvor-Fifo12", ".contest.mbc.telvor-Held12"});
+  // Another user's, as root can make it (in /tmp root must never remove it).
+  if (geteuid() == 0) {
+    ASSERT_TRUE(support::writeFile(folder.file(".contest.mbc.telvor-Other1"), "another user's"));
+    ASSERT_EQ(chown(folder.file(".contest.mbc.telvor-Other1").c_str(), 65534, 65534), 0);
+    kept.insert(".contest.mbc.telvor-Other1");
+  }
   IoResult<AtomicFile> live = createAtomicFile(nullptr, target);
   ASSERT_TRUE(live);
+  kept.insert(std::filesystem::path(live->temporaryPath).filename().string());
 
-  EXPECT_EQ(removeLeftTemporaryFiles(nullptr, target),
-            std::vector<std::string>{folder.file(".contest.mbc.Kill3d")});
-  std::set<std::string> expected(others.begin(), others.end());
-  expected.insert(".contest.mbc.Folder");
-  expected.insert(std::filesystem::path(live->temporaryPath).filename().string());
-  EXPECT_EQ(namesIn(folder.path().string()), expected);
+  const std::vector<LeftTemporaryFile> left = removeLeftTemporaryFiles(nullptr, target);
+  ASSERT_EQ(left.size(), 1u);
+  EXPECT_EQ(left[0].path, folder.file(".contest.mbc.telvor-Kill3d"));
+  EXPECT_EQ(left[0].notRemoved, 0);
+  EXPECT_EQ(namesIn(folder.path().string()), kept);
+  for (const std::string& name : userFiles)
+    EXPECT_EQ(support::readFile(folder.file(name)).value_or("<missing>"), "the user's own");
+  close(holder);
   // The run that is writing still renames its file into place.
   ASSERT_TRUE(writeAtomicFile(*live, "new\r\n", 5));
   ASSERT_TRUE(commitAtomicFile(*live));
   EXPECT_EQ(support::readFile(target).value_or("<missing>"), "new\r\n");
+}
+
+// A temporary file that cannot be removed (its folder became read-only): a failed commit keeps
+// its name and why, for the run to name; a leftover that cannot be removed is given with why.
+TEST(AtomicFile, ATemporaryFileThatCannotBeRemovedIsKeptByName) {
+  support::TempFolder folder;
+  const std::string target = folder.file("contest.mbc");
+  ASSERT_TRUE(support::writeFile(target, "old\r\n"));
+  FileSeam seam;
+  seam.faults.rename = {1, EACCES, false};
+  seam.faults.unlink = {1, EROFS, true};
+  IoResult<AtomicFile> file = createAtomicFile(&seam, target);
+  ASSERT_TRUE(file);
+  const std::string temporary = file->temporaryPath;
+  ASSERT_TRUE(writeAtomicFile(*file, "new\r\n", 5));
+  const IoStatus committed = commitAtomicFile(*file);
+  ASSERT_FALSE(committed);
+  EXPECT_EQ(committed.error().error, EACCES);
+  EXPECT_EQ(file->leftBehind, temporary);
+  EXPECT_EQ(file->leftBehindError, EROFS);
+  EXPECT_TRUE(std::filesystem::exists(temporary));
+  EXPECT_EQ(support::readFile(target).value_or("<missing>"), "old\r\n");
+
+  const std::vector<LeftTemporaryFile> left = removeLeftTemporaryFiles(&seam, target);
+  ASSERT_EQ(left.size(), 1u);
+  EXPECT_EQ(left[0].path, temporary);
+  EXPECT_EQ(left[0].notRemoved, EROFS);
 }
 
 // A temporary file is locked while it is written (and up to its rename), so that no other

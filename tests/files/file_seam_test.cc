@@ -14,7 +14,7 @@ namespace {
 TEST(ParseFileFaults, ReadsEveryKindOfFault) {
   const std::optional<FileFaults> parsed = parseFileFaults(
       "write:3:ENOSPC,read:2+:EIO,fsync:1:EIO,close:4:EFBIG,"
-      "rename:1:EACCES,short:5,slow:50");
+      "rename:1:EACCES,unlink:2:EROFS,short:5,slow:50");
   ASSERT_TRUE(parsed);
   const FileFaults& faults = *parsed;
   EXPECT_EQ(faults.write.call, 3u);
@@ -26,6 +26,8 @@ TEST(ParseFileFaults, ReadsEveryKindOfFault) {
   EXPECT_EQ(faults.fsync.call, 1u);
   EXPECT_EQ(faults.close.error, EFBIG);
   EXPECT_EQ(faults.rename.error, EACCES);
+  EXPECT_EQ(faults.unlink.call, 2u);
+  EXPECT_EQ(faults.unlink.error, EROFS);
   EXPECT_EQ(faults.shortWrite, 5u);
   EXPECT_EQ(faults.slowWriteMillis, 50u);
 

@@ -48,8 +48,11 @@ using support::namesIn;
 // The names in the folder that look like a report's temporary file.
 std::set<std::string> temporaryFilesIn(const std::string& folder) {
   std::set<std::string> found;
-  for (const std::string& name : namesIn(folder))
-    if (name.size() > 7 && name.front() == '.' && name[name.size() - 7] == '.') found.insert(name);
+  for (const std::string& name : namesIn(folder)) {
+    const bool marked = name.size() > 15 && name.front() == '.' &&
+                        name.compare(name.size() - 14, 8, ".telvor-") == 0;
+    if (marked) found.insert(name);
+  }
   return found;
 }
 

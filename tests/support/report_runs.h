@@ -32,13 +32,15 @@ inline std::string Bytes(const std::filesystem::path& path) {
   return telvor::support::readFile(path).value_or("<missing>");
 }
 
-// The names in the folder that look like a report's temporary file: ".NAME.XXXXXX".
+// The names in the folder that look like a report's temporary file: ".NAME.telvor-XXXXXX".
 inline std::set<std::string> TemporaryFilesIn(const std::filesystem::path& folder) {
   std::set<std::string> found;
   std::error_code error;
   for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
     const std::string name = entry.path().filename().string();
-    if (name.size() > 8 && name.front() == '.' && name[name.size() - 7] == '.') found.insert(name);
+    const bool marked = name.size() > 15 && name.front() == '.' &&
+                        name.compare(name.size() - 14, 8, ".telvor-") == 0;
+    if (marked) found.insert(name);
   }
   return found;
 }
