@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdio>
+#include <cstring>
 #include <string_view>
 #include <unordered_set>
 #include <vector>
@@ -312,6 +314,75 @@ std::string generateLog(const LogShape& shape) {
     log += line;
   });
   return log;
+}
+
+std::string generateCallsLog(const std::vector<std::string>& calls) {
+  std::string log = headerLine();
+  log += "; one QSO with each station\n";
+  char line[160];
+  char sent[16];
+  long serial = 0;
+  for (const std::string& call : calls) {
+    std::snprintf(sent, sizeof sent, "599%03ld", ++serial % 1000);
+    std::snprintf(line, sizeof line, "%3d%4d %.4s %-10s %-12s%-14s%6s  %4s  %-3s %-2s\n", 6, 1,
+                  "2100", call.c_str(), sent, "5991305M", "", "7", "CW", "1");
+    log += line;
+  }
+  return log;
+}
+
+namespace {
+
+// "JA1" and seven letters, the letters of `number` in base 26.
+void callOfNumber(std::uint64_t number, char (&call)[16]) {
+  std::memset(call, 0, sizeof call);
+  std::memcpy(call, "JA1", 3);
+  for (int i = 9; i >= 3; --i) {
+    call[i] = static_cast<char>('A' + number % 26);
+    number /= 26;
+  }
+}
+
+// The hash of a reduced call, NUL-filled to 16 bytes, as the station table took it before its
+// hash was keyed: the same for every run, so that a log could be made for it.
+std::uint32_t unkeyedCallHash(const char (&text)[16]) {
+  std::uint64_t low = 0;
+  std::uint64_t high = 0;
+  std::memcpy(&low, text, sizeof low);
+  std::memcpy(&high, text + sizeof low, sizeof high);
+  std::uint64_t hash = (low ^ std::rotl(high, 29)) * 0x9E3779B97F4A7C15ull;
+  hash ^= hash >> 31;
+  hash *= 0xBF58476D1CE4E5B9ull;
+  hash ^= hash >> 29;
+  return static_cast<std::uint32_t>(hash ^ (hash >> 32));
+}
+
+constexpr std::uint64_t kCallNumbers = 8031810176ull;  // 26^7
+
+}  // namespace
+
+std::vector<std::string> randomCalls(std::size_t count, std::uint64_t seed) {
+  Random random(seed);
+  std::unordered_set<std::uint64_t> taken;
+  std::vector<std::string> calls;
+  char call[16];
+  while (calls.size() < count) {
+    const std::uint64_t number = random.next() % kCallNumbers;
+    if (!taken.insert(number).second) continue;
+    callOfNumber(number, call);
+    calls.emplace_back(call);
+  }
+  return calls;
+}
+
+std::vector<std::string> crowdingCalls(std::size_t count) {
+  std::vector<std::string> calls;
+  char call[16];
+  for (std::uint64_t number = 0; calls.size() < count && number < kCallNumbers; ++number) {
+    callOfNumber(number, call);
+    if (unkeyedCallHash(call) >> 22 == 0) calls.emplace_back(call);
+  }
+  return calls;
 }
 
 }  // namespace telvor::bench

@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace telvor::bench {
 
@@ -64,5 +65,17 @@ void generateContest(const LogShape& shape, const std::function<void(const Conte
 
 // The whole log: a 76-character header line, a comment line, then the contest's lines.
 std::string generateLog(const LogShape& shape);
+
+// A log of these calls, each worked once on 7 MHz CW in the order given: a run on it is the
+// station table's work and little else.
+std::string generateCallsLog(const std::vector<std::string>& calls);
+
+// Distinct calls "JA1" and seven letters, drawn at random.
+std::vector<std::string> randomCalls(std::size_t count, std::uint64_t seed);
+
+// Distinct calls of the same shape made to crowd the station table as it was hashed before
+// each run keyed its hash: their unkeyed hashes share the top ten bits, which put all of them
+// within 1/1024 of the table's places, so that every look-up of a new one passed the others.
+std::vector<std::string> crowdingCalls(std::size_t count);
 
 }  // namespace telvor::bench

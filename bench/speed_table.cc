@@ -15,8 +15,10 @@
 // the round gives the ratio of the two times. The table shows for each log and folder the median
 // of the rounds and their range, lowest to highest: a machine whose speed drifts slows both runs
 // of a round alike, so the median ratio holds where the times alone would not. After the table:
-// what the disk costs a run beside the tmpfs, the cost of --html at 1,000,000 QSOs (side by side
-// with the run without it) and the size of its page, and the speed goals, each with its figure.
+// what the disk costs a run beside the tmpfs, the cost of --html and of --json at 1,000,000 QSOs
+// (side by side with the run without them), the size of the page and the memory of the JSON
+// run, a log of calls made to crowd the station table beside one of random calls, and the
+// goals, each with its figure.
 //
 // With OTHER (another build of the program, say the one before a change), OTHER runs in place
 // of `wc -l` and the ratios are the program's time over OTHER's.
@@ -89,7 +91,7 @@ Pairs runSideBySide(const std::vector<std::string>& first, const std::vector<std
 }
 
 void removeReports(const std::string& stem) {
-  for (const char* extension : {".mbc", ".mbl", ".ifo", ".tch", ".html"})
+  for (const char* extension : {".mbc", ".mbl", ".ifo", ".tch", ".html", ".json"})
     unlink((stem + extension).c_str());
 }
 
@@ -284,7 +286,6 @@ int main(int argc, char** argv) {
                             ? static_cast<double>(pageFile.st_size) / 1e6
                             : 0;
   removeReports(stem);
-  unlink(log.c_str());
   failed = failed || page.failed;
   const Spread pageRatio = spreadOf(page.ratios);
   std::printf(
@@ -293,6 +294,50 @@ int main(int argc, char** argv) {
       goalFolder.parent.c_str(), withRange(spreadOf(page.first), 1e3, "%.1f").c_str(),
       withRange(spreadOf(page.second), 1e3, "%.1f").c_str(),
       withRange(pageRatio, 1, "%.2f").c_str(), pageMb);
+
+  // The JSON report: the same run with --json and without it, side by side, and its memory.
+  const Pairs json = runSideBySide({program, log, "-!", "--json"}, {program, log, "-!"}, rounds,
+                                   [&stem] { removeReports(stem); });
+  removeReports(stem);
+  unlink(log.c_str());
+  failed = failed || json.failed;
+  const Spread jsonRatio = spreadOf(json.ratios);
+  const double jsonPeakMib = static_cast<double>(json.peakKib) / 1024.0;
+  std::printf(
+      "--json at 1,000,000 QSOs in %s: %s ms against %s ms without it, ratio %s, peak %.1f MiB\n",
+      goalFolder.parent.c_str(), withRange(spreadOf(json.first), 1e3, "%.1f").c_str(),
+      withRange(spreadOf(json.second), 1e3, "%.1f").c_str(),
+      withRange(jsonRatio, 1, "%.2f").c_str(), jsonPeakMib);
+
+  // A log made to crowd the station table beside one of random calls, as many of each.
+  constexpr std::size_t kCrowdCalls = 64'000;
+  const std::string crowdLog = goalFolder.path + "/crowd.txt";
+  const std::string randomLog = goalFolder.path + "/random.txt";
+  if (!writeLog(crowdLog,
+                telvor::bench::generateCallsLog(telvor::bench::crowdingCalls(kCrowdCalls))) ||
+      !writeLog(randomLog,
+                telvor::bench::generateCallsLog(telvor::bench::randomCalls(kCrowdCalls, 1)))) {
+    std::perror(crowdLog.c_str());
+    return 1;
+  }
+  const std::string crowdStem = goalFolder.path + "/crowd";
+  const std::string randomStem = goalFolder.path + "/random";
+  const Pairs crowd =
+      runSideBySide({program, crowdLog, "-!"}, {program, randomLog, "-!"}, rounds, [&] {
+        removeReports(crowdStem);
+        removeReports(randomStem);
+      });
+  removeReports(crowdStem);
+  removeReports(randomStem);
+  failed = failed || crowd.failed;
+  const Spread crowdRatio = spreadOf(crowd.ratios);
+  std::printf(
+      "%s calls made to crowd the station table in %s: %s ms against %s ms of random calls, "
+      "ratio %s\n",
+      grouped(static_cast<long>(kCrowdCalls)).c_str(), goalFolder.parent.c_str(),
+      withRange(spreadOf(crowd.first), 1e3, "%.1f").c_str(),
+      withRange(spreadOf(crowd.second), 1e3, "%.1f").c_str(),
+      withRange(crowdRatio, 1, "%.2f").c_str());
 
   std::printf("\nGoals, in %s:\n", goalFolder.parent.c_str());
   if (other.empty()) {
@@ -307,6 +352,10 @@ int main(int argc, char** argv) {
   printGoal("peak memory at 1,000,000 QSOs", peak1m, " MiB", 60);
   printGoal("--html at 1,000,000 QSOs over the run without it", pageRatio.median, "", 1.5);
   printGoal("its page", pageMb, " MB", 8);
+  printGoal("--json at 1,000,000 QSOs over the run without it", jsonRatio.median, "", 2);
+  printGoal("peak memory of --json at 1,000,000 QSOs", jsonPeakMib, " MiB", 80);
+  printGoal("64,000 calls made to crowd the station table over random ones", crowdRatio.median, "",
+            3);
 
   for (const Folder& folder : folders) std::filesystem::remove_all(folder.path);
   if (failed) std::printf("a run did not end with status 0\n");

@@ -35,8 +35,7 @@ bool isBlank(const char (&value)[7]) { return std::memcmp(value, "      ", 6) ==
 bool countsAsNew(const QsoRecord& qso, const QsoDecoding& decoding, CheckedLog& checked,
                  const RunSettings& settings) {
   if (decoding.rejected) return false;
-  StationLookup lookup;
-  const StationRecord* station = findStation(checked.stations, qso.station, lookup);
+  const StationRecord* station = findStation(checked.stations, qso.station);
   return station == nullptr || !isDupe(station->bandModes[decoding.qso.band], decoding.qso.mode,
                                        settings.cwPhoneSeparate);
 }

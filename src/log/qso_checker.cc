@@ -276,14 +276,10 @@ void expectQsos(CheckedLog& checked, std::size_t qsos) {
 CheckResult countQso(const QsoRecord& qso, const DecodedQso& decoded, CheckedLog& checked,
                      const RunSettings& settings, Console& console) {
   const QsoFields& fields = qso.fields;
-  StationTable& table = checked.stations;
-  StationLookup lookup;
-  StationRecord* station = findStation(table, qso.station, lookup);
-  if (station == nullptr) {
-    station = addStation(table, lookup, fields.call, qso.station,
-                         computeOrderKey(qso.station.text, settings));
-    if (station == nullptr) return CheckResult::outOfMemory;
-  }
+  StationRecord* station =
+      findOrAddStation(checked.stations, qso.station, fields.call,
+                       [&settings](const char* call) { return computeOrderKey(call, settings); });
+  if (station == nullptr) return CheckResult::outOfMemory;
 
   if (!sameCall(station->loggedCall, fields.call)) {
     printCheckCall(console, fields.call, decoded.band, station->loggedCall);

@@ -216,11 +216,10 @@ void setStationAllocationHook(StationAllocationHook hook) { allocationHook = hoo
 
 bool stationMemoryGranted() { return allocationHook == nullptr || allocationHook(); }
 
-StationRecord* addStation(StationTable& table, const StationLookup& lookup, const char* loggedCall,
-                          const CallKey& key, std::int16_t orderKey) {
+StationRecord* addStationAt(StationTable& table, std::size_t slot, const char* loggedCall,
+                            const CallKey& key, std::int16_t orderKey) {
   if (!stationMemoryGranted()) return nullptr;
   if (table.count >= std::numeric_limits<std::uint32_t>::max() - 1) return nullptr;
-  std::size_t slot = lookup.slot;
   if (!roomFor(table.places.capacity, table.count + 1)) {
     if (!growTable(table)) return nullptr;
     slot = freePlace(table, key.hash);

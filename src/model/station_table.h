@@ -4,7 +4,6 @@
 // order (log/station_order.h) takes the table and gives back its stations in report order.
 #pragma once
 
-#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -12,6 +11,7 @@
 #include <type_traits>
 #include <utility>
 
+#include "model/keyed_hash.h"
 #include "model/records.h"
 
 namespace telvor {
@@ -24,18 +24,19 @@ struct CallKey {
   std::uint32_t hash = 0;
 };
 
+// The secret of the reduced calls' hashes, drawn from the system's random source when the
+// program starts: each run places its stations differently, so that no log can be made whose
+// calls crowd into one part of the table, and the report order never depends on it. A test that
+// looks at the places may fix it.
+inline HashKey callHashKey = randomHashKey();
+
 // The hash of the key's characters, as the table keys it.
 inline std::uint32_t callKeyHash(const char (&text)[CallKey::kSize]) {
-  // The two words of the key, mixed by multiplication: cheap, and the calls differ in a few
-  // characters only, which the multiplications carry into the high bits the table uses.
   std::uint64_t low = 0;
   std::uint64_t high = 0;
   std::memcpy(&low, text, sizeof low);
   std::memcpy(&high, text + sizeof low, sizeof high);
-  std::uint64_t hash = (low ^ std::rotl(high, 29)) * 0x9E3779B97F4A7C15ull;
-  hash ^= hash >> 31;
-  hash *= 0xBF58476D1CE4E5B9ull;
-  hash ^= hash >> 29;
+  const std::uint64_t hash = keyedHash(callHashKey, low, high);
   return static_cast<std::uint32_t>(hash ^ (hash >> 32));
 }
 
@@ -141,11 +142,6 @@ inline std::uint8_t stationTag(std::uint32_t hash) {
   return static_cast<std::uint8_t>(0x80u | (hash & 0x7Fu));
 }
 
-// Where a reduced call stands in the table, or would stand: from findStation for addStation.
-struct StationLookup {
-  std::size_t slot = 0;
-};
-
 // The first place a hash is looked for in, of a table with places.
 inline std::size_t stationHome(const StationTable& table, std::uint32_t hash) {
   // The top bits of the hash: a table twice as large puts each station at about twice its old
@@ -163,33 +159,49 @@ inline std::size_t firstCandidate(const StationTable& table, std::size_t slot, s
   }
 }
 
-// The station of this reduced call, or none; lookup tells addStation where a new one goes.
-inline StationRecord* findStation(StationTable& table, const CallKey& key, StationLookup& lookup) {
+// The place of the station of this reduced call, or the free place where it would go, in a
+// table with places; `found` says which.
+inline std::size_t stationPlace(const StationTable& table, const CallKey& key, bool& found) {
   static_assert(CallKey::kSize >= kCallSize);
-  lookup.slot = 0;
-  if (table.places.capacity == 0) return nullptr;
   const std::size_t mask = table.places.capacity - 1;
   const std::uint8_t tag = stationTag(key.hash);
-  std::size_t slot = stationHome(table, key.hash);
-  for (;; slot = (slot + 1) & mask) {
+  for (std::size_t slot = stationHome(table, key.hash);; slot = (slot + 1) & mask) {
     slot = firstCandidate(table, slot, tag);
-    if (table.tags.items[slot] == 0) break;
-    StationRecord& place = table.places.items[slot];
+    found = table.tags.items[slot] != 0;
     // A station's call is NUL-filled after its end, as the key is: equal bytes, equal calls.
-    if (std::memcmp(place.call, key.text, kCallSize) == 0) {
-      lookup.slot = slot;
-      return &place;
-    }
+    if (!found || std::memcmp(table.places.items[slot].call, key.text, kCallSize) == 0) return slot;
   }
-  lookup.slot = slot;
-  return nullptr;
 }
 
-// A new station, right after findStation gave none for its key: the logged call (the call
-// field, at most 10 characters are kept) and the reduced call of the key. None when memory is
-// exhausted, and then the table is as it was. Stations move when the table grows.
-StationRecord* addStation(StationTable& table, const StationLookup& lookup, const char* loggedCall,
-                          const CallKey& key, std::int16_t orderKey);
+// The station of this reduced call, or none.
+inline const StationRecord* findStation(const StationTable& table, const CallKey& key) {
+  if (table.places.capacity == 0) return nullptr;
+  bool found = false;
+  const std::size_t slot = stationPlace(table, key, found);
+  return found ? &table.places.items[slot] : nullptr;
+}
+
+// For findOrAddStation alone: a new station in the free place stationPlace gave for its key (or
+// none, when the table has no places yet).
+StationRecord* addStationAt(StationTable& table, std::size_t slot, const char* loggedCall,
+                            const CallKey& key, std::int16_t orderKey);
+
+// The station of this reduced call, added when the table has none yet: a new station keeps the
+// logged call (the call field, at most 10 characters), the reduced call of the key and the
+// order key that orderKeyOf(reduced call) makes, and is numbered in the order it was met. Null
+// when the memory for a new station cannot be had, and then the table is as it was. Stations
+// move when the table grows.
+template <typename OrderKeyOf>
+StationRecord* findOrAddStation(StationTable& table, const CallKey& key, const char* loggedCall,
+                                OrderKeyOf orderKeyOf) {
+  std::size_t slot = 0;
+  if (table.places.capacity != 0) {
+    bool found = false;
+    slot = stationPlace(table, key, found);
+    if (found) return &table.places.items[slot];
+  }
+  return addStationAt(table, slot, loggedCall, key, orderKeyOf(key.text));
+}
 
 // An empty table made large enough for this many stations at once, so that it need not grow
 // (and move its stations) while the log is read. Only a hint: when the memory cannot be had, or

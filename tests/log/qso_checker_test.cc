@@ -54,8 +54,7 @@ class QsoCheck : public testing::Test {
   }
 
   const StationRecord* stationOf(const char* reducedCall) {
-    StationLookup lookup;
-    return findStation(checked.stations, reduceCall(callField(reducedCall).text), lookup);
+    return findStation(checked.stations, reduceCall(callField(reducedCall).text));
   }
 
   // The calls in report order, as the reports will have them.

@@ -118,9 +118,7 @@ struct ReadRun {
   RunSettings settings;
 
   bool hasStation(const char* reducedCall) {
-    StationLookup lookup;
-    return findStation(checked.stations, reduceCall(callField(reducedCall).text), lookup) !=
-           nullptr;
+    return findStation(checked.stations, reduceCall(callField(reducedCall).text)) != nullptr;
   }
   std::size_t stations() const { return checked.stations.count; }
 };

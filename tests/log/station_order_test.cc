@@ -71,9 +71,9 @@ StationTable tableOf(std::span<const StationRecord> stations) {
   StationTable table;
   for (const StationRecord& s : stations) {
     const CallKey key = stationKey(s.call);
-    StationLookup lookup;
-    EXPECT_EQ(findStation(table, key, lookup), nullptr) << s.call << " twice";
-    StationRecord* added = addStation(table, lookup, s.loggedCall, key, s.orderKey);
+    EXPECT_EQ(findStation(table, key), nullptr) << s.call << " twice";
+    StationRecord* added =
+        findOrAddStation(table, key, s.loggedCall, [&s](const char*) { return s.orderKey; });
     if (added == nullptr) {
       ADD_FAILURE() << "no room for " << s.call;
       continue;

@@ -17,16 +17,14 @@ CallKey keyOf(const std::string& call) {
   return stationKey(text);
 }
 
+// The station of the call, added with order key 0 when the table has none.
 StationRecord* add(StationTable& table, const std::string& call) {
-  const CallKey key = keyOf(call);
-  StationLookup lookup;
-  if (findStation(table, key, lookup) != nullptr) return nullptr;
-  return addStation(table, lookup, call.c_str(), key, 0);
+  return findOrAddStation(table, keyOf(call), call.c_str(),
+                          [](const char*) { return std::int16_t{0}; });
 }
 
-const StationRecord* find(StationTable& table, const std::string& call) {
-  StationLookup lookup;
-  return findStation(table, keyOf(call), lookup);
+const StationRecord* find(const StationTable& table, const std::string& call) {
+  return findStation(table, keyOf(call));
 }
 
 // Distinct calls of up to ten characters, many alike: the same tag and nearby first places
@@ -64,16 +62,96 @@ TEST(StationTable, StationsSurviveGrowingWithTheirNumbersAndCounts) {
   std::size_t number = 0;
   for (const std::string& call : calls) {
     ++number;
-    EXPECT_EQ(add(table, call), nullptr) << call << " added twice";
     const StationRecord* station = find(table, call);
     ASSERT_NE(station, nullptr) << call;
+    EXPECT_EQ(add(table, call), station) << call << " added twice";
     EXPECT_STREQ(station->call, call.c_str());
     EXPECT_STREQ(station->loggedCall, call.c_str());
     EXPECT_EQ(station->number, number) << call;
     EXPECT_EQ(station->qsoCount, static_cast<Count>(number) * 3) << call;
   }
+  EXPECT_EQ(table.count, added);
   EXPECT_EQ(find(table, "JA1QQQQQQQ"), nullptr);
   EXPECT_EQ(find(table, ""), nullptr);
+}
+
+// The order key is made once, for the station that is added, from its reduced call; a station
+// found keeps the one it was given and its logged call. A refused station leaves the table as
+// it was, and the next one added after the refusal is numbered on from the last.
+TEST(StationTable, FindOrAddMakesTheOrderKeyOnlyForANewStation) {
+  StationTable table;
+  std::vector<std::string> asked;
+  const auto orderKeyOf = [&asked](const char* call) {
+    asked.emplace_back(call);
+    return static_cast<std::int16_t>(100 + asked.size());
+  };
+  const StationRecord* first = findOrAddStation(table, keyOf("JA1ABC"), "JA1ABC/1", orderKeyOf);
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(findOrAddStation(table, keyOf("JA1ABC"), "JA1ABC", orderKeyOf), first);
+  EXPECT_EQ(asked, std::vector<std::string>{"JA1ABC"});
+  EXPECT_EQ(first->orderKey, 101);
+  EXPECT_STREQ(first->loggedCall, "JA1ABC/1");
+
+  setStationAllocationHook([] { return false; });
+  EXPECT_EQ(findOrAddStation(table, keyOf("JH1XYZ"), "JH1XYZ", orderKeyOf), nullptr);
+  setStationAllocationHook(nullptr);
+  EXPECT_EQ(table.count, 1U);
+  EXPECT_EQ(find(table, "JH1XYZ"), nullptr);
+  const StationRecord* second = findOrAddStation(table, keyOf("JH1XYZ"), "JH1XYZ", orderKeyOf);
+  ASSERT_NE(second, nullptr);
+  EXPECT_EQ(second->number, 2U);
+}
+
+// The longest run of taken places of the table: what a look-up of a call not in it may pass.
+std::size_t longestRun(const StationTable& table) {
+  std::size_t longest = 0;
+  std::size_t run = 0;
+  for (std::size_t slot = 0; slot < 2 * table.places.capacity; ++slot) {
+    run = table.tags.items[slot % table.places.capacity] != 0 ? run + 1 : 0;
+    longest = std::max(longest, run);
+  }
+  return longest;
+}
+
+// Calls chosen so that their hashes share their top bits under one key, as a log made against a
+// known hash would have them, pile up in one run of places under that key; under any other key
+// they spread as any calls do.
+TEST(StationTable, CallsMadeToCollideUnderOneKeySpreadUnderAnother) {
+  const HashKey runKey = callHashKey;
+  callHashKey =
+      HashKey{{0x243F6A8885A308D3, 0x13198A2E03707344, 0xA4093822299F31D1, 0x082EFA98EC4E6C89}};
+  std::vector<std::string> crowded;
+  std::uint32_t top = 0;
+  for (std::uint32_t serial = 0; crowded.size() < 1000; ++serial) {
+    const std::string call = "JA" + std::to_string(serial);
+    const std::uint32_t hash = keyOf(call).hash;
+    if (crowded.empty()) top = hash >> 24;
+    if (hash >> 24 == top) crowded.push_back(call);
+  }
+  const auto tableOf = [&crowded] {
+    StationTable table;
+    reserveStations(table, 1 << 14);  // 2^15 places: all the calls in 1/256 of them
+    for (const std::string& call : crowded) EXPECT_NE(add(table, call), nullptr);
+    return table;
+  };
+  EXPECT_GE(longestRun(tableOf()), crowded.size());
+  callHashKey =
+      HashKey{{0x452821E638D01377, 0xBE5466CF34E90C6C, 0xC0AC29B7C97C50DD, 0x3F84D5B5B5470917}};
+  EXPECT_LT(longestRun(tableOf()), 16U);
+  callHashKey = runKey;
+}
+
+// Each run draws a key of its own: two keys drawn one after the other differ.
+TEST(KeyedHash, KeysDifferFromRunToRunAndTheHashWithThem) {
+  const HashKey a = randomHashKey();
+  const HashKey b = randomHashKey();
+  EXPECT_NE(std::memcmp(&a, &b, sizeof a), 0);
+  EXPECT_EQ(a.words[3] & 1, 1U);
+  EXPECT_NE(keyedHash(a, 1, 0), keyedHash(b, 1, 0));
+  // Trailing NULs and the length count: keys of any length are told apart.
+  EXPECT_NE(keyedHash(a, std::string_view("JA1ABC")),
+            keyedHash(a, std::string_view("JA1ABC\0", 7)));
+  EXPECT_NE(keyedHash(a, std::string_view()), keyedHash(a, std::string_view("\0", 1)));
 }
 
 // A table made for so many stations holds them without growing: no station moves.
