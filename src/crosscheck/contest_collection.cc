@@ -131,8 +131,7 @@ void checkRecord(LogCheck& check, const LogRecord& record, const QsoDetail* deta
   QsoDecoding decoding = decodeQso(qso.fields, settings);
   bool dupe = false;
   if (!decoding.rejected) {
-    StationLookup lookup;
-    const StationRecord* station = findStation(checked.stations, qso.station, lookup);
+    const StationRecord* station = findStation(checked.stations, qso.station);
     dupe = station != nullptr && isDupe(station->bandModes[decoding.qso.band], decoding.qso.mode,
                                         settings.cwPhoneSeparate);
   }
