@@ -8,19 +8,18 @@
 
 namespace telvor {
 
-bool openClosedStandardStreams() {
+IoStatus openClosedStandardStreams() {
   for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
     if (fcntl(fd, F_GETFD) >= 0 || errno != EBADF) continue;
     // The lowest free number is this one: the ones below it are open.
     const int opened = open("/dev/null", fd == STDIN_FILENO ? O_RDONLY : O_WRONLY);
+    if (opened < 0) return IoError{errno, FileCall::open};
     if (opened != fd) {
-      const int error = opened >= 0 ? EBADF : errno;
-      if (opened >= 0) close(opened);
-      errno = error;
-      return false;
+      close(opened);
+      return IoError{EBADF, FileCall::open};
     }
   }
-  return true;
+  return {};
 }
 
 int standardStreamOfFile(const FileIdentity& file) {

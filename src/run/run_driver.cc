@@ -366,10 +366,10 @@ int failWithoutMemory(Console& console) {
 int runTelvor(int argc, const char* const* argv, FileSeam* seam) {
   // Before anything is opened: the number of a closed standard descriptor would go to the log
   // or a report, and console text into it.
-  if (!openClosedStandardStreams()) {
+  if (const IoStatus opened = openClosedStandardStreams(); !opened) {
     Console console = openConsole();
     printDiagnostic(console, "/dev/null",
-                    std::string(systemReason(errno)) +
+                    std::string(systemReason(opened.error().error)) +
                         "; a closed standard stream cannot be replaced; nothing was done");
     return kExitFailure;
   }

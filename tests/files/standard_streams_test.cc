@@ -27,7 +27,7 @@ TEST(StandardStreams, ClosedOnesAreOpenedOnDevNull) {
     const support::ChildEnd end = support::runInChild([&] {
       for (int fd = 0; fd < 3; ++fd)
         if ((closed & (1u << fd)) != 0) close(fd);
-      if (!openClosedStandardStreams()) return 2;
+      if (!openClosedStandardStreams().ok()) return 2;
       for (int fd = 0; fd < 3; ++fd) {
         struct stat status;
         if (fstat(fd, &status) != 0) return 3;

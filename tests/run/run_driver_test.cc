@@ -1,6 +1,8 @@
 #include "run/run_driver.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -17,6 +19,7 @@
 #include "model/station_table.h"
 #include "reports/report_sequence.h"
 #include "support/files.h"
+#include "support/process.h"
 #include "support/std_streams.h"
 #include "support/temp_folder.h"
 #include "support/text.h"
@@ -232,6 +235,27 @@ TEST_F(WholeRun, MissingLogIsNamedWithoutTheAddedExtension) {
   const std::string output = run({"contest"});
   EXPECT_EQ(status_, kExitFailure);
   EXPECT_EQ(afterBanner(output), toCp932("\n  contest が見つかりません！\n"));
+}
+
+// A closed standard stream that cannot be opened on /dev/null (no descriptor left): the line
+// names the error of that open, not what a later call left in errno.
+TEST(RunTelvor, AClosedStreamThatCannotBeReplacedNamesTheErrorOfItsOpen) {
+  support::TempFolder folder;
+  const std::string errors = folder.file("errors");
+  const support::ChildEnd end = support::runInChild([&] {
+    const int file = open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (file < 0 || dup2(file, STDERR_FILENO) != STDERR_FILENO) return 2;
+    close(file);
+    close(STDOUT_FILENO);
+    const rlimit one{1, 1};
+    if (setrlimit(RLIMIT_NOFILE, &one) != 0) return 3;
+    const char* const argv[] = {"telvor", "contest"};
+    return runTelvor(2, argv) == kExitFailure ? 0 : 4;
+  });
+  EXPECT_TRUE(end.exitedWith(0)) << end.describe();
+  EXPECT_EQ(support::readBytes(errors),
+            "telvor: /dev/null: Too many open files; a closed standard stream cannot be "
+            "replaced; nothing was done\n");
 }
 
 // The help texts as the user reads them, in UTF-8; the ideographic spaces written out.
