@@ -1,16 +1,15 @@
 #include "input/adx.h"
 
 #include <expat.h>
-#include <iconv.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <climits>
 #include <cstddef>
 #include <new>
 #include <string>
 
 #include "input/adif.h"
+#include "input/text_encoding.h"
 
 namespace telvor {
 
@@ -29,62 +28,6 @@ bool isAscii(std::string_view text) {
   return std::all_of(text.begin(), text.end(),
                      [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
-
-// Skips the rest of the UTF-8 character whose lead byte was just passed.
-void skipContinuation(char*& in, std::size_t& left) {
-  while (left > 0 && (static_cast<unsigned char>(*in) & 0xC0) == 0x80) {
-    ++in;
-    --left;
-  }
-}
-
-// UTF-8 to CP932, opened on the first text that needs it. Without a CP932 table in the C
-// library every character above ASCII becomes '?'.
-struct Cp932Converter {
-  iconv_t handle = reinterpret_cast<iconv_t>(-1);
-  bool opened = false;
-
-  Cp932Converter() = default;
-  Cp932Converter(const Cp932Converter&) = delete;
-  Cp932Converter& operator=(const Cp932Converter&) = delete;
-  ~Cp932Converter() {
-    if (usable()) iconv_close(handle);
-  }
-  bool usable() const { return handle != reinterpret_cast<iconv_t>(-1); }
-
-  // The CP932 bytes of the text, in `out`; a character CP932 has not becomes '?'.
-  void convert(std::string_view text, std::string& out) {
-    if (!opened) {
-      handle = iconv_open("CP932", "UTF-8");
-      opened = true;
-    }
-    out.clear();
-    char* in = const_cast<char*>(text.data());  // iconv does not write its input
-    std::size_t inLeft = text.size();
-    if (usable()) iconv(handle, nullptr, nullptr, nullptr, nullptr);
-    while (inLeft > 0) {
-      char buffer[64];
-      char* converted = buffer;
-      std::size_t room = sizeof buffer;
-      const std::size_t result =
-          usable() ? iconv(handle, &in, &inLeft, &converted, &room) : static_cast<std::size_t>(-1);
-      out.append(buffer, static_cast<std::size_t>(converted - buffer));
-      if (result != static_cast<std::size_t>(-1)) continue;
-      if (usable() && errno == E2BIG) continue;
-      if (!usable() && static_cast<unsigned char>(*in) < 0x80) {
-        out.push_back(*in);
-        ++in;
-        --inLeft;
-        continue;
-      }
-      out.push_back('?');
-      ++in;
-      --inLeft;
-      skipContinuation(in, inLeft);
-      if (usable()) iconv(handle, nullptr, nullptr, nullptr, nullptr);
-    }
-  }
-};
 
 // The fields converted to CP932 where they hold more than ASCII.
 constexpr AdifField kConvertedFields[] = {AdifField::call, AdifField::srxString, AdifField::srx};
@@ -126,7 +69,7 @@ struct AdxReading {
     for (std::size_t i = 0; i < std::size(kConvertedFields); ++i) {
       const AdifField field = kConvertedFields[i];
       if (!fields.has(field) || isAscii(fields[field])) continue;
-      cp932.convert(fields[field], converted[i]);
+      convertToCp932(cp932, fields[field], converted[i]);
       fields.set(field, converted[i]);
     }
     adifRecord(fields, recordLine, adif, records->emplace_back());
@@ -240,9 +183,12 @@ struct ParserHandle {
 
 std::optional<FormatError> readAdxFrom(LogInput& input, const ReadOptions& options,
                                        std::vector<LogRecord>& records) {
-  // The encoding comes from the XML declaration (UTF-8 unless it says otherwise); the
-  // handlers get UTF-8 whatever it is.
-  const ParserHandle handle(XML_ParserCreate(nullptr));
+  // The encoding comes from the XML declaration (UTF-8 unless it says otherwise), but a UTF-16
+  // byte order mark decides over a declaration that names another; the handlers get UTF-8
+  // whatever it is.
+  haveBytes(input, records, 2);
+  const bool utf16 = input.rest.starts_with("\xFF\xFE") || input.rest.starts_with("\xFE\xFF");
+  const ParserHandle handle(XML_ParserCreate(utf16 ? "UTF-16" : nullptr));
   if (handle.parser == nullptr) return FormatError{"line 1", "no memory for the XML parser"};
   AdxReading reading;
   reading.parser = handle.parser;
@@ -269,9 +215,10 @@ std::optional<FormatError> readAdxFrom(LogInput& input, const ReadOptions& optio
       if (reading.error) return reading.error;
       if (status != XML_STATUS_OK) {
         const auto line = static_cast<Count>(XML_GetCurrentLineNumber(handle.parser));
-        return FormatError{
-            "line " + std::to_string(line),
-            std::string("malformed XML: ") + XML_ErrorString(XML_GetErrorCode(handle.parser))};
+        return FormatError{"line " + std::to_string(line),
+                           std::string(utf16 ? "malformed XML (UTF-16 by its byte order mark): "
+                                             : "malformed XML: ") +
+                               XML_ErrorString(XML_GetErrorCode(handle.parser))};
       }
       done += piece;
     } while (done < part.size());

@@ -214,7 +214,9 @@ bool isCabrilloTagLine(std::string_view line) {
 
 std::optional<FormatError> readCabrilloFrom(LogInput& input, const ReadOptions& options,
                                             std::vector<LogRecord>& records) {
-  LineCursor cursor = startLines(input, records);
+  LineDecoder decoder;
+  decoder.encoding = options.encoding;
+  LineCursor cursor = startLines(input, records, &decoder);
   return readWithinMemory(cursor, [&]() -> std::optional<FormatError> {
     records.reserve(records.size() + recordsBound(cursor.rest, kUsualQsoLine));
     CabrilloReading reading;

@@ -341,7 +341,9 @@ bool isJarlSheetHeader(std::string_view line) {
 
 std::optional<FormatError> readJarlSheetFrom(LogInput& input, const ReadOptions& options,
                                              std::vector<LogRecord>& records) {
-  LineCursor cursor = startLines(input, records);
+  LineDecoder decoder;
+  decoder.encoding = options.encoding;
+  LineCursor cursor = startLines(input, records, &decoder);
   return readWithinMemory(cursor, [&]() -> std::optional<FormatError> {
     std::string_view line;
     // Up to the header: the lines of the summary sheet and the <LOGSHEET> line are passed over.

@@ -114,6 +114,7 @@ struct ReadOptions {
   // Set only by a cross-check: the readers fill it as they make the records. A single run
   // leaves it null and pays one test a record.
   LogDetails* details = nullptr;
+  LogEncoding encoding = LogEncoding::detect;  // of a text log (--log-encoding)
 };
 
 // Why a file could not be read: where ("line 12", "record 3", "byte 16") and what is wrong.

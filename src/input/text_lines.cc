@@ -18,10 +18,15 @@ std::string_view fileText(std::string_view file) {
   return file;
 }
 
-LineCursor startLines(LogInput& input, std::vector<LogRecord>& records) {
+LineCursor startLines(LogInput& input, std::vector<LogRecord>& records, LineDecoder* decoder) {
   input.text = true;
   haveBytes(input, records, 3);
-  if (input.rest.substr(0, 3) == "\xEF\xBB\xBF") takeBytes(input, 3);
+  if (input.rest.substr(0, 3) == "\xEF\xBB\xBF") {
+    takeBytes(input, 3);
+    if (decoder != nullptr && decoder->encoding == LogEncoding::detect)
+      decoder->encoding = LogEncoding::utf8;
+  }
+  if (decoder != nullptr && decoder->encoding == LogEncoding::cp932) decoder = nullptr;
   // A Ctrl-Z in the bytes at hand ends the text; readInto looks for it in those read later.
   const void* ctrlZ =
       input.rest.empty() ? nullptr : std::memchr(input.rest.data(), '\x1A', input.rest.size());
@@ -30,7 +35,7 @@ LineCursor startLines(LogInput& input, std::vector<LogRecord>& records) {
         0, static_cast<std::size_t>(static_cast<const char*>(ctrlZ) - input.rest.data()));
     input.ended = true;
   }
-  LineCursor cursor{input.rest, 0, &input, &records};
+  LineCursor cursor{input.rest, 0, &input, &records, decoder};
   return cursor;
 }
 

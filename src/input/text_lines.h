@@ -13,6 +13,7 @@
 
 #include "input/log_input.h"
 #include "input/log_record.h"
+#include "input/text_encoding.h"
 
 namespace telvor {
 
@@ -24,6 +25,8 @@ struct LineCursor {
   Count lineNumber = 0;
   LogInput* input = nullptr;
   std::vector<LogRecord>* records = nullptr;
+  // Set for a log whose text may be UTF-8: its lines are given in CP932.
+  LineDecoder* decoder = nullptr;
 };
 
 // The text of a file: a UTF-8 byte order mark before it is not part of it, and a Ctrl-Z ends
@@ -32,8 +35,10 @@ std::string_view fileText(std::string_view file);
 
 inline LineCursor startLines(std::string_view file) { return LineCursor{fileText(file), 0}; }
 
-// The lines of the input's text, from its start.
-LineCursor startLines(LogInput& input, std::vector<LogRecord>& records);
+// The lines of the input's text, from its start; with a decoder, in CP932 whatever the
+// text's encoding (a UTF-8 byte order mark makes it UTF-8 unless the decoder was told CP932).
+LineCursor startLines(LogInput& input, std::vector<LogRecord>& records,
+                      LineDecoder* decoder = nullptr);
 
 // Reads on until the rest holds a line end or the text ends; false when nothing more came.
 bool readOnForLine(LineCursor& cursor);
@@ -60,6 +65,7 @@ inline bool nextLine(LineCursor& cursor, std::string_view& line) {
   line = std::string_view(begin, length);
   cursor.rest.remove_prefix(taken);
   ++cursor.lineNumber;
+  if (cursor.decoder != nullptr) line = decodeLine(*cursor.decoder, line);
   return true;
 }
 

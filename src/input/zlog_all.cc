@@ -82,7 +82,9 @@ bool isZlogAllBanner(std::string_view line) { return line.starts_with("zLog for 
 
 std::optional<FormatError> readZlogAllFrom(LogInput& input, const ReadOptions& options,
                                            std::vector<LogRecord>& records) {
-  LineCursor cursor = startLines(input, records);
+  LineDecoder decoder;
+  decoder.encoding = options.encoding;
+  LineCursor cursor = startLines(input, records, &decoder);
   return readWithinMemory(cursor, [&]() -> std::optional<FormatError> {
     records.reserve(records.size() + recordsBound(cursor.rest, kUsualQsoLine));
     FieldMemos memos;

@@ -17,6 +17,14 @@ enum class LogFormat {
   jarlSheet,       // the JARL E-log log sheet
 };
 
+// How the text of a log in another logger's format is taken: told by its bytes (text that is
+// valid UTF-8 with bytes above 127 is UTF-8, else CP932), or as --log-encoding says.
+enum class LogEncoding {
+  detect,
+  cp932,
+  utf8,
+};
+
 // A QSO's place is the number of its record in a binary log, of its line in a text one.
 inline bool placesAreRecords(LogFormat format) {
   return format == LogFormat::zlogBinary || format == LogFormat::zlogBinaryX ||

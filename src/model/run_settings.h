@@ -62,6 +62,7 @@ struct RunSettings {
   std::optional<LogFormat> forcedFormat;  // --format=NAME: read the log as this, whatever it holds
   int utcOffsetMinutes = 9 * 60;          // --utc-offset: contest time = UTC + this (JST)
   int qsoPoints = 1;                      // --points: a QSO's worth where the log has no points
+  LogEncoding logEncoding = LogEncoding::detect;  // --log-encoding: of another logger's text log
   // --wait: how long a run waits at most for the lock another process holds on the log; none
   // given: kDefaultLockWaitSeconds without a terminal, as long as it takes on one.
   std::optional<int> lockWaitSeconds;

@@ -29,6 +29,8 @@ void printLongOptionHelp(Console& console) {
                 "                        ctestwin, cabrillo, adi, adx or jarl (else by content)\n"
                 "  --utc-offset=+H[:MM]  contest time from UTC for the logs kept in UTC (+9)\n"
                 "  --points=N            points of each QSO of a log without points (1)\n"
+                "  --log-encoding=cp932|utf-8  the text of another logger's log (else told\n"
+                "                        by its bytes: valid UTF-8 is UTF-8)\n"
                 "  --wait=SECONDS        wait at most this long for a lock another program\n"
                 "                        holds on the log (60 without a terminal; 0: no wait)\n"
                 "  --help       this help\n"

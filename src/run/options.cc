@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstring>
 #include <optional>
+#include <string_view>
 #include <utility>
 
 #include "console/diagnostics.h"
@@ -204,6 +205,16 @@ const char* applyLockWait(RunSettings& settings, const char* value) {
   return nullptr;
 }
 
+// "--log-encoding=cp932|utf-8": the text encoding of a log of another logger, whatever its
+// bytes look like.
+const char* applyLogEncoding(RunSettings& settings, const char* value) {
+  const std::string_view name = value;
+  if (name == "cp932") settings.logEncoding = LogEncoding::cp932;
+  else if (name == "utf-8" || name == "utf8") settings.logEncoding = LogEncoding::utf8;
+  else return "a log encoding is cp932 or utf-8; the encoding is told by the log's text";
+  return nullptr;
+}
+
 // The long options that carry a value after "=".
 struct ValueOption {
   const char* name;  // with its "="
@@ -211,10 +222,8 @@ struct ValueOption {
 };
 
 constexpr ValueOption kValueOptions[] = {
-    {"--format=", applyFormat},
-    {"--utc-offset=", applyUtcOffset},
-    {"--points=", applyPoints},
-    {"--wait=", applyLockWait},
+    {"--format=", applyFormat}, {"--utc-offset=", applyUtcOffset},     {"--points=", applyPoints},
+    {"--wait=", applyLockWait}, {"--log-encoding=", applyLogEncoding},
 };
 
 constexpr const char* kEndOfOptions = "--";

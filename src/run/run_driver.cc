@@ -219,7 +219,8 @@ std::optional<int> readOtherFormat(TextReader& log, LogFormat format, CheckedLog
       part.clear();
     };
     withholdOutput(console, held);
-    const ReadOptions options{settings.utcOffsetMinutes, settings.qsoPoints};
+    ReadOptions options{settings.utcOffsetMinutes, settings.qsoPoints};
+    options.encoding = settings.logEncoding;
     const std::optional<FormatError> error = partReaderFor(format)(input, options, records);
     // Nothing more is read as lines.
     log.ended = true;

@@ -171,6 +171,36 @@ TEST(ReadAdx, ABadFieldMarksItsQsoAlone) {
   EXPECT_EQ(shownText(records[2]), "60M");
 }
 
+// The ASCII text in UTF-16 with its byte order mark.
+std::string utf16(const std::string& text, bool bigEndian) {
+  std::string out = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
+  for (const char c : text) {
+    out += bigEndian ? '\0' : c;
+    out += bigEndian ? c : '\0';
+  }
+  return out;
+}
+
+TEST(ReadAdx, Utf16IsReadByItsByteOrderMark) {
+  const std::string qsos =
+      "<RECORD><CALL>JA1ABC</CALL><QSO_DATE>20170604</QSO_DATE><TIME_ON>0000</TIME_ON>"
+      "<BAND>20m</BAND><MODE>CW</MODE></RECORD>\n";
+  // The mark decides over a declaration that names UTF-8.
+  for (const bool bigEndian : {false, true}) {
+    SCOPED_TRACE(bigEndian ? "big-endian" : "little-endian");
+    std::vector<LogRecord> records;
+    ASSERT_EQ(errorText(readAdx(utf16(adx(qsos), bigEndian), ReadOptions(), records)), "");
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_STREQ(records[0].fields.call, "JA1ABC    ");
+    EXPECT_STREQ(records[0].fields.time, "0900");
+  }
+  std::vector<LogRecord> records;
+  const std::string error =
+      errorText(readAdx(utf16(adx(qsos), false).substr(0, 41), ReadOptions(), records));
+  EXPECT_NE(error.find("malformed XML (UTF-16 by its byte order mark)"), std::string::npos)
+      << error;
+}
+
 TEST(LooksLikeAdx, AnXmlDeclarationAndAnAdxElement) {
   EXPECT_TRUE(looksLikeAdx("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<ADX>\n<HEADER>"));
   EXPECT_TRUE(looksLikeAdx("\xEF\xBB\xBF\n<?xml version=\"1.0\"?><!-- log --><adx xmlns=\"\">"));

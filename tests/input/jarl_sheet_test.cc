@@ -238,5 +238,37 @@ TEST(JarlSheet, BadLinesNameTheirLine) {
   EXPECT_EQ(noHeader.error->place, "line 1");
 }
 
+TEST(JarlSheet, AUtf8SheetIsReadInCp932) {
+  // The multiplier 東京 in UTF-8 takes six bytes, in CP932 four.
+  const std::string utf8 = "\xE6\x9D\xB1\xE4\xBA\xAC";
+  const std::string cp932 = "\x93\x8C\x8B\x9E";
+  struct Case {
+    const char* name;
+    std::string file;
+    LogEncoding encoding;
+    std::string multi;
+  };
+  const std::string line = "2017-06-04 09:00 14 CW QP3GES 599 100110 599 26 ";
+  const Case cases[] = {
+      {"UTF-8, told by its bytes", kHeader + line + utf8 + " 1\n", LogEncoding::detect,
+       "  " + cp932},
+      {"UTF-8 by its byte order mark", "\xEF\xBB\xBF" + kHeader + line + utf8 + " 1\n",
+       LogEncoding::detect, "  " + cp932},
+      {"CP932 stays as it is", kHeader + line + cp932 + " 1\n", LogEncoding::detect, "  " + cp932},
+      {"--log-encoding=cp932 keeps the bytes", kHeader + line + utf8 + " 1\n", LogEncoding::cp932,
+       utf8},
+      {"--log-encoding=utf-8 decides for a CP932 text", kHeader + line + cp932 + " 1\n",
+       LogEncoding::utf8, "     ?"},
+  };
+  for (const Case& c : cases) {
+    ReadOptions options;
+    options.encoding = c.encoding;
+    const Reading reading = readWith(readJarlSheet, c.file, options);
+    ASSERT_FALSE(reading.error) << c.name;
+    ASSERT_EQ(reading.records.size(), 1u) << c.name;
+    EXPECT_EQ(text(reading.records[0].fields.multi), c.multi) << c.name;
+  }
+}
+
 }  // namespace
 }  // namespace telvor
