@@ -14,7 +14,7 @@ namespace {
 
 constexpr int kYear = 2023;
 constexpr int kJstMinutes = 9 * 60;
-constexpr std::string_view kOwnCall = "JA1ZZZ";
+constexpr std::string_view kOwnCall = "JA1ZZZ";  // of the single-log contest
 
 // Days since 1970-01-01 of a date of the Gregorian calendar, and back.
 long long daysFromCivil(int year, int month, int day) {
@@ -84,6 +84,7 @@ std::string receivedNumber(const GeneratedQso& qso) {
 }
 
 std::string sentNumber(const GeneratedQso& qso) {
+  if (!qso.sent.empty()) return std::string(qso.sent);
   char text[24];
   std::snprintf(text, sizeof text, "%03ld", qso.serial);
   return text;
@@ -169,9 +170,9 @@ void zlogRecord(const GeneratedQso& qso, bool extended, std::string& bytes, std:
   putPascal(bytes, at + 175, 64, qso.memo);
 }
 
-void writeZlog(const LogShape& shape, bool extended, std::string& bytes) {
+void writeZlog(const LogQsos& log, bool extended, std::string& bytes) {
   const std::size_t size = extended ? kZloxRecord : kZloRecord;
-  const std::size_t records = static_cast<std::size_t>(std::max(0L, shape.records));
+  const std::size_t records = static_cast<std::size_t>(std::max(0L, log.records));
   bytes.assign((records + 1) * size, '\0');
   // Record 0, the header: the zone (JST) in its RSTSent word; .ZLOX counts its QSO records.
   if (extended) {
@@ -180,9 +181,8 @@ void writeZlog(const LogShape& shape, bool extended, std::string& bytes) {
   }
   put16(bytes, 84, static_cast<unsigned>(kZoneJst) & 0xFFFF);
   std::size_t at = size;
-  generateContest(shape, [&](const ContestLine& line) {
-    if (!line.comment.empty()) return;
-    zlogRecord(line.qso, extended, bytes, at);
+  log.each([&](const GeneratedQso& qso) {
+    zlogRecord(qso, extended, bytes, at);
     at += size;
   });
 }
@@ -196,8 +196,8 @@ constexpr std::size_t kLg8Stride = kLg8Record + 2;
 constexpr std::size_t kLg8Footer = 704;
 constexpr long kLg8MostRecords = 0xFFFF;
 
-void writeLg8(const LogShape& shape, std::string& bytes) {
-  const auto records = static_cast<std::size_t>(std::max(0L, shape.records));
+void writeLg8(const LogQsos& log, std::string& bytes) {
+  const auto records = static_cast<std::size_t>(std::max(0L, log.records));
   bytes.assign(kLg8Header + (records == 0 ? 0 : records * kLg8Stride - 2) + kLg8Footer, '\0');
   put16(bytes, 0, static_cast<unsigned>(records));
   bytes.replace(2, 14,
@@ -205,9 +205,7 @@ void writeLg8(const LogShape& shape, std::string& bytes) {
                 "CQsoData",
                 14);
   std::size_t at = kLg8Header;
-  generateContest(shape, [&](const ContestLine& line) {
-    if (!line.comment.empty()) return;
-    const GeneratedQso& qso = line.qso;
+  log.each([&](const GeneratedQso& qso) {
     if (at > kLg8Header) bytes.replace(at - 2, 2, "\x01\x80");
     putCString(bytes, at + 0, 20, qso.call);
     const std::string rst(qso.rst);
@@ -243,11 +241,9 @@ std::string text(std::string_view view) { return std::string(view); }
 
 // zLog ALL: date, time, call, RST and number sent, RST and number received, Mult and Mult2
 // ("-" where not new), band, mode, points, then the memo, at their columns.
-void writeZlogAll(const LogShape& shape, std::string& out) {
+void writeZlogAll(const LogQsos& log, std::string& out) {
   out = "zLog for Windows \n";
-  generateContest(shape, [&](const ContestLine& line) {
-    if (!line.comment.empty()) return;
-    const GeneratedQso& qso = line.qso;
+  log.each([&](const GeneratedQso& qso) {
     const Civil when = jstOf(qso);
     appendf(out, "%04d/%02d/%02d %02d:%02d %-13s%-4s%-8s%-4s%-8s%-6s%-6s%-5s%-5s%-3d%s\n",
             when.year, when.month, when.day, when.hour, when.minute, text(qso.call).c_str(),
@@ -259,11 +255,9 @@ void writeZlogAll(const LogShape& shape, std::string& out) {
 }
 
 // The JARL log sheet with its optional Mlt and Pts columns; fields apart by blanks.
-void writeJarlSheet(const LogShape& shape, std::string& out) {
+void writeJarlSheet(const LogQsos& log, std::string& out) {
   out = "DATE (JST) TIME   BAND MODE  CALLSIGN      SENTNo      RCVDNo      Mlt    Pts\n";
-  generateContest(shape, [&](const ContestLine& line) {
-    if (!line.comment.empty()) return;
-    const GeneratedQso& qso = line.qso;
+  log.each([&](const GeneratedQso& qso) {
     const Civil when = jstOf(qso);
     appendf(out, "%04d-%02d-%02d %02d:%02d %5s  %-5s %-13s %-3s %-7s %-3s %-7s %-6s %3d\n",
             when.year, when.month, when.day, when.hour, when.minute, text(mhzBand(qso)).c_str(),
@@ -284,12 +278,10 @@ std::string_view ctestwinBand(const GeneratedQso& qso) {
 // CTESTWIN's text export: serial, "M/ D HHMM", call, band, mode, sent and received (RST and
 // number run together) at columns 0, 5, 16, 28, 36, 41 and 54, no blank after the last field.
 // A serial past five digits keeps its last five, so that the columns stay.
-void writeCtestwinText(const LogShape& shape, std::string& out) {
+void writeCtestwinText(const LogQsos& log, std::string& out) {
   out.clear();
-  appendf(out, "Worked %ld stations\n\n", std::max(0L, shape.records));
-  generateContest(shape, [&](const ContestLine& line) {
-    if (!line.comment.empty()) return;
-    const GeneratedQso& qso = line.qso;
+  appendf(out, "Worked %ld stations\n\n", std::max(0L, log.records));
+  log.each([&](const GeneratedQso& qso) {
     const Civil when = jstOf(qso);
     const std::string rst(qso.rst);
     appendf(out, "%5ld%2d/%2d %02d%02d %-12s%-8s%-5s%-13s%s\n", qso.serial % 100000, when.month,
@@ -326,23 +318,23 @@ std::string cabrilloFrequency(const GeneratedQso& qso) {
 
 // Cabrillo: tag lines, then QSO: lines at the standard template's columns (freq mo date time
 // call rst exch call rst exch), times in UTC; AM is phone (PH), the mode slip RY.
-void writeCabrillo(const LogShape& shape, std::string& out) {
+void writeCabrillo(const LogQsos& log, std::string& out) {
   out =
       "START-OF-LOG: 3.0\n"
       "CONTEST: ALL JA\n"
-      "CALLSIGN: JA1ZZZ\n"
+      "CALLSIGN: " +
+      std::string(log.ownCall) +
+      "\n"
       "CATEGORY-OPERATOR: SINGLE-OP\n"
       "CATEGORY-BAND: ALL\n"
       "CREATED-BY: telvor_formatgen\n";
-  generateContest(shape, [&](const ContestLine& line) {
-    if (!line.comment.empty()) return;
-    const GeneratedQso& qso = line.qso;
+  log.each([&](const GeneratedQso& qso) {
     const Civil when = utcOf(qso);
     std::string_view mode = qso.mode == "CW" ? "CW" : qso.mode == "FM" ? "FM" : "PH";
     if (slipOf(qso) == Slip::mode) mode = "RY";
     appendf(out, "QSO: %5s %-2s %04d-%02d-%02d %02d%02d %-13s %-3s %-6s %-13s %-3s %s\n",
             cabrilloFrequency(qso).c_str(), text(mode).c_str(), when.year, when.month, when.day,
-            when.hour, when.minute, text(kOwnCall).c_str(), text(qso.rst).c_str(),
+            when.hour, when.minute, text(log.ownCall).c_str(), text(qso.rst).c_str(),
             sentNumber(qso).c_str(), text(qso.call).c_str(), text(qso.rst).c_str(),
             receivedNumber(qso).c_str());
   });
@@ -395,15 +387,14 @@ AdifValues adifValues(const GeneratedQso& qso) {
 }
 
 // ADI: a header ending <EOH>, then one field a line, each record ending <EOR>.
-void writeAdi(const LogShape& shape, std::string& out) {
+void writeAdi(const LogQsos& log, std::string& out) {
   out =
       "ALL JA contest log, generated by telvor_formatgen\n"
       "<ADIF_VER:5>3.1.0\n"
       "<PROGRAMID:16>telvor_formatgen\n"
       "<EOH>\n";
-  generateContest(shape, [&](const ContestLine& line) {
-    if (!line.comment.empty()) return;
-    const AdifValues values = adifValues(line.qso);
+  log.each([&](const GeneratedQso& qso) {
+    const AdifValues values = adifValues(qso);
     for (std::size_t i = 0; i < std::size(kAdifNames); ++i) {
       const std::string& value = values.values[i];
       if (value.empty()) continue;
@@ -426,7 +417,7 @@ std::string xmlText(const std::string& value) {
 }
 
 // ADX: the same records as XML elements.
-void writeAdx(const LogShape& shape, std::string& out) {
+void writeAdx(const LogQsos& log, std::string& out) {
   out =
       "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
       "<ADX>\n"
@@ -435,9 +426,8 @@ void writeAdx(const LogShape& shape, std::string& out) {
       "\t<PROGRAMID>telvor_formatgen</PROGRAMID>\n"
       "</HEADER>\n"
       "<RECORDS>\n";
-  generateContest(shape, [&](const ContestLine& line) {
-    if (!line.comment.empty()) return;
-    const AdifValues values = adifValues(line.qso);
+  log.each([&](const GeneratedQso& qso) {
+    const AdifValues values = adifValues(qso);
     out += "\t<RECORD>\n";
     for (std::size_t i = 0; i < std::size(kAdifNames); ++i) {
       const std::string& value = values.values[i];
@@ -447,6 +437,12 @@ void writeAdx(const LogShape& shape, std::string& out) {
     out += "\t</RECORD>\n";
   });
   out += "</RECORDS>\n</ADX>\n";
+}
+
+// The fixed-column log: its header line, then a line a QSO.
+void writeFixedColumnLog(const LogQsos& log, std::string& out) {
+  out = fixedColumnHeader();
+  log.each([&](const GeneratedQso& qso) { appendFixedColumnLine(out, qso); });
 }
 
 // About the bytes a QSO takes in each format, so that the text is not copied as it grows.
@@ -485,22 +481,37 @@ std::string_view formatFileEnding(std::string_view format) {
   return {};
 }
 
-bool generateFormatLog(std::string_view format, const LogShape& shape, std::string& bytes) {
-  if (!isFormatName(format) || shape.records > mostRecords(format)) return false;
+bool writeFormatLog(std::string_view format, const LogQsos& log, std::string& bytes) {
+  if (!isFormatName(format) || log.records > mostRecords(format)) return false;
   bytes.clear();
   if (!isBinaryFormat(format))
-    bytes.reserve(static_cast<std::size_t>(std::max(0L, shape.records)) * bytesPerQso(format));
-  if (format == "text") bytes = generateLog(shape);
-  else if (format == "zlo") writeZlog(shape, false, bytes);
-  else if (format == "zlox") writeZlog(shape, true, bytes);
-  else if (format == "lg8") writeLg8(shape, bytes);
-  else if (format == "all") writeZlogAll(shape, bytes);
-  else if (format == "jarl") writeJarlSheet(shape, bytes);
-  else if (format == "ctestwin") writeCtestwinText(shape, bytes);
-  else if (format == "cabrillo") writeCabrillo(shape, bytes);
-  else if (format == "adi") writeAdi(shape, bytes);
-  else writeAdx(shape, bytes);
+    bytes.reserve(static_cast<std::size_t>(std::max(0L, log.records)) * bytesPerQso(format));
+  if (format == "text") writeFixedColumnLog(log, bytes);
+  else if (format == "zlo") writeZlog(log, false, bytes);
+  else if (format == "zlox") writeZlog(log, true, bytes);
+  else if (format == "lg8") writeLg8(log, bytes);
+  else if (format == "all") writeZlogAll(log, bytes);
+  else if (format == "jarl") writeJarlSheet(log, bytes);
+  else if (format == "ctestwin") writeCtestwinText(log, bytes);
+  else if (format == "cabrillo") writeCabrillo(log, bytes);
+  else if (format == "adi") writeAdi(log, bytes);
+  else writeAdx(log, bytes);
   return true;
+}
+
+bool generateFormatLog(std::string_view format, const LogShape& shape, std::string& bytes) {
+  if (format == "text") {
+    if (!isFormatName(format)) return false;
+    bytes = generateLog(shape);
+    return true;
+  }
+  const LogQsos log{shape.records, kOwnCall,
+                    [&shape](const std::function<void(const GeneratedQso&)>& take) {
+                      generateContest(shape, [&take](const ContestLine& line) {
+                        if (line.comment.empty()) take(line.qso);
+                      });
+                    }};
+  return writeFormatLog(format, log, bytes);
 }
 
 }  // namespace telvor::bench

@@ -2,6 +2,7 @@
 // as the fixed-column log of the same shape, laid out as each logger writes its file.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -36,5 +37,19 @@ std::string_view formatFileEnding(std::string_view format);
 // refused. The comment lines of the fixed-column log are left out. False, with nothing written,
 // for an unknown format or more QSOs than it holds.
 bool generateFormatLog(std::string_view format, const LogShape& shape, std::string& bytes);
+
+// Any QSOs in log order, for a log of one station of a contest: how many, the station's own
+// call (Cabrillo's CALLSIGN:), and the QSOs given one after the other to the function `each` is
+// given.
+struct LogQsos {
+  long records = 0;
+  std::string_view ownCall;
+  std::function<void(const std::function<void(const GeneratedQso&)>&)> each;
+};
+
+// The QSOs written in the format as generateFormatLog writes the generated contest's; "text" is
+// the fixed-column log (its header line and the QSO lines, no comment). False, with nothing
+// written, for an unknown format or more QSOs than it holds.
+bool writeFormatLog(std::string_view format, const LogQsos& log, std::string& bytes);
 
 }  // namespace telvor::bench

@@ -275,43 +275,51 @@ void generateContest(const LogShape& shape, const std::function<void(const Conte
   }
 }
 
+std::string fixedColumnHeader() { return headerLine(); }
+
+void appendFixedColumnLine(std::string& log, const GeneratedQso& qso) {
+  char line[160];
+  char time[8];
+  std::snprintf(time, sizeof time, "%02d%02d", qso.hour, qso.minute);
+  char sent[32];
+  char received[32];
+  const std::string rst(qso.rst);
+  const std::string multi(qso.multi);
+  if (qso.sent.empty())
+    std::snprintf(sent, sizeof sent, "%s%03ld", rst.c_str(), qso.serial);
+  else
+    std::snprintf(sent, sizeof sent, "%s%.20s", rst.c_str(), std::string(qso.sent).c_str());
+  std::snprintf(received, sizeof received, "%s%s%c", rst.c_str(), multi.c_str(), qso.power);
+  std::string bandField(kBandTexts[static_cast<std::size_t>(qso.band)]);
+  std::string modeField(qso.mode);
+  const char* points = qso.points == 0 ? "0" : "1";
+  switch (qso.slip) {
+    case Slip::none: break;
+    case Slip::time: time[1] = 'O'; break;
+    case Slip::band: bandField = "145"; break;
+    case Slip::mode: modeField = "CWW"; break;
+    case Slip::points: points = " 1"; break;
+  }
+  const std::string call(qso.call);
+  const std::string memo(qso.memo);
+  std::snprintf(line, sizeof line, "%3d%4d %.4s %-10s %-12s%-14s%6s  %4s  %-3s %-2s%s\n",
+                qso.month, qso.day, time, call.c_str(), sent, received,
+                qso.newMulti ? multi.c_str() : "", bandField.c_str(), modeField.c_str(), points,
+                memo.c_str());
+  log += line;
+}
+
 std::string generateLog(const LogShape& shape) {
   std::string log = headerLine();
   log.reserve(log.size() + static_cast<std::size_t>(std::max(0L, shape.records)) * 80);
   log += "; all band, single operator, generated log\n";
-  char line[160];
   generateContest(shape, [&](const ContestLine& entry) {
     if (!entry.comment.empty()) {
       log += entry.comment;
       log += '\n';
       return;
     }
-    const GeneratedQso& qso = entry.qso;
-    char time[8];
-    std::snprintf(time, sizeof time, "%02d%02d", qso.hour, qso.minute);
-    char sent[32];
-    char received[32];
-    const std::string rst(qso.rst);
-    const std::string multi(qso.multi);
-    std::snprintf(sent, sizeof sent, "%s%03ld", rst.c_str(), qso.serial);
-    std::snprintf(received, sizeof received, "%s%s%c", rst.c_str(), multi.c_str(), qso.power);
-    std::string bandField(kBandTexts[static_cast<std::size_t>(qso.band)]);
-    std::string modeField(qso.mode);
-    const char* points = qso.points == 0 ? "0" : "1";
-    switch (qso.slip) {
-      case Slip::none: break;
-      case Slip::time: time[1] = 'O'; break;
-      case Slip::band: bandField = "145"; break;
-      case Slip::mode: modeField = "CWW"; break;
-      case Slip::points: points = " 1"; break;
-    }
-    const std::string call(qso.call);
-    const std::string memo(qso.memo);
-    std::snprintf(line, sizeof line, "%3d%4d %.4s %-10s %-12s%-14s%6s  %4s  %-3s %-2s%s\n",
-                  qso.month, qso.day, time, call.c_str(), sent, received,
-                  qso.newMulti ? multi.c_str() : "", bandField.c_str(), modeField.c_str(), points,
-                  memo.c_str());
-    log += line;
+    appendFixedColumnLine(log, entry.qso);
   });
   return log;
 }

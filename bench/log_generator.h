@@ -40,6 +40,7 @@ struct GeneratedQso {
   int band = 0;            // 0 to kContestBands - 1
   std::string_view mode;   // "CW", "SSB", "FM" or "AM"
   long serial = 0;         // the number sent, 1 up
+  std::string_view sent;   // where it is not empty, the number sent instead of the serial
   std::string_view rst;    // "599" on CW, "59" on phone, sent and received
   std::string_view multi;  // the station's multiplier, prefecture and city ("1305")
   char power = 'M';        // H, M, L or P, received after the multiplier
@@ -77,5 +78,11 @@ std::vector<std::string> randomCalls(std::size_t count, std::uint64_t seed);
 // each run keyed its hash: their unkeyed hashes share the top ten bits, which put all of them
 // within 1/1024 of the table's places, so that every look-up of a new one passed the others.
 std::vector<std::string> crowdingCalls(std::size_t count);
+
+// The 76-character header line of the fixed-column log, with its line end.
+std::string fixedColumnHeader();
+
+// One QSO line of the fixed-column log, with its line end, appended to the log.
+void appendFixedColumnLine(std::string& log, const GeneratedQso& qso);
 
 }  // namespace telvor::bench
