@@ -285,10 +285,8 @@ void appendFixedColumnLine(std::string& log, const GeneratedQso& qso) {
   char received[32];
   const std::string rst(qso.rst);
   const std::string multi(qso.multi);
-  if (qso.sent.empty())
-    std::snprintf(sent, sizeof sent, "%s%03ld", rst.c_str(), qso.serial);
-  else
-    std::snprintf(sent, sizeof sent, "%s%.20s", rst.c_str(), std::string(qso.sent).c_str());
+  if (qso.sent.empty()) std::snprintf(sent, sizeof sent, "%s%03ld", rst.c_str(), qso.serial);
+  else std::snprintf(sent, sizeof sent, "%s%.20s", rst.c_str(), std::string(qso.sent).c_str());
   std::snprintf(received, sizeof received, "%s%s%c", rst.c_str(), multi.c_str(), qso.power);
   std::string bandField(kBandTexts[static_cast<std::size_t>(qso.band)]);
   std::string modeField(qso.mode);
@@ -302,10 +300,9 @@ void appendFixedColumnLine(std::string& log, const GeneratedQso& qso) {
   }
   const std::string call(qso.call);
   const std::string memo(qso.memo);
-  std::snprintf(line, sizeof line, "%3d%4d %.4s %-10s %-12s%-14s%6s  %4s  %-3s %-2s%s\n",
-                qso.month, qso.day, time, call.c_str(), sent, received,
-                qso.newMulti ? multi.c_str() : "", bandField.c_str(), modeField.c_str(), points,
-                memo.c_str());
+  std::snprintf(line, sizeof line, "%3d%4d %.4s %-10s %-12s%-14s%6s  %4s  %-3s %-2s%s\n", qso.month,
+                qso.day, time, call.c_str(), sent, received, qso.newMulti ? multi.c_str() : "",
+                bandField.c_str(), modeField.c_str(), points, memo.c_str());
   log += line;
 }
 

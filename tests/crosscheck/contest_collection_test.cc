@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "contest_generator.h"
 #include "model/calendar.h"
 #include "support/files.h"
 #include "support/temp_folder.h"
@@ -287,6 +288,52 @@ TEST(ContestCollection, LogsWithoutYearsOrDatesTakeTheContestsDays) {
   EXPECT_EQ(minutes(2), (std::vector<std::int64_t>{contestMinute(2024, 6, 1, 21, 0),
                                                    contestMinute(2024, 6, 2, 1, 0),
                                                    contestMinute(2024, 6, 2, 2, 0)}));
+}
+
+// The logs of a generated contest, in every format, read back as they were made: the own
+// calls, every QSO's call, contest minute and band, and the single-log verdicts.
+TEST(ContestCollection, GeneratedContestReadsAsMade) {
+  TempFolder folder;
+  const bench::GeneratedContest made = bench::generateCrossContest({});
+  std::vector<std::string> files;
+  for (std::size_t i = 0; i < made.logs.size(); ++i) {
+    std::string bytes;
+    ASSERT_TRUE(bench::writeContestLog(made, i, bytes));
+    ASSERT_TRUE(writeFile(folder / made.logs[i].fileName, bytes));
+    files.push_back(folder.file(made.logs[i].fileName));
+  }
+  const CollectedContest contest = collect(files);
+  EXPECT_TRUE(contest.sameCallFiles.empty());
+  const std::int64_t start = contestMinute(2023, 6, 1, 21, 0);
+  for (std::size_t i = 0; i < made.logs.size(); ++i) {
+    const bench::ContestLog& log = made.logs[i];
+    const ContestLog& read = contest.logs[i];
+    SCOPED_TRACE(log.fileName);
+    ASSERT_TRUE(read.readable) << read.problem;
+    EXPECT_EQ(read.call, made.stations[static_cast<std::size_t>(log.station)].call);
+    EXPECT_EQ(read.keepsSent, log.format != "text");
+    ASSERT_EQ(read.qsos.size(), log.qsos.size());
+    const std::vector<bench::TruthQso> truth = bench::truthOf(made, i);
+    for (std::size_t q = 0; q < log.qsos.size(); ++q) {
+      SCOPED_TRACE(q + 1);
+      const bench::LoggedQso& logged = log.qsos[q];
+      const CrossQso& qso = read.qsos[q];
+      const std::vector<std::string>& problems = truth[q].problems;
+      const std::string& worked = made.stations[static_cast<std::size_t>(logged.station)].call;
+      const bool busted = !problems.empty() && problems[0] == "busted-call";
+      EXPECT_EQ(qso.call, busted ? made.texts[static_cast<std::size_t>(logged.text)] : worked);
+      EXPECT_EQ(qso.minute, start + logged.minute);
+      const bool invalid = !problems.empty() && problems[0] == "invalid";
+      const bool dupe = !problems.empty() && problems[0] == "dupe";
+      EXPECT_EQ(qso.single, invalid ? SingleVerdict::invalid
+                            : dupe  ? SingleVerdict::dupe
+                                    : SingleVerdict::counted);
+      if (!invalid) {
+        EXPECT_EQ(qso.band, logged.band);
+        EXPECT_EQ(qso.phone, logged.phone);
+      }
+    }
+  }
 }
 
 TEST(ContestCollection, CallOfFileName) {
