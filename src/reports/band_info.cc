@@ -4,6 +4,7 @@
 #include <string>
 
 #include "model/band_table.h"
+#include "reports/figure_text.h"
 #include "tally/band_stats.h"
 
 namespace telvor {
@@ -141,28 +142,21 @@ void writeScoreLine(ReportFile& report, const BandStats& total, const RunSetting
 
 }  // namespace
 
-Count phoneQsos(const BandStats& stats) {
-  return stats.modeQsos[modePosition(kModeSsb)] + stats.modeQsos[modePosition(kModeFm)] +
-         stats.modeQsos[modePosition(kModeAm)];
+namespace {
+
+// A figure in the five columns of the .ifo, right-aligned; its dash in the middle.
+std::string inColumns(std::string figure) {
+  if (figure == "-") return "  -  ";
+  if (figure.size() < 5) figure.insert(0, 5 - figure.size(), ' ');
+  return figure;
 }
 
-std::string ratioText(float value, Count flag) {
-  if (flag == 0) return "  -  ";
-  char text[64];  // a float printed with six decimals fits whatever its size
-  const auto wide = static_cast<double>(value);
-  if (value >= 1000.0f) std::snprintf(text, sizeof text, "%#5f", wide);
-  else if (value >= 100.0f) std::snprintf(text, sizeof text, "%#5.1f", wide);
-  else std::snprintf(text, sizeof text, "%#5.2f", wide);
-  return text;
-}
+}  // namespace
+
+std::string ratioText(float value, Count flag) { return inColumns(ratioFigure(value, flag)); }
 
 std::string shareText(float value, Count flag, bool percent) {
-  if (flag == 0) return "  -  ";
-  if (percent && value == 1.0f) return " 100%";
-  char text[64];
-  if (!percent) std::snprintf(text, sizeof text, "%#5.3f", static_cast<double>(value));
-  else std::snprintf(text, sizeof text, "%#4.1f%%", static_cast<double>(value) * 100.0);
-  return text;
+  return inColumns(shareFigure(value, flag, percent));
 }
 
 void writeBandInfo(ReportFile& report, const BandStatsTable& table, const RunSettings& settings) {

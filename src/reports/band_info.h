@@ -12,11 +12,7 @@ namespace telvor {
 void writeBandInfo(ReportFile& report, const BandStatsTable& table, const RunSettings& settings);
 void writeOldBandInfo(ReportFile& report, const BandStatsTable& table, const RunSettings& settings);
 
-// The QSOs of a band (or the total) made in one of the phone modes.
-Count phoneQsos(const BandStats& stats);
-
-// The figures of a band row, which the page shows too. A ratio in five columns, or a dash
-// when flag (the count it stands on) is 0.
+// A ratio of a band row in five columns, or a dash when flag (the count it stands on) is 0.
 std::string ratioText(float value, Count flag);
 
 // A share in five columns: a fraction, or with percent a percentage; a dash when flag is 0.

@@ -9,8 +9,8 @@
 
 #include "log/station_order.h"
 #include "model/band_table.h"
-#include "reports/band_info.h"
 #include "reports/data_list.h"
+#include "reports/figure_text.h"
 #include "reports/flagged_lines.h"
 #include "reports/html_text.h"
 #include "reports/station_groups.h"
@@ -23,19 +23,6 @@
 namespace telvor {
 
 namespace {
-
-// A figure of the .ifo without the blanks that align it in its columns.
-std::string withoutBlanks(std::string text) {
-  text.erase(std::remove(text.begin(), text.end(), ' '), text.end());
-  return text;
-}
-
-// How the .ifo report shows a ratio and a share, without its padding: "-" where the count
-// behind it is 0.
-std::string ratioFigure(float value, Count flag) { return withoutBlanks(ratioText(value, flag)); }
-std::string shareFigure(float value, Count flag, bool percent) {
-  return withoutBlanks(shareText(value, flag, percent));
-}
 
 constexpr std::size_t kFlushSize = 1 << 16;
 
@@ -127,19 +114,6 @@ std::string_view fieldText(const char* field, std::size_t size) {
 template <std::size_t N>
 std::string_view fieldText(const char (&field)[N]) {
   return fieldText(field, N);
-}
-
-// "3.5 MHz", "10 GHz": the band table's label without its padding, and the unit.
-std::string bandName(int band) {
-  std::string_view label = kBands[band].label;
-  label.remove_prefix(std::min(label.find_first_not_of(' '), label.size()));
-  return std::string(label) + " " + kBands[band].unit;
-}
-
-std::string clockText(int hour, int minute) {
-  char text[8];
-  std::snprintf(text, sizeof text, "%02d:%02d", hour % kHours, minute);
-  return text;
 }
 
 // "1 Jun", "1 Jun 2024": a date of the rate chart, without its year where the log gave none.
@@ -530,11 +504,6 @@ void writeBestRates(Page& page, const HtmlPageInput& input, const ClockChart& ch
   put(page, "<tr class=\"total\"><td class=\"l\">All bands</td>");
   writeRatesRow(page, chart, rates.allBands);
   put(page, "</tbody>\n</table>\n</div>\n</section>\n");
-}
-
-// "21:47" of a valid time field "2147".
-std::string fieldTime(const QsoFields& fields) {
-  return std::string(fields.time, 2) + ":" + std::string(fields.time + 2, 2);
 }
 
 void writeMultipliers(Page& page, const HtmlPageInput& input, const ClockChart& chart) {

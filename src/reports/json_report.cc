@@ -5,8 +5,8 @@
 #include <cstring>
 
 #include "model/band_table.h"
-#include "reports/band_info.h"
 #include "reports/data_list.h"
+#include "reports/figure_text.h"
 #include "reports/flagged_lines.h"
 #include "reports/json_writer.h"
 #include "reports/station_groups.h"
@@ -30,12 +30,6 @@ std::string_view trimmedField(const char (&field)[N]) {
 
 // A band as the log names it: "1.9", "7", "10G".
 std::string_view bandId(int band) { return kBands[band].logText; }
-
-std::string bandName(int band) {
-  std::string_view label = kBands[band].label;
-  label.remove_prefix(std::min(label.find_first_not_of(' '), label.size()));
-  return std::string(label) + " " + kBands[band].unit;
-}
 
 int bandsReported(const RunSettings& settings) { return reportedBandCount(settings.extraBands); }
 
@@ -64,12 +58,10 @@ void logTextMember(JsonWriter& w, std::string_view name, std::string_view text) 
   jsonLogText(w, text);
 }
 
-// A figure of the .ifo as a number: its text without the padding, null for its dash.
+// A ratio or share as a number, null for its dash.
 void figureMember(JsonWriter& w, std::string_view name, const std::string& figure) {
   jsonKey(w, name);
-  std::string digits = figure;
-  digits.erase(std::remove(digits.begin(), digits.end(), ' '), digits.end());
-  jsonDecimal(w, digits);  // "-" is no number: null
+  jsonDecimal(w, figure);  // "-" is no number: null
 }
 
 void writeProgramAndLog(JsonWriter& w, const JsonReportInput& input) {
@@ -168,13 +160,13 @@ void writeBandFigures(JsonWriter& w, const BandStats& stats) {
     member(w, kModeNames[mode], stats.modeQsos[mode]);
   for (int mode = 0; mode < kModePositions; ++mode)
     figureMember(w, std::string(kModeNames[mode]) + "Share",
-                 shareText(stats.modeShare[mode], stats.modeQsos[mode], false));
+                 shareFigure(stats.modeShare[mode], stats.modeQsos[mode], false));
   member(w, "points", stats.points);
   member(w, "multipliers", stats.multis);
-  figureMember(w, "pointsPerMultiplier", ratioText(stats.pointsPerMulti, stats.multis));
-  figureMember(w, "qsosPerMultiplier", ratioText(stats.qsosPerMulti, stats.multis));
-  figureMember(w, "multipliersPerQso", shareText(stats.multisPerQso, stats.qsos, false));
-  figureMember(w, "shareOfQsos", shareText(stats.bandShare, 1, false));
+  figureMember(w, "pointsPerMultiplier", ratioFigure(stats.pointsPerMulti, stats.multis));
+  figureMember(w, "qsosPerMultiplier", ratioFigure(stats.qsosPerMulti, stats.multis));
+  figureMember(w, "multipliersPerQso", shareFigure(stats.multisPerQso, stats.qsos, false));
+  figureMember(w, "shareOfQsos", shareFigure(stats.bandShare, 1, false));
 }
 
 void writeBands(JsonWriter& w, const RunRecords& records, const RunSettings& settings) {
@@ -282,17 +274,6 @@ void writeDate(JsonWriter& w, const QsoDate& date) {
   member(w, "month", date.month);
   member(w, "day", date.day);
   jsonClose(w);
-}
-
-std::string clockText(int hour, int minute) {
-  char text[8];
-  std::snprintf(text, sizeof text, "%02d:%02d", hour % 24, minute % 60);
-  return text;
-}
-
-// "2147" of a valid time field as "21:47".
-std::string fieldTime(const QsoFields& fields) {
-  return std::string(fields.time, 2) + ":" + std::string(fields.time + 2, 2);
 }
 
 void writeMultipliers(JsonWriter& w, const RunRecords& records, const RunSettings& settings) {

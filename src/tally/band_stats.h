@@ -20,6 +20,12 @@ inline void addToBandStats(BandStats& stats, std::uint8_t modeBit, bool multiMar
 // another, rounded once to single precision as the reports print it. Once per run.
 void completeBandStats(BandStatsTable& table);
 
+// The QSOs of a band (or the total) made in one of the phone modes.
+inline Count phoneQsos(const BandStats& stats) {
+  return stats.modeQsos[modePosition(kModeSsb)] + stats.modeQsos[modePosition(kModeFm)] +
+         stats.modeQsos[modePosition(kModeAm)];
+}
+
 // Multipliers times points, doubled with station-class factor 2.
 std::int64_t totalScore(const BandStats& total, std::uint8_t rateFactor);
 
