@@ -153,7 +153,7 @@ html{-webkit-print-color-adjust:exact;print-color-adjust:exact}
 body{margin:0;background:#e9edf3;color:var(--ink);font:15px/1.45 system-ui,-apple-system,"Segoe UI",Roboto,"Noto Sans","Noto Sans CJK JP",sans-serif}
 .page{max-width:1120px;margin:0 auto;padding:24px 28px 40px;background:#fff;min-height:100vh}
 header{display:flex;flex-wrap:wrap;align-items:baseline;justify-content:space-between;gap:4px 24px;border-bottom:3px solid var(--accent);padding-bottom:10px;margin-bottom:18px}
-h1{margin:0;font-size:28px;letter-spacing:.01em;word-break:break-all}
+h1{margin:0;font-size:28px;letter-spacing:.01em;overflow-wrap:anywhere}
 .sub{color:var(--muted);font-size:14px}
 .settings{flex-basis:100%;color:var(--muted);font-size:13px}
 h2{font-size:19px;margin:28px 0 10px;padding-bottom:4px;border-bottom:1px solid var(--line);break-after:avoid;page-break-after:avoid}
@@ -210,7 +210,7 @@ tr.total td{font-weight:700;border-top:2px solid var(--ink);background:var(--sof
 .b-zero{background:#eceff3;color:#37474f}
 .b-check{background:#dde9fb;color:#0d47a1}
 .none{color:var(--muted);font-style:italic}
-footer{margin-top:32px;color:var(--muted);font-size:12px;border-top:1px solid var(--line);padding-top:8px}
+footer{margin-top:32px;color:var(--muted);font-size:12px;border-top:1px solid var(--line);padding-top:8px;overflow-wrap:anywhere}
 @media (max-width:720px){
 .page{padding:16px 12px 28px}
 h1{font-size:22px}

@@ -1,9 +1,11 @@
 // The page that `telvor contest --html` writes for the example log, in headless Chromium: it
 // renders to an image of the window's size that is not one colour, and the document the
 // browser builds from it holds the total score of the band information report of the same
-// run. At 1280 and at 600 pixels the page never scrolls sideways; screenshots of both widths,
-// and one as a reader with deuteranopia sees the page, are written beside the test's folder
-// and, with TELVOR_UPDATE_SCREENSHOTS=1, into docs/.
+// run. At 1280 and at 600 pixels the page never scrolls sideways, nor from 320 pixels up with a
+// log name of 240 characters, which the heading and the footer wrap; markup in the log's name
+// and fields builds no element. Screenshots of both widths, and one as a reader with
+// deuteranopia sees the page, are written beside the test's folder and, with
+// TELVOR_UPDATE_SCREENSHOTS=1, into docs/.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -11,6 +13,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <regex>
 #include <string>
 #include <utility>
@@ -254,6 +257,131 @@ TEST(Browser, NoSidewaysScrollingAtEitherWidthAndScreenshotsOfBoth) {
                                    std::filesystem::copy_options::overwrite_existing);
     }
   }
+}
+
+// The real program's page of the example log under another log name, made in `folder`.
+ProcessResult makePageNamed(const TempFolder& folder, const std::string& logName,
+                            const std::string& log) {
+  EXPECT_TRUE(support::writeFile(folder / (logName + ".txt"), log));
+  ProcessSpec telvor;
+  telvor.program = TELVOR_BINARY;
+  telvor.args = {"--html", "-O", "--", logName};
+  telvor.env = support::pinnedEnvironment();
+  telvor.folder = folder.path().string();
+  return support::runProcess(telvor);
+}
+
+// What the page's layout gives at a viewport of that width: the width of the viewport and of
+// what it holds, and the heading's and the footer's (what they hold, their boxes). The page is
+// shown in a frame of that width, since the browser's window is not made narrower than 500
+// pixels; the frame's page tells its parent by a message.
+struct Layout {
+  int viewport = 0;
+  int content = 0;
+  int headingContent = 0;
+  int heading = 0;
+  int footerContent = 0;
+  int footer = 0;
+};
+
+std::optional<Layout> layoutAt(const std::string& chromium, const TempFolder& folder,
+                               const std::string& page, int width, int run) {
+  std::string measured = page;
+  const std::size_t end = measured.rfind("</body>");
+  if (end == std::string::npos) return std::nullopt;
+  measured.insert(end,
+                  "<script>const d=document.documentElement,h=document.querySelector('h1'),"
+                  "f=document.querySelector('footer');parent.postMessage([d.clientWidth,"
+                  "d.scrollWidth,h.scrollWidth,h.clientWidth,f.scrollWidth,f.clientWidth]"
+                  ".join(' '),'*')</script>");
+  const std::string inner = folder.file("framed.html");
+  const std::string outer = folder.file("frame-" + std::to_string(width) + ".html");
+  EXPECT_TRUE(support::writeFile(inner, measured));
+  EXPECT_TRUE(support::writeFile(
+      outer,
+      "<!DOCTYPE html><html><body style=\"margin:0\"><script>addEventListener('message',"
+      "e=>document.body.setAttribute('data-layout',e.data))</script><iframe "
+      "src=\"framed.html\" style=\"border:0;width:" +
+          std::to_string(width) + "px;height:1000px\"></iframe></body></html>"));
+  const ProcessResult dom =
+      runChromium(chromium, folder, outer,
+                  {"--dump-dom", "--window-size=1400,1000", "--virtual-time-budget=5000"}, run);
+  if (dom.status != 0) return std::nullopt;
+  std::smatch found;
+  if (!std::regex_search(dom.out, found,
+                         std::regex("data-layout=\"([0-9]+) ([0-9]+) ([0-9]+) ([0-9]+) ([0-9]+) "
+                                    "([0-9]+)\"")))
+    return std::nullopt;
+  return Layout{std::stoi(found[1]), std::stoi(found[2]), std::stoi(found[3]),
+                std::stoi(found[4]), std::stoi(found[5]), std::stoi(found[6])};
+}
+
+// A log name of 240 characters without a place to break it: the heading and the footer wrap
+// it, and at no width from 320 pixels up does the page scroll sideways.
+TEST(Browser, ALongLogNameWrapsAndNoWidthFrom320PixelsScrollsSideways) {
+  const std::string chromium = findChromium();
+  if (chromium.empty()) GTEST_SKIP() << kNoChromium;
+  TempFolder folder("browser");
+  ASSERT_TRUE(folder.ok());
+  std::string name;
+  while (name.size() < 240) name += "JA1ZLO2026AllJapanContest";
+  name.resize(240);
+  const ProcessResult made = makePageNamed(
+      folder, name, support::readBytes(std::string(TELVOR_EXAMPLES) + "/contest.txt"));
+  ASSERT_EQ(made.status, 0) << made.describe();
+  const std::string page = support::readBytes(folder.file(name + ".html"));
+  ASSERT_NE(page.find("<h1>" + name + ".txt</h1>"), std::string::npos);
+  int run = 30;
+  for (const int width : {320, 375, 600, 1280}) {
+    SCOPED_TRACE(width);
+    const std::optional<Layout> layout = layoutAt(chromium, folder, page, width, ++run);
+    ASSERT_TRUE(layout.has_value()) << "the page gave no layout";
+    EXPECT_EQ(layout->viewport, width);
+    EXPECT_LE(layout->content, width) << "the page scrolls sideways";
+    EXPECT_LE(layout->headingContent, layout->heading) << "the heading runs out of its box";
+    EXPECT_LE(layout->footerContent, layout->footer) << "the footer runs out of its box";
+  }
+}
+
+// Names and fields with markup, quotes and the end of a CDATA section: the browser builds no
+// element of them, and shows each as the text it is.
+TEST(Browser, MarkupFromTheLogInjectsNoElement) {
+  const std::string chromium = findChromium();
+  if (chromium.empty()) GTEST_SKIP() << kNoChromium;
+  TempFolder folder("browser");
+  ASSERT_TRUE(folder.ok());
+  // A record line of the narrow layout: the call at column 13, the multiplier at 43.
+  const auto line = [](const std::string& call, const std::string& multi, const char* band) {
+    std::string record = "  6   1 2100 JA1ABC     599010       599010       10      7     CW  1 \n";
+    record.replace(13, call.size(), call);
+    record.replace(43, multi.size(), multi);
+    record.replace(51, 4, band);
+    return record;
+  };
+  const std::string example = support::readBytes(std::string(TELVOR_EXAMPLES) + "/contest.txt");
+  const std::string log = example.substr(0, example.find('\n') + 1) +
+                          line("<script>", "]]><u>", "   7") + line("<script>", "]]><u>", "  14") +
+                          line("\"'><svg zz", "<img a", "  21") +
+                          line("\"'><svg zz", "<img a", "  28") + line("]]><q>", "'\"", "   7") +
+                          line("]]><q>", "'\"", "  14");
+  const std::string name = "x\"'<img src=x onerror=alert(1)>]]><svg onload=alert(2)>";
+  const ProcessResult made = makePageNamed(folder, name, log);
+  ASSERT_EQ(made.status, 0) << made.describe();
+  const ProcessResult dom =
+      runChromium(chromium, folder, folder.file(name + ".html"), {"--dump-dom"}, 40);
+  ASSERT_EQ(dom.status, 0) << dom.describe();
+  const std::string& built = dom.out;
+  // None of these is in the page the program makes.
+  for (const char* element :
+       {"<script", "<img", "<u>", "<q>", "<svg zz", "onerror=\"", "onload=\""})
+    EXPECT_EQ(built.find(element), std::string::npos) << element << " was built:\n"
+                                                      << built.substr(0, 3000);
+  EXPECT_NE(built.find("<h1>x\"'&lt;img src=x onerror=alert(1)&gt;]]&gt;&lt;svg onload=alert(2)"
+                       "&gt;.txt</h1>"),
+            std::string::npos);
+  EXPECT_NE(built.find("&lt;script&gt;"), std::string::npos);
+  EXPECT_NE(built.find("]]&gt;&lt;q&gt;"), std::string::npos);
+  EXPECT_NE(built.find("\"'&gt;&lt;svg zz"), std::string::npos);
 }
 
 }  // namespace
