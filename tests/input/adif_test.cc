@@ -305,7 +305,7 @@ TEST(ReadAdi, BadInputNamesItsLine) {
        "the CALL field runs past the end of the file"},
       {qso("JA1ABC", "20240101", "0000") + "<COMMENT:200>" + std::string(199, 'x'), "line 2",
        "the COMMENT field runs past the end of the file", true},
-      {"\n" + field("CALL", "JA1ABC") + "\n" + date + "\n" + time + "\n", "line 2",
+      {std::string("\n") + field("CALL", "JA1ABC") + "\n" + date + "\n" + time + "\n", "line 2",
        "the record does not end with <EOR>"},
       {"<EOR>", "line 1", "an <EOR> without fields before it"},
   };
