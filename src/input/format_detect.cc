@@ -224,6 +224,22 @@ std::string otherFormatsText() {
   return text;
 }
 
+FormatAssumptions formatAssumptions(LogFormat format) {
+  switch (format) {
+    case LogFormat::fixedColumn:
+    case LogFormat::zlogBinary:
+    case LogFormat::zlogBinaryX:
+    case LogFormat::zlogAll: return {};
+    case LogFormat::ctestwinBinary:
+    case LogFormat::ctestwinText:
+    case LogFormat::cabrillo:
+    case LogFormat::adi:
+    case LogFormat::adx:
+    case LogFormat::jarlSheet: return {true, true};
+  }
+  return {};
+}
+
 ReadLog readerFor(LogFormat format) {
   switch (format) {
     case LogFormat::fixedColumn: return nullptr;

@@ -43,6 +43,10 @@ std::string readAsText(LogFormat format);
 // recognized as, and how --format reads it as one of them.
 std::string otherFormatsText();
 
+// What a log of the format lacks and the run supplies; a log sheet tells by its header
+// whether it has Pts and Mlt.
+FormatAssumptions formatAssumptions(LogFormat format);
+
 // The reader of the format; nullptr for the fixed-column text, which the run reads itself.
 ReadLog readerFor(LogFormat format);
 

@@ -373,6 +373,9 @@ std::optional<FormatError> readJarlSheetFrom(LogInput& input, const ReadOptions&
 
     SheetReading sheet{columns.value_or(SheetColumns{}), false, 0, {}, {}, {}};
     sheet.commas = commas;
+    input.assumed =
+        zlogAll ? FormatAssumptions{}
+                : FormatAssumptions{sheet.columns.points == kNone, sheet.columns.multi == kNone};
     sheet.shift = options.utcOffsetMinutes;
     putPoints(sheet.points, options.points);
     records.reserve(records.size() + recordsBound(cursor.rest, kUsualQsoLine));

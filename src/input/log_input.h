@@ -40,6 +40,9 @@ struct LogInput {
   bool failed = false;       // a read failed, or the memory for the bytes could not be had
   bool outOfMemory = false;  // that memory
   bool text = false;         // read as text: a Ctrl-Z ends it (startLines sets it)
+  // What the log's format lacks and the run supplies: the run sets the format's own, and a
+  // reader of a format whose files differ (a log sheet with or without Pts) tells the file's.
+  FormatAssumptions assumed;
   std::vector<char> buffer;  // holds rest while the file is read a part at a time
 };
 

@@ -1,6 +1,8 @@
 // The formats of the logs telvor reads, named here so that the settings can force one.
 #pragma once
 
+#include <string>
+
 namespace telvor {
 
 // The logs telvor reads; fixedColumn is the text export with the header line of a known length.
@@ -24,6 +26,27 @@ enum class LogEncoding {
   cp932,
   utf8,
 };
+
+// What a log's format does not hold and the run supplies: every QSO worth the --points, and
+// multipliers derived from the received numbers.
+struct FormatAssumptions {
+  bool points = false;
+  bool multipliers = false;
+};
+
+// "1 point a QSO (--points), multipliers derived from the received numbers"; empty when
+// nothing was assumed.
+inline std::string assumptionText(const FormatAssumptions& assumed, int points) {
+  std::string text;
+  if (assumed.points) {
+    text = std::to_string(points) + (points == 1 ? " point" : " points") + " a QSO (--points)";
+  }
+  if (assumed.multipliers) {
+    if (!text.empty()) text += ", ";
+    text += "multipliers derived from the received numbers";
+  }
+  return text;
+}
 
 // A QSO's place is the number of its record in a binary log, of its line in a text one.
 inline bool placesAreRecords(LogFormat format) {

@@ -25,6 +25,7 @@ struct RunRecords {
   LogFormat format = LogFormat::fixedColumn;  // as the log was read
   std::string_view formatName = "text";       // the name --format takes for it
   std::string_view layoutName;                // of the fixed-column text: "narrow" or "wide"
+  FormatAssumptions assumed;                  // what the format lacked and the run supplied
   // The name the reports are named after: the log name, or the file-name part alone for a log
   // that is no file in a folder (files/log_name reportStem).
   std::string reportStem;

@@ -287,8 +287,13 @@ void writeSummary(Page& page, const HtmlPageInput& input) {
   putf(page, "<div class=\"card score\"><span class=\"l\">Total score</span>");
   putf(page, "<span class=\"n\" id=\"total-score\">%lld</span>",
        static_cast<long long>(totalScore(total, input.settings.rateFactor)));
-  putf(page, "<span class=\"l\">%ld points \xc3\x97 %ld multipliers \xc3\x97 %d</span></div>\n",
+  putf(page, "<span class=\"l\">%ld points \xc3\x97 %ld multipliers \xc3\x97 %d</span>",
        total.points, total.multis, factor);
+  // Where the format holds no points or multipliers, the score is the run's making: said here.
+  const std::string assumed = assumptionText(input.assumed, input.settings.qsoPoints);
+  if (!assumed.empty())
+    putf(page, "<span class=\"l\" id=\"score-assumed\">%s</span>", assumed.c_str());
+  put(page, "</div>\n");
   writeCard(page, "", total.qsos, "QSOs counted");
   writeCard(page, "", input.counters.stations, "stations");
   putf(page, "<div class=\"card\"><span class=\"n\">%ld / %ld</span>",

@@ -28,6 +28,7 @@ struct HtmlPageInput {
   LogFormat format;                            // as the log was read
   std::string_view formatName;                 // the name --format takes for it
   std::string_view layoutName;                 // of the fixed-column text, else empty
+  FormatAssumptions assumed;                   // what the format lacked and the run supplied
 };
 
 // Writes the page: one self-contained UTF-8 document (inline CSS and SVG, no script, nothing

@@ -148,6 +148,14 @@ void writeScore(JsonWriter& w, const RunRecords& records, const RunSettings& set
   member(w, "multipliers", total.multis);
   member(w, "stationClassFactor", settings.rateFactor == 2 ? 2 : 1);
   member(w, "total", static_cast<long>(totalScore(total, settings.rateFactor)));
+  // What the log's format lacked and the run supplied.
+  if (records.assumed.points) {
+    member(w, "assumedPoints", settings.qsoPoints);
+  } else {
+    key(w, "assumedPoints");
+    jsonNull(w);
+  }
+  member(w, "derivedMultipliers", records.assumed.multipliers);
   jsonClose(w);
 }
 

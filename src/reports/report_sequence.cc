@@ -51,7 +51,7 @@ void writeHtmlPageOf(ReportFile& report, const RunRecords& records, const RunSet
   writeHtmlReport(report, HtmlPageInput{logName, settings, records.counters, records.stations,
                                         records.bandStats, records.flagged, records.flagCounts,
                                         records.timed, records.multipliers, records.format,
-                                        records.formatName, records.layoutName});
+                                        records.formatName, records.layoutName, records.assumed});
 }
 
 void writeJsonReportOf(ReportFile& report, const RunRecords& records, const RunSettings& settings) {

@@ -184,8 +184,8 @@ std::size_t expectedQsos(std::uint64_t size, std::uint64_t taken, std::size_t re
 // message line: standard output is held until the file has been read to its end, and dropped
 // when it could not be. The exit status of a run that ends here, else none.
 std::optional<int> readOtherFormat(TextReader& log, LogFormat format, CheckedLog& checked,
-                                   const RunSettings& settings, Console& console,
-                                   ReadOutcome& read) {
+                                   const RunSettings& settings, Console& console, ReadOutcome& read,
+                                   FormatAssumptions& assumed) {
   const std::string_view head = peekFileHead(log);
   if (log.readFailure) return failRead(console, settings, *log.readFailure);
   std::optional<IoError> readError;
@@ -218,6 +218,7 @@ std::optional<int> readOtherFormat(TextReader& log, LogFormat format, CheckedLog
       if (checking) checking = checkRecordPart(check, part, checked, settings, console);
       part.clear();
     };
+    input.assumed = formatAssumptions(format);
     withholdOutput(console, held);
     ReadOptions options{settings.utcOffsetMinutes, settings.qsoPoints};
     options.encoding = settings.logEncoding;
@@ -238,6 +239,11 @@ std::optional<int> readOtherFormat(TextReader& log, LogFormat format, CheckedLog
     }
     releaseOutput(console, true);
     handOnRecords(input, records);
+    // Said once, so that a score is never taken for the log's own where the run made it up.
+    assumed = input.assumed;
+    if (const std::string text = assumptionText(assumed, settings.qsoPoints); !text.empty())
+      printDiagnostic(console, logFileName(settings.logName),
+                      std::string(formatTitle(format)) + ": " + text);
   } catch (const std::bad_alloc&) {
     releaseOutput(console, false);
     return failRead(console, settings, IoError{ENOMEM, FileCall::read});
@@ -304,6 +310,7 @@ int runOnce(Console& console, int argc, const char* const* argv, FileSeam* seam)
   auto checked = std::make_unique<CheckedLog>();
   ReadOutcome read;
   std::string_view layoutName;
+  FormatAssumptions assumed;
   if (format == LogFormat::fixedColumn) {
     const HeaderFound header = detectLayout(*log);
     if (!header.layout) {
@@ -319,7 +326,7 @@ int runOnce(Console& console, int argc, const char* const* argv, FileSeam* seam)
     read = readRecords(*log, *header.layout, *checked, settings, console);
   } else {
     if (const std::optional<int> failed =
-            readOtherFormat(*log, format, *checked, settings, console, read))
+            readOtherFormat(*log, format, *checked, settings, console, read, assumed))
       return *failed;
   }
   if (read.result == ReadResult::outOfMemory) {
@@ -333,6 +340,7 @@ int runOnce(Console& console, int argc, const char* const* argv, FileSeam* seam)
   records->format = format;
   records->formatName = formatName(format);
   records->layoutName = layoutName;
+  records->assumed = assumed;
   records->reportStem = std::move(reportStemOfLog);
 
   const RunCounters& counters = records->counters;

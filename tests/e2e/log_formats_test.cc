@@ -51,19 +51,27 @@ std::string stem(const std::string& name) { return fs::path(name).stem().string(
 struct FormatCase {
   const char* file;       // in allja1/
   const char* reference;  // the fixed-column log whose reports it must give
+  const char* assumed;    // the format's name in the note of what the run supplied, or none
 };
 
 const FormatCase kFormatCases[] = {
-    {"allja1.all", "../allja1/allja1-zlog-text.txt"},
-    {"allja1-jarl.txt", "../allja1/allja1-zlog-text.txt"},
-    {"allja1.zlo", "allja1-zlo.txt"},
-    {"allja1.zlox", "allja1-zlox.txt"},
-    {"allja1-ctestwin.txt", "allja1-derived.txt"},
-    {"allja1.lg8", "allja1-derived.txt"},
-    {"allja1.cbr", "allja1-derived.txt"},
-    {"allja1.adi", "allja1-derived.txt"},
-    {"allja1.adx", "allja1-derived.txt"},
+    {"allja1.all", "../allja1/allja1-zlog-text.txt", nullptr},
+    {"allja1-jarl.txt", "../allja1/allja1-zlog-text.txt", nullptr},
+    {"allja1.zlo", "allja1-zlo.txt", nullptr},
+    {"allja1.zlox", "allja1-zlox.txt", nullptr},
+    {"allja1-ctestwin.txt", "allja1-derived.txt", "CTESTWIN text"},
+    {"allja1.lg8", "allja1-derived.txt", "CTESTWIN .LG8 log"},
+    {"allja1.cbr", "allja1-derived.txt", "Cabrillo log"},
+    {"allja1.adi", "allja1-derived.txt", "ADIF .adi log"},
+    {"allja1.adx", "allja1-derived.txt", "ADIF .adx log"},
 };
+
+// The one note of a run on a log whose format holds no points and no multipliers.
+std::string assumedNote(const std::string& file, const std::string& format,
+                        const std::string& points = "1 point") {
+  return "telvor: " + file + ": " + format + ": " + points +
+         " a QSO (--points), multipliers derived from the received numbers\n";
+}
 
 class LogFormats : public ::testing::TestWithParam<FormatCase> {};
 
@@ -77,7 +85,7 @@ TEST_P(LogFormats, GiveTheReportsOfTheirReference) {
   const std::string name = format.file;
   const ProcessResult run = runOn(folder, kData / "formats/allja1" / name, name);
   ASSERT_EQ(run.status, 0) << run.describe();
-  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(run.err, format.assumed == nullptr ? "" : assumedNote(name, format.assumed));
   for (const char* extension : kReports) {
     const auto expected = readFile(folder / ("reference" + std::string(extension)));
     const auto got = readFile(folder / (stem(name) + extension));
@@ -141,7 +149,8 @@ TEST(LogFormatRun, UtcTimesMoveByTheOffsetAndDupesGetNoMultiplier) {
     TempFolder folder("cabrillo");
     const ProcessResult run = runText(folder, "log.cbr", kCabrillo, c.options);
     EXPECT_EQ(run.status, 0) << run.describe();
-    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.err, assumedNote("log.cbr", "Cabrillo log",
+                                   c.options.size() > 1 ? "3 points" : "1 point"));
     EXPECT_NE(run.out.find(c.dupeLine), std::string::npos) << run.out;
     // Two multipliers: 10 on 14 MHz (the first QSO), 12 on 7 MHz; the dupe repeats none.
     const auto info = readFile(folder / "log.ifo");
@@ -219,7 +228,7 @@ TEST(LogFormatRun, ABadFieldFlagsItsQsoAlone) {
     TempFolder folder("bad-field");
     const ProcessResult run = runText(folder, c.name, c.log, {});
     EXPECT_EQ(run.status, 0) << c.name << ": " << run.describe();
-    EXPECT_EQ(run.err, "") << c.name;
+    EXPECT_EQ(run.err, assumedNote(c.name, "ADIF .adi log")) << c.name;
     EXPECT_NE(run.out.find(c.line), std::string::npos) << run.out;
     EXPECT_NE(run.out.find("    3 data read\n    3 QSO(s) accept\n"), std::string::npos) << run.out;
     const auto info = readFile(folder / (stem(c.name) + ".ifo"));

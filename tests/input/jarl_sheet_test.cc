@@ -270,5 +270,28 @@ TEST(JarlSheet, AUtf8SheetIsReadInCp932) {
   }
 }
 
+TEST(JarlSheet, TheHeaderTellsWhatTheRunSupplies) {
+  struct Case {
+    std::string file;
+    FormatAssumptions assumed;
+  };
+  const std::string line = "2017-06-04 09:00 14 CW QP3GES 599 100110 599 26 26 1\n";
+  const Case cases[] = {
+      {kHeader + line, {false, false}},
+      {"DATE (JST) TIME BAND MODE CALLSIGN SENTNo RCVDNo Pts\n" + line, {false, true}},
+      {"DATE (JST) TIME BAND MODE CALLSIGN SENTNo RCVDNo Mlt\n" + line, {true, false}},
+      {"DATE (JST) TIME BAND MODE CALLSIGN SENTNo RCVDNo\n" + line, {true, true}},
+      {"<LOGSHEET TYPE=ZLOG.ALL>\n</LOGSHEET>\n", {false, false}},
+  };
+  for (const Case& c : cases) {
+    LogInput input = wholeInput(c.file);
+    input.assumed = {true, true};  // as the run sets it for the format
+    std::vector<LogRecord> records;
+    ASSERT_FALSE(readJarlSheetFrom(input, ReadOptions(), records)) << c.file;
+    EXPECT_EQ(input.assumed.points, c.assumed.points) << c.file;
+    EXPECT_EQ(input.assumed.multipliers, c.assumed.multipliers) << c.file;
+  }
+}
+
 }  // namespace
 }  // namespace telvor

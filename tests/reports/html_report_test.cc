@@ -206,6 +206,32 @@ TEST(HtmlReport, SummaryFiguresAreThoseOfTheRun) {
   }
 }
 
+TEST(HtmlReport, TheScoreSaysWhatTheRunSupplied) {
+  struct Case {
+    FormatAssumptions assumed;
+    int points;
+    const char* said;  // beside the score, or nothing
+  };
+  const Case cases[] = {
+      {{}, 1, nullptr},
+      {{true, true}, 1, "1 point a QSO (--points), multipliers derived from the received numbers"},
+      {{true, false}, 3, "3 points a QSO (--points)"},
+      {{false, true}, 1, "multipliers derived from the received numbers"},
+  };
+  for (const Case& c : cases) {
+    HtmlFixture run = exampleContestRun();
+    run.assumed = c.assumed;
+    run.settings.qsoPoints = c.points;
+    const auto said = allMatches(pageOf(run), "id=\"score-assumed\">([^<]*)<");
+    if (c.said == nullptr) {
+      EXPECT_TRUE(said.empty());
+      continue;
+    }
+    ASSERT_EQ(said.size(), 1u) << c.said;
+    EXPECT_EQ(said.front(), c.said);
+  }
+}
+
 TEST(HtmlReport, FlaggedQsosInLogOrderAndTheirCounts) {
   HtmlFixture run = exampleContestRun();
   const QsoFields fields = qsoFields("2100", "JA1AAA    ", "      ", "   7", "CW ", "1 ");

@@ -29,11 +29,12 @@ struct HtmlFixture {
   std::vector<TimedQso> timed;
   std::vector<MultiplierQso> multipliers;
   LogFormat format = LogFormat::fixedColumn;
+  FormatAssumptions assumed;
   Count nextPlace = 3;  // the line of the next QSO counted: the log's first QSO is on line 3
 
   HtmlPageInput input(std::string_view logFileName) const {
-    return {logFileName,         settings, counters,    stations, bandStats, flagged,
-            countFlags(flagged), timed,    multipliers, format,   "text",    "narrow"};
+    return {logFileName, settings,    counters, stations, bandStats, flagged, countFlags(flagged),
+            timed,       multipliers, format,   "text",   "narrow",  assumed};
   }
 };
 
