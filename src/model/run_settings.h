@@ -56,6 +56,7 @@ struct RunSettings {
   bool makeHtmlPage = false;    // --html: the .html page after the four text reports
   bool makeJsonReport = false;  // --json: the .json report after them
   bool longOptionHelp = false;  // --help: the long options after the help text
+  bool crossCheck = false;      // --cross-check: every name is a log of one contest
   bool versionRequested = false;
   std::uint8_t consoleTexts = kTextsFromLocale;  // encoding of the Japanese console texts
   char scriptedAnswer = kNoScriptedAnswer;       // 'U', 'A' or 'N' for every question

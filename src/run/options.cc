@@ -10,12 +10,14 @@
 #include "console/diagnostics.h"
 #include "input/format_detect.h"
 #include "model/band_table.h"
+#include "model/calendar.h"
 
 namespace telvor {
 
 namespace {
 
 constexpr const char* kUnknownOption = "unknown option; ignored";
+constexpr const char* kCrossCheckOption = "--cross-check";
 constexpr const char* kMinimumOutOfRange =
     "the number must be 1 to 34; every minimum is set to 2 instead";
 constexpr const char* kThresholdOutOfRange = "the number must be 1 to 34; ignored";
@@ -226,6 +228,146 @@ constexpr ValueOption kValueOptions[] = {
     {"--wait=", applyLockWait}, {"--log-encoding=", applyLogEncoding},
 };
 
+// A number of at most five digits, from 0 to `most`; none for any other text.
+std::optional<int> parseBoundedNumber(const char* text, int most) {
+  int value = 0;
+  const char* at = text;
+  for (; isDigit(*at) && at - text < 5; ++at) value = value * 10 + (*at - '0');
+  if (at == text || *at != '\0' || value > most) return std::nullopt;
+  return value;
+}
+
+// "HH:MM" at `text`: the minute of the day.
+std::optional<int> parseClock(std::string_view text) {
+  if (text.size() != 5 || text[2] != ':' || !isDigit(text[0]) || !isDigit(text[1]) ||
+      !isDigit(text[3]) || !isDigit(text[4]))
+    return std::nullopt;
+  const int hour = (text[0] - '0') * 10 + (text[1] - '0');
+  const int minute = (text[3] - '0') * 10 + (text[4] - '0');
+  if (hour > 23 || minute > 59) return std::nullopt;
+  return hour * 60 + minute;
+}
+
+// "YYYY-MM-DDTHH:MM": contest minutes from 1970-01-01 00:00.
+std::optional<std::int64_t> parseDateTime(std::string_view text) {
+  if (text.size() != 16 || text[4] != '-' || text[7] != '-' || text[10] != 'T') return std::nullopt;
+  for (const std::size_t at : {0u, 1u, 2u, 3u, 5u, 6u, 8u, 9u})
+    if (!isDigit(text[at])) return std::nullopt;
+  const int year = (text[0] - '0') * 1000 + (text[1] - '0') * 100 + (text[2] - '0') * 10 +
+                   (text[3] - '0');
+  const int month = (text[5] - '0') * 10 + (text[6] - '0');
+  const int day = (text[8] - '0') * 10 + (text[9] - '0');
+  const std::optional<int> clock = parseClock(text.substr(11));
+  if (!clock || month < 1 || month > 12 || day < 1 || day > daysInMonth(year, month))
+    return std::nullopt;
+  return daysFromCivil(year, month, day) * 24 * 60 + *clock;
+}
+
+// "--period=START/END", both YYYY-MM-DDTHH:MM or both HH:MM (a time of day on any date); END
+// is not part of the period.
+const char* applyPeriod(CrossSettings& cross, const char* value) {
+  constexpr const char* kBadPeriod =
+      "a period is START/END, both YYYY-MM-DDTHH:MM or both HH:MM, END after START; ignored";
+  const std::string_view text = value;
+  const std::size_t slash = text.find('/');
+  if (slash == std::string_view::npos) return kBadPeriod;
+  const std::string_view start = text.substr(0, slash);
+  const std::string_view end = text.substr(slash + 1);
+  if (const std::optional<int> from = parseClock(start)) {
+    const std::optional<int> to = parseClock(end);
+    if (!to || *to == *from) return kBadPeriod;
+    cross.periodStart = *from;
+    cross.periodEnd = *to;
+    cross.periodDaily = true;
+  } else {
+    const std::optional<std::int64_t> first = parseDateTime(start);
+    const std::optional<std::int64_t> last = parseDateTime(end);
+    if (!first || !last || *last <= *first) return kBadPeriod;
+    cross.periodStart = *first;
+    cross.periodEnd = *last;
+    cross.periodDaily = false;
+  }
+  cross.periodText = text;
+  return nullptr;
+}
+
+// The cross-check's options of a number of minutes, edits or QSOs.
+struct CrossNumberOption {
+  const char* name;  // with its "="
+  int CrossSettings::*field;
+  int most;
+  const char* reason;  // when the value is no number in range
+};
+
+constexpr CrossNumberOption kCrossNumberOptions[] = {
+    {"--window=", &CrossSettings::windowMinutes, kMostCrossMinutes,
+     "the window must be 0 to 10080 minutes; it is left at 10"},
+    {"--call-edits=", &CrossSettings::callEdits, kMostCallEdits,
+     "the call edits must be 0 to 3; they are left at 2"},
+    {"--time-limit=", &CrossSettings::timeLimitMinutes, kMostCrossMinutes,
+     "the time limit must be 0 to 10080 minutes; it is left at 60"},
+    {"--penalty=", &CrossSettings::penalty, kMostPenalty,
+     "the penalty must be 0 to 99 QSOs; it is left at 0"},
+};
+
+// The cross-check's options without a value.
+struct CrossFlagOption {
+  const char* name;
+  bool CrossSettings::*field;
+};
+
+constexpr CrossFlagOption kCrossFlagOptions[] = {
+    {"--ignore-rst", &CrossSettings::ignoreRst},
+    {"--partner-errors", &CrossSettings::partnerErrors},
+    {"--need-log", &CrossSettings::needLog},
+};
+
+constexpr const char* kCrossOnly = "only a cross-check (--cross-check) takes it; ignored";
+
+// One of the cross-check's options; nullopt when the argument is none of them, else why it
+// changes nothing or nullptr.
+std::optional<const char*> applyCrossOption(CrossSettings& cross, bool crossCheck,
+                                            const char* argument) {
+  const auto valueOf = [argument](const char* name) -> const char* {
+    const std::size_t length = std::strlen(name);
+    return std::strncmp(argument, name, length) == 0 ? argument + length : nullptr;
+  };
+  for (const CrossFlagOption& option : kCrossFlagOptions) {
+    if (std::strcmp(argument, option.name) != 0) continue;
+    if (!crossCheck) return kCrossOnly;
+    cross.*option.field = true;
+    return nullptr;
+  }
+  for (const CrossNumberOption& option : kCrossNumberOptions) {
+    const char* value = valueOf(option.name);
+    if (value == nullptr) continue;
+    if (!crossCheck) return kCrossOnly;
+    const std::optional<int> number = parseBoundedNumber(value, option.most);
+    if (!number) return option.reason;
+    cross.*option.field = *number;
+    return nullptr;
+  }
+  if (const char* value = valueOf("--repeat-after=")) {
+    if (!crossCheck) return kCrossOnly;
+    const std::optional<int> number = parseBoundedNumber(value, kMostCrossMinutes);
+    if (!number) return "the repeat time must be 0 to 10080 minutes; repeats are dupes";
+    cross.repeatAfterMinutes = *number;
+    return nullptr;
+  }
+  if (const char* value = valueOf("--period=")) {
+    if (!crossCheck) return kCrossOnly;
+    return applyPeriod(cross, value);
+  }
+  if (const char* value = valueOf("--name=")) {
+    if (!crossCheck) return kCrossOnly;
+    if (*value == '\0') return "the name of the committee's reports is empty; ignored";
+    cross.nameStem = value;
+    return nullptr;
+  }
+  if (std::strcmp(argument, kCrossCheckOption) == 0) return nullptr;
+  return std::nullopt;
+}
+
 constexpr const char* kEndOfOptions = "--";
 
 // One long option; why it changes nothing, or nullptr.
@@ -282,6 +424,12 @@ void addNote(std::vector<PlacedNote>& notes, int position, const char* argument,
 }  // namespace
 
 ParsedArguments parseArguments(RunSettings& settings, int argc, const char* const* argv) {
+  CrossSettings cross;
+  return parseArguments(settings, cross, argc, argv);
+}
+
+ParsedArguments parseArguments(RunSettings& settings, CrossSettings& cross, int argc,
+                               const char* const* argv) {
   // "--" ends the options: every argument after the first one is a name.
   int endOfOptions = argc;
   for (int i = 1; i < argc; ++i) {
@@ -290,6 +438,9 @@ ParsedArguments parseArguments(RunSettings& settings, int argc, const char* cons
       break;
     }
   }
+  // A cross-check takes every name as a log, wherever --cross-check stands among the options.
+  for (int i = 1; i < endOfOptions; ++i)
+    if (std::strcmp(argv[i], kCrossCheckOption) == 0) settings.crossCheck = true;
   ParsedArguments parsed;
   bool& nameGiven = parsed.nameGiven;
   std::vector<PlacedNote> placed;
@@ -298,19 +449,28 @@ ParsedArguments parseArguments(RunSettings& settings, int argc, const char* cons
     const char* argument = argv[i];
     if (i == endOfOptions) continue;
     if (i > endOfOptions || isLogNameArgument(argument)) {
-      if (!nameGiven) {
+      if (settings.crossCheck) {
+        cross.logFiles.emplace_back(argument);
+        nameGiven = true;
+      } else if (!nameGiven) {
         // Taken whole: a name cut short would name another file.
         settings.logName = argument;
         nameGiven = true;
       } else {
         otherNames.push_back(i);
       }
+    } else if (const std::optional<const char*> crossNote =
+                   isLongOption(argument)
+                       ? applyCrossOption(cross, settings.crossCheck, argument)
+                       : std::nullopt) {
+      addNote(placed, i, argument, *crossNote);
     } else if (isLongOption(argument)) {
       addNote(placed, i, argument, applyLongOption(settings, argument));
     } else {
       addNote(placed, i, argument, applyOption(settings, argument + 1));
     }
   }
+  std::reverse(cross.logFiles.begin(), cross.logFiles.end());
   if (settings.minimumsToOne) {
     settings.checkListMinBands = settings.checkListMinQsos = 1;
     settings.dataListMinBands = settings.dataListMinQsos = 1;

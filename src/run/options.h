@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "crosscheck/cross_settings.h"
 #include "model/run_settings.h"
 
 namespace telvor {
@@ -26,5 +27,15 @@ struct ParsedArguments {
 
 // Reads the arguments into the settings, from the last to the first.
 ParsedArguments parseArguments(RunSettings& settings, int argc, const char* const* argv);
+
+// The same with the cross-check's options: with --cross-check every name is a log of the
+// contest, kept in command-line order in cross.logFiles.
+ParsedArguments parseArguments(RunSettings& settings, CrossSettings& cross, int argc,
+                               const char* const* argv);
+
+// The most --call-edits, --window, --time-limit, --repeat-after and --penalty take.
+inline constexpr int kMostCallEdits = 3;
+inline constexpr int kMostCrossMinutes = 7 * 24 * 60;
+inline constexpr int kMostPenalty = 99;
 
 }  // namespace telvor

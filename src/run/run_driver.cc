@@ -32,6 +32,7 @@
 #include "log/qso_checker.h"
 #include "log/record_reader.h"
 #include "reports/report_sequence.h"
+#include "run/cross_check_run.h"
 #include "run/help_text.h"
 #include "run/options.h"
 #include "run/report_dialogue.h"
@@ -263,7 +264,8 @@ int runOnce(Console& console, int argc, const char* const* argv, FileSeam* seam)
   // --version shows only the version, and the console texts need the encoding it chooses.
   // What the run learns later has values of its own; the settings are only read from here on.
   RunSettings settings;
-  const ParsedArguments arguments = parseArguments(settings, argc, argv);
+  CrossSettings cross;
+  const ParsedArguments arguments = parseArguments(settings, cross, argc, argv);
   // The running counter is for a person watching; a pipe or a file would only fill up.
   if (!console.outIsTerminal) settings.showCounter = false;
   console.utf8 = settings.consoleTexts == kTextsUtf8 ||
@@ -272,7 +274,7 @@ int runOnce(Console& console, int argc, const char* const* argv, FileSeam* seam)
     consolePrintf(console, "telvor %s\n", kVersionText);
     return kExitSuccess;
   }
-  if (arguments.nameGiven && !settings.helpRequested) {
+  if (arguments.nameGiven && !settings.helpRequested && !settings.crossCheck) {
     // Looked at before the banner goes out into a file that is the log; the open log is
     // looked at again below.
     const std::string fileName = logFileName(settings.logName);
@@ -288,6 +290,7 @@ int runOnce(Console& console, int argc, const char* const* argv, FileSeam* seam)
     if (settings.longOptionHelp) printLongOptionHelp(console);
     return kExitSuccess;
   }
+  if (settings.crossCheck) return runCrossCheck(console, settings, cross, seam);
   if (!arguments.nameGiven) promptForLogName(console, settings);
 
   // The records and the reader are large (the time chart, the read buffer): on the heap.

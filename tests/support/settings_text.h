@@ -40,6 +40,7 @@ inline std::string settingsText(const RunSettings& s) {
   add("makeHtmlPage", s.makeHtmlPage);
   add("makeJsonReport", s.makeJsonReport);
   add("longOptionHelp", s.longOptionHelp);
+  add("crossCheck", s.crossCheck);
   add("versionRequested", s.versionRequested);
   add("consoleTexts", s.consoleTexts);
   add("scriptedAnswer", s.scriptedAnswer);

@@ -1,0 +1,14 @@
+// NAME.ubn beside each log, for its operator: the log's counts and scores, a line per QSO with
+// a verdict and its evidence, then the stations that copied this log's call or exchange wrong.
+#pragma once
+
+#include <cstddef>
+
+#include "files/report_file.h"
+#include "reports/cross_report.h"
+
+namespace telvor {
+
+void writeOperatorReport(ReportFile& report, const CrossReportInput& input, std::size_t log);
+
+}  // namespace telvor

@@ -1,0 +1,198 @@
+#include "run/cross_check_run.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "console/console_output.h"
+#include "console/diagnostics.h"
+#include "crosscheck/contest_collection.h"
+#include "crosscheck/contest_credit.h"
+#include "crosscheck/contest_matching.h"
+#include "files/file_identity.h"
+#include "files/log_name.h"
+#include "files/report_name.h"
+#include "reports/cross_check_html.h"
+#include "reports/cross_check_json.h"
+#include "reports/cross_check_table.h"
+#include "reports/operator_report.h"
+#include "reports/report_sequence.h"
+#include "run/report_dialogue.h"
+#include "run/run_driver.h"
+
+namespace telvor {
+
+namespace {
+
+// The progress line on standard error, when it is a terminal: written over in place, ended
+// with a line end when the step is done.
+struct Progress {
+  int fd = -1;
+  void show(const std::string& text) const {
+    if (fd < 0) return;
+    const std::string line = "\rtelvor: " + text + "\033[K";
+    const ssize_t written = write(fd, line.data(), line.size());
+    (void)written;  // a progress line that cannot be shown is no failure of the run
+  }
+  void end() const {
+    if (fd < 0) return;
+    const ssize_t written = write(fd, "\n", 1);
+    (void)written;
+  }
+};
+
+// Stops the run when two logs have one call: the committee decides which one is the log.
+bool refuseSameCalls(Console& console, const CollectedContest& contest) {
+  for (const std::vector<std::string>& files : contest.sameCallFiles) {
+    std::string others;
+    for (std::size_t i = 1; i < files.size(); ++i) {
+      if (!others.empty()) others += ", ";
+      others += quotedName(files[i]);
+    }
+    std::string call;
+    for (const ContestLog& log : contest.logs)
+      if (log.file == files.front()) call = log.call;
+    printDiagnostic(console, files.front(),
+                    "has the own call " + quotedName(call) + " as " + others +
+                        " has; the committee decides which is the log; nothing was written");
+  }
+  return !contest.sameCallFiles.empty();
+}
+
+// One report of the cross-check: its name, and whether an old one may be appended to.
+struct CrossReport {
+  std::string name;
+  const char* appendRefused = nullptr;
+};
+
+enum class Written { written, kept, failed };
+
+// Writes one report the way a single run writes each of its reports: the question about an
+// old file, the safe write, "Done." or "failed." and the diagnostic. A name that leads to a
+// log of the contest is refused.
+template <typename Write>
+Written writeCrossReport(Console& console, const CrossReport& report, const FileIdentity& ownLog,
+                         const std::vector<FileIdentity>& contestLogs, const RunSettings& settings,
+                         bool& isFirst, std::vector<std::string>& written, FileSeam* seam,
+                         Write&& write) {
+  const FileIdentity target = identityOfNamedFile(report.name);
+  if (std::any_of(contestLogs.begin(), contestLogs.end(),
+                  [&target](const FileIdentity& log) { return sameFile(log, target); })) {
+    printDiagnostic(console, report.name, "is a log of the contest; the report was not written");
+    return Written::failed;
+  }
+  const ReportLook look = lookAtReport(report.name, ownLog);
+  if (!look.linkTarget.empty())
+    printDiagnostic(console, report.name, describeLink(look.linkTarget, false));
+  ExistingFileAnswer answer = ExistingFileAnswer::overwrite;
+  if (asksAboutOldFile(look)) {
+    answer = askExistingFile(console, report.name, isFirst, settings.scriptedAnswer);
+    consolePrintf(console, "\n");
+  }
+  isFirst = false;
+  const ReportRow row{"", "", nullptr, nullptr, nullptr, report.appendRefused};
+  ReportOpening opening = openReport(row, look, answer, ownLog, seam);
+  std::string problem;
+  Written outcome = Written::kept;
+  if (ReportFile* file = std::get_if<ReportFile>(&opening)) {
+    consolePrintf(console, "Writing %s... ", report.name.c_str());
+    write(*file);
+    const std::string targetName = file->file.target;
+    const std::vector<NotKept> notKept = file->notKept;
+    if (const IoStatus done = commitReportFile(*file); !done) {
+      problem = describeReportFailure(done.error(), *look.kind == ReportNameKind::kRegularFile);
+    } else {
+      written.push_back(targetName);
+      consolePrintf(console, "Done.\n");
+      for (const NotKept& lost : notKept) printDiagnostic(console, report.name, describeNotKept(lost));
+      return Written::written;
+    }
+  } else if (const ReportKept* kept = std::get_if<ReportKept>(&opening)) {
+    if (!kept->note.empty()) printDiagnostic(console, report.name, kept->note);
+    return outcome;
+  } else {
+    problem = std::get<ReportRefused>(opening).reason;
+    consolePrintf(console, "Writing %s... ", report.name.c_str());
+  }
+  consolePrintf(console, "failed.\n");
+  printDiagnostic(console, report.name, problem);
+  return Written::failed;
+}
+
+}  // namespace
+
+int runCrossCheck(Console& console, const RunSettings& settings, const CrossSettings& cross,
+                  FileSeam* seam) {
+  if (cross.logFiles.empty()) {
+    printDiagnostic(console, "--cross-check", "no log was given; nothing was done");
+    return kExitFailure;
+  }
+  Progress progress;
+  if (isatty(console.errFd) != 0) progress.fd = console.errFd;
+  CollectedContest contest = collectContest(
+      settings, cross, [&progress](std::size_t read, std::size_t logs) {
+        progress.show(std::to_string(read) + " of " + std::to_string(logs) + " logs read");
+      });
+  progress.end();
+  if (refuseSameCalls(console, contest)) return kExitFailure;
+  bool anyFailed = false;
+  for (ContestLog& log : contest.logs) {
+    if (log.readable) continue;
+    if (log.call.empty()) log.call = callOfFileName(log.file);
+    printDiagnostic(console, log.file, log.problem + "; not checked");
+    anyFailed = true;
+  }
+  ContestCheck check = matchContest(
+      contest.logs, cross, [&progress](std::string_view step, Count linked, Count qsos) {
+        progress.show(std::to_string(linked) + " of " + std::to_string(qsos) + " QSOs matched (" +
+                      std::string(step) + ")");
+      });
+  progress.end();
+  creditContest(contest.logs, check, cross, settings.rateFactor);
+
+  Count qsos = 0;
+  Count checked = 0;
+  for (const ContestLog& log : contest.logs) {
+    if (!log.readable) continue;
+    ++checked;
+    qsos += static_cast<Count>(log.qsos.size());
+  }
+  consolePrintf(console, " %4ld log(s) checked\n", checked);
+  consolePrintf(console, " %4ld QSO(s) read\n", qsos);
+  consolePrintf(console, " %4ld QSO(s) matched\n\n", check.qsosMatched);
+
+  const CrossReportInput input{contest.logs, check, cross};
+  std::vector<FileIdentity> identities;
+  identities.reserve(contest.logs.size());
+  for (const ContestLog& log : contest.logs) identities.push_back(identityOfNamedFile(log.file));
+  bool isFirst = true;
+  std::vector<std::string> written;
+  for (std::size_t l = 0; l < contest.logs.size(); ++l) {
+    if (!contest.logs[l].readable) continue;
+    const CrossReport report{reportName(contest.logs[l].file, ".ubn"), nullptr};
+    if (writeCrossReport(console, report, identities[l], identities, settings, isFirst, written,
+                         seam, [&](ReportFile& file) { writeOperatorReport(file, input, l); }) ==
+        Written::failed)
+      anyFailed = true;
+  }
+  const FileIdentity none;
+  const auto committee = [&](const char* extension, const char* appendRefused, auto&& write) {
+    const CrossReport report{cross.nameStem + extension, appendRefused};
+    if (writeCrossReport(console, report, none, identities, settings, isFirst, written, seam,
+                         write) == Written::failed)
+      anyFailed = true;
+  };
+  committee(".txt", nullptr, [&](ReportFile& file) { writeCrossCheckTable(file, input); });
+  committee(".json", "a JSON report cannot be appended to; the old report was kept",
+            [&](ReportFile& file) { writeCrossCheckJson(file, input); });
+  committee(".html", "a page cannot be appended to; the old page was kept",
+            [&](ReportFile& file) { writeCrossCheckHtml(file, input); });
+  syncFolders(seam, written);
+  return anyFailed ? kExitFailure : kExitSuccess;
+}
+
+}  // namespace telvor
