@@ -49,8 +49,9 @@ void putMore(Page& page, Count more, std::string_view where) {
 }
 
 void putLogTable(Page& page, const CrossReportInput& input) {
-  put(page, "<h2>Logs by checked score</h2>\n<table>\n<tr><th>Rank</th><th>Call</th><th>File</th>"
-            "<th class=\"n\">QSOs</th><th class=\"n\">Credited</th><th class=\"n\">%</th>");
+  put(page,
+      "<h2>Logs by checked score</h2>\n<table>\n<tr><th>Rank</th><th>Call</th><th>File</th>"
+      "<th class=\"n\">QSOs</th><th class=\"n\">Credited</th><th class=\"n\">%</th>");
   for (int v = 0; v < kVerdictCount; ++v) {
     put(page, "<th class=\"n\">");
     put(page, verdictName(static_cast<Verdict>(v)));
@@ -104,8 +105,9 @@ void putLogTable(Page& page, const CrossReportInput& input) {
 }
 
 void putErrorRates(Page& page, const ContestTotals& totals) {
-  put(page, "<h2>Error rates of the contest</h2>\n<table>\n<tr><th>Verdict</th>"
-            "<th class=\"n\">QSOs</th><th class=\"n\">% of all QSOs</th></tr>\n");
+  put(page,
+      "<h2>Error rates of the contest</h2>\n<table>\n<tr><th>Verdict</th>"
+      "<th class=\"n\">QSOs</th><th class=\"n\">% of all QSOs</th></tr>\n");
   for (int v = 0; v < kVerdictCount; ++v) {
     const Count count = totals.counts[static_cast<std::size_t>(v)];
     put(page, "<tr><td>");
@@ -143,9 +145,10 @@ void putVerdicts(Page& page, const CrossReportInput& input) {
         putLogText(page, log.call);
         put(page, " \xc2\xb7 ");
         putFile(page, log.file);
-        put(page, "</h3>\n<table>\n<tr><th class=\"n\">QSO</th><th class=\"n\">Line</th>"
-                  "<th>Band</th><th>Mode</th><th>Time</th><th>Call</th><th>Verdicts</th>"
-                  "<th>Partner</th><th class=\"n\">Min off</th></tr>\n");
+        put(page,
+            "</h3>\n<table>\n<tr><th class=\"n\">QSO</th><th class=\"n\">Line</th>"
+            "<th>Band</th><th>Mode</th><th>Time</th><th>Call</th><th>Verdicts</th>"
+            "<th>Partner</th><th class=\"n\">Min off</th></tr>\n");
         opened = true;
       }
       ++listed;

@@ -28,7 +28,7 @@ void writeCrossCheckTable(ReportFile& report, const CrossReportInput& input) {
   if (s.penalty > 0) reportPrintf(report, ", penalty %d QSOs", s.penalty);
   reportWrite(report, "\n");
   if (totals.logsNotChecked > 0)
-    reportPrintf(report, "%ld logs could not be checked\n", totals.logsNotChecked);
+    reportPrintf(report, "%ld log(s) could not be checked\n", totals.logsNotChecked);
   reportWrite(report, "\nRank Call         File                   QSOs Credited      %");
   for (int v = 0; v < kVerdictCount; ++v) {
     reportWrite(report, " ");

@@ -67,7 +67,8 @@ void putCopiedWrong(ReportFile& report, const CrossReportInput& input, const Con
                  other.file.c_str(), theirs.place, theirs.qso, crossQsoTime(theirs).c_str(),
                  std::string(crossBandName(theirs)).c_str(),
                  std::string(crossModeName(theirs)).c_str());
-    if (wrong.call) reportPrintf(report, " logged the call %s for %s;", theirs.call.c_str(), log.call.c_str());
+    if (wrong.call)
+      reportPrintf(report, " logged the call %s for %s;", theirs.call.c_str(), log.call.c_str());
     if (wrong.exchange) reportPrintf(report, " received \"%s\";", theirs.received.c_str());
     put(report, "\n");
   }
@@ -80,8 +81,8 @@ void writeOperatorReport(ReportFile& report, const CrossReportInput& input, std:
   const LogCheck& check = input.check.logs[l];
   reportPrintf(report, "Cross-check of %s\n\n", log.call.c_str());
   reportPrintf(report, "File:        %s\n", log.file.c_str());
-  reportPrintf(report, "QSOs:        %ld claimed, %ld credited\n", static_cast<Count>(log.qsos.size()),
-               check.credited);
+  reportPrintf(report, "QSOs:        %ld claimed, %ld credited\n",
+               static_cast<Count>(log.qsos.size()), check.credited);
   reportPrintf(report, "Score:       %ld claimed, %ld checked\n", log.claimedScore,
                check.checkedScore);
   reportPrintf(report, "Checked:     %ld points, %ld penalty points, %ld multipliers\n",
@@ -95,7 +96,8 @@ void writeOperatorReport(ReportFile& report, const CrossReportInput& input, std:
   for (int v = 0; v < kVerdictCount; ++v) {
     const Count count = check.counts[static_cast<std::size_t>(v)];
     if (count == 0) continue;
-    reportPrintf(report, " %s %ld", std::string(verdictName(static_cast<Verdict>(v))).c_str(), count);
+    reportPrintf(report, " %s %ld", std::string(verdictName(static_cast<Verdict>(v))).c_str(),
+                 count);
     any = true;
   }
   put(report, any ? "\n" : " none\n");

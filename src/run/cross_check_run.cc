@@ -108,7 +108,8 @@ Written writeCrossReport(Console& console, const CrossReport& report, const File
     } else {
       written.push_back(targetName);
       consolePrintf(console, "Done.\n");
-      for (const NotKept& lost : notKept) printDiagnostic(console, report.name, describeNotKept(lost));
+      for (const NotKept& lost : notKept)
+        printDiagnostic(console, report.name, describeNotKept(lost));
       return Written::written;
     }
   } else if (const ReportKept* kept = std::get_if<ReportKept>(&opening)) {
@@ -133,8 +134,8 @@ int runCrossCheck(Console& console, const RunSettings& settings, const CrossSett
   }
   Progress progress;
   if (isatty(console.errFd) != 0) progress.fd = console.errFd;
-  CollectedContest contest = collectContest(
-      settings, cross, [&progress](std::size_t read, std::size_t logs) {
+  CollectedContest contest =
+      collectContest(settings, cross, [&progress](std::size_t read, std::size_t logs) {
         progress.show(std::to_string(read) + " of " + std::to_string(logs) + " logs read");
       });
   progress.end();

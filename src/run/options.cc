@@ -253,8 +253,8 @@ std::optional<std::int64_t> parseDateTime(std::string_view text) {
   if (text.size() != 16 || text[4] != '-' || text[7] != '-' || text[10] != 'T') return std::nullopt;
   for (const std::size_t at : {0u, 1u, 2u, 3u, 5u, 6u, 8u, 9u})
     if (!isDigit(text[at])) return std::nullopt;
-  const int year = (text[0] - '0') * 1000 + (text[1] - '0') * 100 + (text[2] - '0') * 10 +
-                   (text[3] - '0');
+  const int year =
+      (text[0] - '0') * 1000 + (text[1] - '0') * 100 + (text[2] - '0') * 10 + (text[3] - '0');
   const int month = (text[5] - '0') * 10 + (text[6] - '0');
   const int day = (text[8] - '0') * 10 + (text[9] - '0');
   const std::optional<int> clock = parseClock(text.substr(11));
@@ -460,9 +460,8 @@ ParsedArguments parseArguments(RunSettings& settings, CrossSettings& cross, int 
         otherNames.push_back(i);
       }
     } else if (const std::optional<const char*> crossNote =
-                   isLongOption(argument)
-                       ? applyCrossOption(cross, settings.crossCheck, argument)
-                       : std::nullopt) {
+                   isLongOption(argument) ? applyCrossOption(cross, settings.crossCheck, argument)
+                                          : std::nullopt) {
       addNote(placed, i, argument, *crossNote);
     } else if (isLongOption(argument)) {
       addNote(placed, i, argument, applyLongOption(settings, argument));

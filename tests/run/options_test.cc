@@ -447,3 +447,137 @@ TEST(ParseArguments, HelpTogetherWithALogName) {
 
 }  // namespace
 }  // namespace telvor
+
+namespace telvor {
+namespace {
+
+struct CrossParse {
+  RunSettings settings;
+  CrossSettings cross;
+  std::vector<ArgumentNote> notes;
+};
+
+CrossParse parsedCross(std::vector<const char*> arguments) {
+  arguments.insert(arguments.begin(), "telvor");
+  CrossParse result;
+  result.notes = parseArguments(result.settings, result.cross, static_cast<int>(arguments.size()),
+                                arguments.data())
+                     .notes;
+  return result;
+}
+
+// Every name is a log, in command-line order, wherever the options stand; "--" as usual.
+TEST(CrossCheckArguments, EveryNameIsALogInOrder) {
+  const CrossParse parse =
+      parsedCross({"a.log", "--cross-check", "b.adi", "--window=3", "/logs/c.txt", "--", "-d.log"});
+  EXPECT_TRUE(parse.settings.crossCheck);
+  EXPECT_EQ(parse.cross.logFiles,
+            (std::vector<std::string>{"a.log", "b.adi", "/logs/c.txt", "-d.log"}));
+  EXPECT_TRUE(parse.notes.empty());
+  EXPECT_EQ(parse.cross.windowMinutes, 3);
+  // After "--" even --cross-check is a name.
+  const CrossParse single = parsedCross({"a.log", "--", "--cross-check"});
+  EXPECT_FALSE(single.settings.crossCheck);
+}
+
+TEST(CrossCheckArguments, OptionsAndTheirLimits) {
+  struct Case {
+    const char* option;
+    const char* field;  // what it sets, as "name=value"; "" when refused
+  };
+  const Case cases[] = {
+      {"--window=0", "window=0"},
+      {"--window=10080", "window=10080"},
+      {"--window=10081", ""},
+      {"--window=", ""},
+      {"--window=-1", ""},
+      {"--window=1x", ""},
+      {"--call-edits=3", "edits=3"},
+      {"--call-edits=4", ""},
+      {"--call-edits=0", "edits=0"},
+      {"--time-limit=120", "limit=120"},
+      {"--repeat-after=0", "repeat=0"},
+      {"--repeat-after=30", "repeat=30"},
+      {"--repeat-after=99999", ""},
+      {"--penalty=99", "penalty=99"},
+      {"--penalty=100", ""},
+      {"--ignore-rst", "rst=1"},
+      {"--partner-errors", "partner=1"},
+      {"--need-log", "need=1"},
+      {"--name=results/cq", "name=results/cq"},
+      {"--name=", ""},
+  };
+  for (const Case& c : cases) {
+    const CrossParse parse = parsedCross({"--cross-check", c.option, "a.log"});
+    const CrossSettings& x = parse.cross;
+    const std::string set =
+        "window=" + std::to_string(x.windowMinutes) + " edits=" + std::to_string(x.callEdits) +
+        " limit=" + std::to_string(x.timeLimitMinutes) +
+        " repeat=" + (x.repeatAfterMinutes ? std::to_string(*x.repeatAfterMinutes) : "-") +
+        " penalty=" + std::to_string(x.penalty) + " rst=" + std::to_string(x.ignoreRst) +
+        " partner=" + std::to_string(x.partnerErrors) + " need=" + std::to_string(x.needLog) +
+        " name=" + x.nameStem;
+    SCOPED_TRACE(c.option);
+    if (*c.field == '\0') {
+      ASSERT_EQ(parse.notes.size(), 1u);
+      EXPECT_EQ(set,
+                "window=10 edits=2 limit=60 repeat=- penalty=0 rst=0 partner=0 need=0 "
+                "name=cross-check");
+    } else {
+      EXPECT_TRUE(parse.notes.empty());
+      EXPECT_NE((" " + set + " ").find(std::string(" ") + c.field + " "), std::string::npos) << set;
+    }
+  }
+}
+
+TEST(CrossCheckArguments, Periods) {
+  struct Case {
+    const char* value;
+    bool taken;
+    bool daily;
+    std::int64_t start;
+    std::int64_t end;
+  };
+  constexpr std::int64_t kJan4 = 20822LL * 24 * 60;  // 2027-01-04 00:00 in minutes from 1970
+  const Case cases[] = {
+      {"2027-01-04T21:00/2027-01-05T21:00", true, false, kJan4 + 21 * 60, kJan4 + 45 * 60},
+      {"21:00/03:00", true, true, 21 * 60, 3 * 60},
+      {"00:00/23:59", true, true, 0, 23 * 60 + 59},
+      {"21:00/21:00", false, false, 0, 0},
+      {"2027-01-05T21:00/2027-01-04T21:00", false, false, 0, 0},
+      {"2027-01-04T21:00/2027-01-04T21:00", false, false, 0, 0},
+      {"2027-02-29T00:00/2027-03-01T00:00", false, false, 0, 0},
+      {"2028-02-29T00:00/2028-03-01T00:00", true, false, kJan4 + 421LL * 24 * 60,
+       kJan4 + 422LL * 24 * 60},
+      {"24:00/03:00", false, false, 0, 0},
+      {"21:60/03:00", false, false, 0, 0},
+      {"21:00/2027-01-05T21:00", false, false, 0, 0},
+      {"21:00", false, false, 0, 0},
+      {"2027-01-04 21:00/2027-01-05 21:00", false, false, 0, 0},
+  };
+  for (const Case& c : cases) {
+    const std::string option = std::string("--period=") + c.value;
+    const CrossParse parse = parsedCross({"--cross-check", option.c_str()});
+    SCOPED_TRACE(c.value);
+    EXPECT_EQ(parse.notes.empty(), c.taken);
+    EXPECT_EQ(parse.cross.periodStart.has_value(), c.taken);
+    if (!c.taken) continue;
+    EXPECT_EQ(parse.cross.periodDaily, c.daily);
+    EXPECT_EQ(*parse.cross.periodStart, c.start);
+    EXPECT_EQ(*parse.cross.periodEnd, c.end);
+    EXPECT_EQ(parse.cross.periodText, c.value);
+  }
+}
+
+TEST(CrossCheckArguments, CrossOptionsWithoutCrossCheckChangeNothing) {
+  const CrossParse parse = parsedCross({"a.log", "--window=3", "--need-log"});
+  ASSERT_EQ(parse.notes.size(), 2u);
+  EXPECT_EQ(parse.notes[0].argument, "--window=3");
+  EXPECT_EQ(parse.notes[0].reason, "only a cross-check (--cross-check) takes it; ignored");
+  EXPECT_EQ(parse.cross.windowMinutes, 10);
+  EXPECT_FALSE(parse.cross.needLog);
+  EXPECT_EQ(parse.settings.logName, "a.log");
+}
+
+}  // namespace
+}  // namespace telvor
