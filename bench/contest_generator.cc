@@ -117,6 +117,18 @@ std::vector<std::string> makeCalls(Random& random, long count, const ContestPlan
 }
 
 // The call logged one or two edits off, in its part before any '/'.
+std::string bustCall(Random& random, const std::string& call);
+
+// The same, counted as edits of distinct characters: a swap and an insertion between the two
+// swapped ones would count two edits in one way of counting and three in another.
+std::string bustCallPlainly(Random& random, const std::string& call) {
+  for (;;) {
+    std::string busted = bustCall(random, call);
+    const int edits = editsBetween(busted, call);
+    if (edits >= 1 && edits <= 2) return busted;
+  }
+}
+
 std::string bustCall(Random& random, const std::string& call) {
   const std::size_t slash = call.find('/');
   std::string base = call.substr(0, slash);
@@ -298,7 +310,8 @@ GeneratedContest generateCrossContest(const ContestPlan& plan) {
       addQso(a, logged(a, b, band, kNil));
     } else if (mistake(plan.bustedCallChance)) {
       LoggedQso qso = logged(a, b, band, kBustedCall);
-      contest.texts.push_back(bustCall(random, contest.stations[static_cast<std::size_t>(b)].call));
+      contest.texts.push_back(
+          bustCallPlainly(random, contest.stations[static_cast<std::size_t>(b)].call));
       qso.text = static_cast<std::int32_t>(contest.texts.size() - 1);
       LoggedQso& one = addQso(a, qso);
       LoggedQso& other = addQso(b, logged(b, a, band, kPartnerBustedCall));

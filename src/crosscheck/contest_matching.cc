@@ -198,6 +198,9 @@ ExchangeCheck checkExchanges(const Matcher& m, std::uint32_t log, const CrossQso
                              std::uint32_t partnerLog, const CrossQso& other) {
   const bool skipRst = m.settings.ignoreRst;
   ExchangeCheck check;
+  // A log that keeps no sent exchange (the fixed-column text) keeps no received one either:
+  // neither side of its links is looked at.
+  if (!m.logs[log].keepsSent || !m.logs[partnerLog].keepsSent) return check;
   if (m.logs[partnerLog].keepsSent)
     check.thisCopiedWrong =
         !sameExchange(qso.received, qso.receivedRst, other.sent, other.sentRst, skipRst);
