@@ -205,6 +205,7 @@ std::optional<std::string> readFixedColumn(TextReader& reader, LogCheck& check) 
   const HeaderFound header = detectLayout(reader);
   if (!header.layout) return describeHeader(header);
   check.log->keepsSent = false;
+  check.log->keepsReceived = false;
   Count lineNumber = 1;
   TextLine line;
   LogRecord record;

@@ -51,12 +51,11 @@ struct ContestLog {
   std::string file;  // the log's file name as given
   std::string call;  // own call, upper case
   LogFormat format = LogFormat::fixedColumn;
-  // False where the format keeps no sent exchange; the fixed-column text, the one such format,
-  // keeps no received one either.
-  bool keepsSent = true;
-  bool readable = true;    // false: the file could not be read as a log (see `problem`)
-  std::string problem;     // why it could not be read
-  Count claimedScore = 0;  // the single-log check's score (points and multipliers per band)
+  bool keepsSent = true;      // false where the format has no sent exchange (fixed-column text)
+  bool keepsReceived = true;  // false where it has no received one either (fixed-column text)
+  bool readable = true;       // false: the file could not be read as a log (see `problem`)
+  std::string problem;        // why it could not be read
+  Count claimedScore = 0;     // the single-log check's score (points and multipliers per band)
   std::vector<CrossQso> qsos;
 };
 

@@ -187,8 +187,8 @@ void buildStationIndex(Matcher& m) {
   std::sort(m.byStation.begin(), m.byStation.end(), entryBefore);
 }
 
-// How many sides of a link got the other's exchange wrong (a side whose partner keeps no sent
-// exchange is not looked at).
+// How many sides of a link got the other's exchange wrong (a side that keeps no received
+// exchange, or whose partner keeps no sent one, is not looked at).
 struct ExchangeCheck {
   bool thisCopiedWrong = false;     // this QSO's received exchange is not what the partner sent
   bool partnerCopiedWrong = false;  // the partner's received exchange is not what this one sent
@@ -198,13 +198,10 @@ ExchangeCheck checkExchanges(const Matcher& m, std::uint32_t log, const CrossQso
                              std::uint32_t partnerLog, const CrossQso& other) {
   const bool skipRst = m.settings.ignoreRst;
   ExchangeCheck check;
-  // A log that keeps no sent exchange (the fixed-column text) keeps no received one either:
-  // neither side of its links is looked at.
-  if (!m.logs[log].keepsSent || !m.logs[partnerLog].keepsSent) return check;
-  if (m.logs[partnerLog].keepsSent)
+  if (m.logs[partnerLog].keepsSent && m.logs[log].keepsReceived)
     check.thisCopiedWrong =
         !sameExchange(qso.received, qso.receivedRst, other.sent, other.sentRst, skipRst);
-  if (m.logs[log].keepsSent)
+  if (m.logs[log].keepsSent && m.logs[partnerLog].keepsReceived)
     check.partnerCopiedWrong =
         !sameExchange(other.received, other.receivedRst, qso.sent, qso.sentRst, skipRst);
   return check;

@@ -312,6 +312,7 @@ TEST(ContestCollection, GeneratedContestReadsAsMade) {
     ASSERT_TRUE(read.readable) << read.problem;
     EXPECT_EQ(read.call, made.stations[static_cast<std::size_t>(log.station)].call);
     EXPECT_EQ(read.keepsSent, log.format != "text");
+    EXPECT_EQ(read.keepsReceived, log.format != "text");
     ASSERT_EQ(read.qsos.size(), log.qsos.size());
     const std::vector<bench::TruthQso> truth = bench::truthOf(made, i);
     for (std::size_t q = 0; q < log.qsos.size(); ++q) {
