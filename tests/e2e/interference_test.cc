@@ -635,6 +635,8 @@ TEST_F(Interference, TheNextRunRemovesWhatAKilledRunLeftAndNothingElse) {
     ASSERT_EQ(killed.signal, SIGKILL) << killed.describe();
     ASSERT_EQ(left.size(), 1u);
     ASSERT_TRUE(fs::exists(file(*left.begin())));
+    for (const char* extension : kExtensions)
+      EXPECT_EQ(Bytes(file("contest" + std::string(extension))), OldReport(extension)) << extension;
 
     const ProcessResult nextRun =
         telvor::support::runProcess(RunIn(folder_.path(), {"contest.txt", next}));
@@ -651,6 +653,45 @@ TEST_F(Interference, TheNextRunRemovesWhatAKilledRunLeftAndNothingElse) {
     // The old report, whole, with --keep; else the new one.
     EXPECT_EQ(Bytes(file("contest.mbc")),
               std::string(next) == "--keep" ? OldReport(".mbc") : FreshReports().at(".mbc"));
+  }
+}
+
+// SIGKILL while a question waits for its answer: no temporary file is open then, so the
+// reports written before it are whole and new, the others whole and old, nothing is left
+// behind, and the next run has nothing to remove.
+TEST_F(Interference, SigkillAtAQuestionLeavesEveryReportWholeAndNothingBehind) {
+  struct Case {
+    std::set<std::string> old;  // the reports there before the run
+    const char* question;       // the one the run is killed at
+  };
+  const Case cases[] = {
+      {{".mbc", ".mbl", ".ifo", ".tch"}, "\"contest.mbc\" "},
+      {{".ifo", ".tch"}, "\"contest.ifo\" "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.question);
+    for (const char* extension : kExtensions) {
+      fs::remove(file("contest" + std::string(extension)));
+      if (c.old.count(extension) != 0) {
+        ASSERT_TRUE(telvor::support::writeFile(file("contest" + std::string(extension)),
+                                               OldReport(extension)));
+      }
+    }
+    AnsweredFromAFifo run(
+        RunIn(folder_.path(), {"contest.txt"}), scratch_.path(), c.question,
+        [](pid_t pid) { kill(pid, SIGKILL); }, "");
+    const ProcessResult killed = run.run();
+    ASSERT_TRUE(run.answered()) << killed.describe() << killed.out;
+    EXPECT_EQ(killed.signal, SIGKILL) << killed.describe();
+    for (const char* extension : kExtensions)
+      EXPECT_EQ(Bytes(file("contest" + std::string(extension))),
+                c.old.count(extension) != 0 ? OldReport(extension) : FreshReports().at(extension))
+          << extension;
+    EXPECT_EQ(TemporaryFilesIn(folder_.path()), std::set<std::string>{});
+    const ProcessResult next =
+        telvor::support::runProcess(RunIn(folder_.path(), {"contest.txt", "--overwrite"}));
+    EXPECT_TRUE(EndedWith(next, 0)) << next.describe();
+    EXPECT_EQ(next.err, "");
   }
 }
 

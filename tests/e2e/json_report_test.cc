@@ -1,6 +1,7 @@
 // End-to-end runs of the real telvor binary for the .json report: the reports of the example
 // logs against their golden copies, the console with and without --json, the existing-report
-// question, text from the log decoded and escaped, and every figure of the document held
+// question, text from the log decoded and escaped (control bytes, bytes of no character, line
+// separators), and every figure of the document held
 // against the console, .ifo, .tch, .mbc and .mbl of the same run and the lines of the log, for
 // the examples, the real logs in TELVOR_REAL_LOGS, logs of other loggers and logs made here
 // over midnight and over two days.
@@ -211,6 +212,70 @@ TEST(JsonReport, TextsFromTheLogAreDecodedAndEscaped) {
   EXPECT_EQ(report.find('\t'), std::string::npos);
   EXPECT_EQ(report.find('\x7f'), std::string::npos);
   EXPECT_NE(report.find("\"\\t\\u007f\""), std::string::npos);
+}
+
+// Whatever bytes the log's name and fields hold (control bytes, bytes that are no UTF-8 or
+// CP932, the UTF-8 of U+2028 and U+2029, which end a line in JavaScript), the document is UTF-8
+// JSON that parses, with no raw control byte but its CR LF line ends and no raw line or
+// paragraph separator; U+2028 in
+// a name, and in an ADX log's fields, comes out as an escape.
+TEST(JsonReport, NoTextFromTheLogBreaksTheDocument) {
+  const auto twice = [](const std::string& call, const std::string& multi) {
+    return kHeader + QsoLine("2100", call, multi, "   7", "CW ", "1 ") +
+           QsoLine("2110", call, multi, "  14", "CW ", "1 ");
+  };
+  const std::string adxQso =
+      "<RECORD><QSO_DATE>20240601</QSO_DATE><TIME_ON>0000</TIME_ON><CALL>JA1&#x2028;A</CALL>"
+      "<MODE>CW</MODE><BAND>BAND</BAND><SRX>1&#x2029;</SRX></RECORD>";
+  const auto adx = [&adxQso] {
+    std::string records;
+    for (const char* band : {"40m", "20m"}) {
+      std::string qso = adxQso;
+      qso.replace(qso.find("BAND</BAND>"), 4, band);
+      records += qso;
+    }
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<ADX><HEADER></HEADER><RECORDS>" + records +
+           "</RECORDS></ADX>\n";
+  };
+  struct Case {
+    const char* what;
+    std::string name;  // the log's file name
+    std::string log;
+    std::string file;  // what the document's log.file reads, when it is told
+  };
+  const Case cases[] = {
+      {"control bytes", "ctl\x01\x1b[2J\x7f.txt", twice("JA1\x01\x1b[H", "\x1f\x7f\t"), ""},
+      {"no character", "bad\xff\x80\x81.txt", twice("JA1\xff\x80", "1\x81"), ""},
+      {"line separators", "u\xe2\x80\xa8x\xe2\x80\xa9.txt",
+       twice("JA1\xe2\x80\xa8", "\xe2\x80\xa9"), "u\u2028x\u2029.txt"},
+      {"ADX line separators", "u\xe2\x80\xa8x.adx", adx(), "u\u2028x.adx"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempFolder work("e2e-json");
+    ASSERT_TRUE(work.ok());
+    writeFile(work / c.name, c.log);
+    const telvor::support::ProcessResult run = RunTelvor(work, {"--json", "-O", "--", c.name});
+    EXPECT_EQ(run.status, 0) << run.describe();
+    std::string stem = c.name;
+    stem.erase(stem.rfind('.'));
+    const std::string report = readFile(work / (stem + ".json")).value_or("");
+    ASSERT_FALSE(report.empty());
+    EXPECT_TRUE(IsUtf8(report));
+    const Json doc = Parsed(report);
+    ASSERT_FALSE(doc.is_discarded()) << report;
+    EXPECT_EQ(doc["checkList"].size(), 1u);
+    if (!c.file.empty()) {
+      EXPECT_EQ(doc["log"]["file"], c.file);
+    }
+    const bool rawControl = std::any_of(report.begin(), report.end(), [](char byte) {
+      return byte != '\n' && byte != '\r' && static_cast<unsigned char>(byte) < 0x20;
+    });
+    EXPECT_FALSE(rawControl);
+    EXPECT_EQ(report.find('\x7f'), std::string::npos);
+    EXPECT_EQ(report.find("\xe2\x80\xa8"), std::string::npos);
+    EXPECT_EQ(report.find("\xe2\x80\xa9"), std::string::npos);
+  }
 }
 
 // ------------------------------------------------------------------ figures against the reports

@@ -1,6 +1,7 @@
 // The ten formats of one contest log (tests/data/formats/allja1) through the real binary: read
 // by content, each gives the reports of the fixed-column log that holds what its format holds
-// (tests/data/formats/references), byte for byte.
+// (tests/data/formats/references), byte for byte; and runs on logs made here: UTC offsets, a
+// file its reader cannot take, a bad field, forced formats, an ADX log that names other files.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -253,6 +254,56 @@ TEST(LogFormatRun, FormatForcesTheReader) {
   const ProcessResult unknown = runText(folder, "log.txt", kCabrillo, {"--format=edi"});
   EXPECT_EQ(unknown.status, 0) << unknown.describe();
   EXPECT_EQ(unknown.err.rfind("telvor: --format=edi: not a log format", 0), 0u) << unknown.err;
+}
+
+// An ADX log that names other files as entities (an external entity, an external parameter
+// entity, an external DTD): none of them is read, the references stand for nothing, and no
+// report holds a byte of those files.
+TEST(LogFormatRun, AnAdxLogReadsNoOtherFile) {
+  struct Case {
+    const char* what;
+    std::string doctype;
+    const char* call;
+  };
+  const Case cases[] = {
+      {"external entities",
+       "<!DOCTYPE ADX [<!ENTITY x SYSTEM \"secret.txt\"><!ENTITY y SYSTEM \"file://SECRET\">]>",
+       "JA1&x;&y;"},
+      {"external parameter entity", "<!DOCTYPE ADX [<!ENTITY % p SYSTEM \"secret.dtd\"> %p;]>",
+       "JA1&s;"},
+      {"external DTD", "<!DOCTYPE ADX SYSTEM \"secret.dtd\">", "JA1&s;"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempFolder folder("formats");
+    ASSERT_TRUE(telvor::support::writeFile(folder / "secret.txt", "SECRET of secret.txt\n"));
+    ASSERT_TRUE(telvor::support::writeFile(folder / "secret.dtd",
+                                           "<!ENTITY s \"SECRET of secret.dtd\">\n"));
+    std::string doctype = c.doctype;
+    const std::size_t at = doctype.find("file://SECRET");
+    if (at != std::string::npos) doctype.replace(at, 13, "file://" + folder.file("secret.txt"));
+    std::string records;
+    for (const char* band : {"40m", "20m"})
+      records += std::string("<RECORD><QSO_DATE>20240601</QSO_DATE><TIME_ON>0000</TIME_ON><CALL>") +
+                 c.call + "</CALL><MODE>CW</MODE><BAND>" + band + "</BAND><SRX>1</SRX></RECORD>\n";
+    const std::string log = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n" + doctype +
+                            "\n<ADX><HEADER></HEADER><RECORDS>\n" + records + "</RECORDS></ADX>\n";
+    TempFolder source("formats");
+    ASSERT_TRUE(telvor::support::writeFile(source / "entities.adx", log));
+    const ProcessResult result =
+        runOn(folder, source / "entities.adx", "entities.adx", {"--html", "--json"});
+    EXPECT_EQ(result.status, 0) << result.describe();
+    EXPECT_EQ(result.out.find("SECRET"), std::string::npos);
+    EXPECT_EQ(result.err.find("SECRET"), std::string::npos);
+    for (const char* extension : {".mbc", ".mbl", ".ifo", ".tch", ".html", ".json"}) {
+      const std::string report =
+          readFile(folder / ("entities" + std::string(extension))).value_or("");
+      EXPECT_FALSE(report.empty()) << extension;
+      EXPECT_EQ(report.find("SECRET"), std::string::npos) << extension;
+    }
+    EXPECT_NE(readFile(folder / "entities.json").value_or("").find("\"call\": \"JA1\""),
+              std::string::npos);
+  }
 }
 
 }  // namespace
