@@ -69,16 +69,21 @@ bool makeRoom(std::vector<Entry>& entries, std::size_t more) {
 
 // A log's QSOs are new on their bands, as a rule: room is made at once for the first places
 // of half of them where the JSON report keeps every dupe (the page alone needs those of its
-// first rows only, and grows the table from small), and for every QSO on the clock (only
-// address space until it is written).
+// first rows only, and grows the table from small), for every QSO on the clock, and for the
+// message lines of every other QSO, more than a log has as a rule. The room of the vectors is
+// only address space until it is written, and a vector that need not grow is never copied:
+// a copy would hold the old and the new memory at once.
 constexpr std::size_t kQsosPerFirstPlace = 2;
+constexpr std::size_t kQsosPerMessageLine = 2;
 
 // Room made at once for the details of the QSOs the log is expected to hold, before the first
 // one is kept; only a hint: the vectors grow as they need to otherwise.
 void expectDetails(CheckedLog& checked, const RunSettings& settings) {
-  if (settings.makeJsonReport)
-    reserveFirstPlaces(checked.firstPlaces, checked.expectedQsos / kQsosPerFirstPlace);
   try {
+    if (settings.makeJsonReport) {
+      reserveFirstPlaces(checked.firstPlaces, checked.expectedQsos / kQsosPerFirstPlace);
+      checked.flagged.reserve(checked.expectedQsos / kQsosPerMessageLine);
+    }
     checked.timed.reserve(checked.expectedQsos);
   } catch (const std::bad_alloc&) {}
 }
@@ -340,6 +345,9 @@ CheckResult checkDecodedQso(const QsoRecord& qso, const QsoDecoding& decoding, C
 
 RunRecords finishCheckedLog(CheckedLog checked, const LineCounts& lines, bool rankByQsos) {
   RunRecords records;
+  // The first places served the dupes while the log was read; their memory goes before the
+  // order takes its own.
+  checked.firstPlaces = {};
   records.stations = orderStations(std::move(checked.stations), rankByQsos);
   const ListHits hits = countListHits(records.stations);
   records.counters = {lines.lines, lines.records, static_cast<Count>(records.stations.size()),

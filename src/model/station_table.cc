@@ -200,7 +200,8 @@ bool keepFirstPlace(FirstPlaces& places, const StationRecord& station, const Cal
   const std::uint32_t keyed = hashAndBand(key, band);
   BandPlace& entry = places.entries.items[bandPlaceSlot(places, station.number, keyed)];
   if (entry.number == 0) {
-    entry = {station.number, keyed, place};
+    const bool held = place > 0 && place <= std::numeric_limits<std::uint32_t>::max();
+    entry = {station.number, keyed, held ? static_cast<std::uint32_t>(place) : 0};
     ++places.count;
   }
   return true;

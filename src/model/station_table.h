@@ -239,20 +239,23 @@ void reserveStations(StationTable& table, std::size_t stations);
 // entry per station and band worked, in an open-addressing table whose entries a station's
 // bands share from one first entry, from the hash of its call as its place in the station table
 // is, so that the reader can ask the memory for them a few QSOs ahead.
+// A place past the 4,294,967,295th line or record is kept as not known (0): twelve bytes an
+// entry, where the JSON report keeps one for every QSO new on its band.
 struct BandPlace {
   std::uint32_t number = 0;       // of the station; 0 for a free entry
   std::uint32_t hashAndBand = 0;  // the call's hash, its low five bits replaced by the band
-  Count place = 0;
+  std::uint32_t place = 0;
 };
+static_assert(sizeof(BandPlace) == 12);
 struct FirstPlaces {
   PageArray<BandPlace> entries;  // a power of two of them (or none yet), at most 7/8 used
   std::size_t count = 0;
   int homeShift = 32;  // the first entry of a hash: hash >> homeShift
 };
 
-// Keeps the place of the station's first QSO on the band, the station's key as the table keys
-// it; false when the memory cannot be had, and then nothing changed. A band already kept keeps
-// its place.
+// Keeps the place of the station's first QSO on the band (as not known past what an entry
+// holds), the station's key as the table keys it; false when the memory cannot be had, and then
+// nothing changed. A band already kept keeps its place.
 bool keepFirstPlace(FirstPlaces& places, const StationRecord& station, const CallKey& key,
                     BandIndex band, Count place);
 

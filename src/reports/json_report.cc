@@ -196,81 +196,154 @@ void writeBands(JsonWriter& w, const RunRecords& records, const RunSettings& set
   jsonClose(w);
 }
 
-void writeModes(JsonWriter& w, std::uint8_t modeBits) {
-  jsonOpenArray(w);
+// The cells of the station lists, built once for every band and combination of modes:
+// {"band": "7", "modes": ["CW", "SSB"], "cell": "Mx"}.
+struct StationCells {
+  static constexpr std::size_t kModeCombinations = 16;
+  std::string text[kBandCount][kModeCombinations];
+};
+
+StationCells makeStationCells(const RunSettings& settings) {
   constexpr std::uint8_t kBits[kModePositions] = {kModeCw, kModeSsb, kModeFm, kModeAm};
-  constexpr const char* kNames[kModePositions] = {"CW", "SSB", "FM", "AM"};
-  for (int mode = 0; mode < kModePositions; ++mode)
-    if ((modeBits & kBits[mode]) != 0) jsonString(w, kNames[mode]);
-  jsonClose(w);
+  constexpr const char* kNames[kModePositions] = {"\"CW\"", "\"SSB\"", "\"FM\"", "\"AM\""};
+  StationCells cells;
+  for (int band = 0; band < kBandCount; ++band) {
+    for (std::size_t modes = 1; modes < StationCells::kModeCombinations; ++modes) {
+      std::string& cell = cells.text[band][modes];
+      cell = "{\"band\": ";
+      appendJsonString(cell, bandId(band));
+      cell += ", \"modes\": [";
+      bool first = true;
+      for (int mode = 0; mode < kModePositions; ++mode) {
+        if ((modes & kBits[mode]) == 0) continue;
+        if (!first) cell += ", ";
+        cell += kNames[mode];
+        first = false;
+      }
+      cell += "], \"cell\": ";
+      appendJsonString(cell,
+                       modeCellText(static_cast<std::uint8_t>(modes), settings.showPhoneModes));
+      cell += '}';
+    }
+  }
+  return cells;
+}
+
+// One station of a list, a row of its own:
+// {"call": "JA1ABC/1", "reducedCall": "JA1ABC", "bands": 2, "qsos": 3, "cells": [...]}.
+void writeStationRow(JsonWriter& w, const StationRecord& station, const StationCells& cells,
+                     int bands) {
+  std::string& row = jsonRowText(w);
+  row += "{\"call\": ";
+  appendJsonLogText(row, trimmedField(station.loggedCall));
+  row += ", \"reducedCall\": ";
+  appendJsonLogText(row, trimmedField(station.call));
+  row += ", \"bands\": ";
+  appendJsonNumber(row, station.bandCount);
+  row += ", \"qsos\": ";
+  appendJsonNumber(row, station.qsoCount);
+  row += ", \"cells\": [";
+  bool first = true;
+  for (int band = 0; band < bands; ++band) {
+    const std::uint8_t modes = station.bandModes[band];
+    if (modes == 0) continue;
+    if (!first) row += ", ";
+    row += cells.text[band][modes & (StationCells::kModeCombinations - 1)];
+    first = false;
+  }
+  row += "]}";
+  jsonEndRow(w);
 }
 
 void writeStationList(JsonWriter& w, std::string_view name, const RunRecords& records,
-                      bool StationRecord::*listed, const RunSettings& settings) {
+                      bool StationRecord::*listed, const StationCells& cells,
+                      const RunSettings& settings) {
   key(w, name);
   jsonOpenArray(w);
+  const int bands = bandsReported(settings);
   forEachListedStation(
       records.stations, listed, settings.rankByQsos, [](Count) {},
-      [&](const StationRecord& station) {
-        jsonOpenObject(w, JsonLayout::oneLine);
-        logTextMember(w, "call", trimmedField(station.loggedCall));
-        logTextMember(w, "reducedCall", trimmedField(station.call));
-        member(w, "bands", station.bandCount);
-        member(w, "qsos", station.qsoCount);
-        key(w, "cells");
-        jsonOpenArray(w);
-        for (int band = 0; band < bandsReported(settings); ++band) {
-          const std::uint8_t modes = station.bandModes[band];
-          if (modes == 0) continue;
-          jsonOpenObject(w);
-          member(w, "band", bandId(band));
-          key(w, "modes");
-          writeModes(w, modes);
-          member(w, "cell", modeCellText(modes, settings.showPhoneModes));
-          jsonClose(w);
-        }
-        jsonClose(w);
-        jsonClose(w);
-      });
+      [&](const StationRecord& station) { writeStationRow(w, station, cells, bands); });
   jsonClose(w);
 }
 
 constexpr const char* kProblemNames[] = {"badTime",    "badBand",   "badMode", "badPoints",
                                          "zeroPoints", "checkCall", "dupe"};
 
-void writeFields(JsonWriter& w, const QsoFields& fields) {
-  key(w, "fields");
-  jsonOpenObject(w);
-  logTextMember(w, "time", trimmedField(fields.time));
-  logTextMember(w, "call", trimmedField(fields.call));
-  logTextMember(w, "multi", trimmedField(fields.multi));
-  logTextMember(w, "band", trimmedField(fields.band));
-  logTextMember(w, "mode", trimmedField(fields.mode));
-  logTextMember(w, "points", trimmedField(fields.points));
-  jsonClose(w);
+// The problems and messages of a line: its messages' kinds' names, and the messages.
+void appendProblems(std::string& row, const FlaggedLine& line) {
+  row += "\"problems\": [";
+  for (std::size_t i = 0; i < line.count; ++i) {
+    if (i != 0) row += ", ";
+    appendJsonString(row, kProblemNames[static_cast<int>(flagKind(*line.flags[i]))]);
+  }
+  row += "], \"messages\": [";
+  for (std::size_t i = 0; i < line.count; ++i) {
+    if (i != 0) row += ", ";
+    appendJsonString(row, line.flags[i]->label);
+  }
+  row += ']';
 }
 
+// The six fields of a QSO as the log has them, without their padding.
+void appendFields(std::string& row, const QsoFields& fields) {
+  row += "\"fields\": {\"time\": ";
+  appendJsonLogText(row, trimmedField(fields.time));
+  row += ", \"call\": ";
+  appendJsonLogText(row, trimmedField(fields.call));
+  row += ", \"multi\": ";
+  appendJsonLogText(row, trimmedField(fields.multi));
+  row += ", \"band\": ";
+  appendJsonLogText(row, trimmedField(fields.band));
+  row += ", \"mode\": ";
+  appendJsonLogText(row, trimmedField(fields.mode));
+  row += ", \"points\": ";
+  appendJsonLogText(row, trimmedField(fields.points));
+  row += '}';
+}
+
+// {"line": 163, "problems": [...], "messages": [...], "fields": {...}, "repeats": 131}, and a
+// check call's "originalCall".
 void writeFlagged(JsonWriter& w, const RunRecords& records) {
-  const char* place = placesAreRecords(records.format) ? "record" : "line";
+  const std::string rowStart = placesAreRecords(records.format) ? "{\"record\": " : "{\"line\": ";
+  // The problems and messages of a line with one message, as nearly every line has: built
+  // once for each kind of message, as its first line shows it.
+  struct Single {
+    std::string label;
+    std::string text;
+  };
+  Single single[std::size(kProblemNames)];
   key(w, "flagged");
   jsonOpenArray(w);
   forEachFlaggedLine(records.flagged, [&](const FlaggedLine& line) {
-    jsonOpenObject(w, JsonLayout::oneLine);
-    member(w, place, line.place());
-    key(w, "problems");
-    jsonOpenArray(w);
-    for (std::size_t i = 0; i < line.count; ++i)
-      jsonString(w, kProblemNames[static_cast<int>(flagKind(*line.flags[i]))]);
-    jsonClose(w);
-    key(w, "messages");
-    jsonOpenArray(w);
-    for (std::size_t i = 0; i < line.count; ++i) jsonString(w, line.flags[i]->label);
-    jsonClose(w);
-    writeFields(w, line.fields());
-    if (line.repeats() != 0) member(w, "repeats", line.repeats());
-    if (const FlaggedQso* checkCall = line.checkCall())
-      logTextMember(w, "originalCall", trimmedField(checkCall->originalCall));
-    jsonClose(w);
+    std::string& row = jsonRowText(w);
+    row += rowStart;
+    appendJsonNumber(row, line.place());
+    row += ", ";
+    if (line.count == 1) {
+      const char* label = line.flags[0]->label;
+      Single& kind = single[static_cast<int>(flagKind(*line.flags[0]))];
+      if (kind.text.empty() || kind.label != label) {
+        kind.label = label;
+        kind.text.clear();
+        appendProblems(kind.text, line);
+      }
+      row += kind.text;
+    } else {
+      appendProblems(row, line);
+    }
+    row += ", ";
+    appendFields(row, line.fields());
+    if (line.repeats() != 0) {
+      row += ", \"repeats\": ";
+      appendJsonNumber(row, line.repeats());
+    }
+    if (const FlaggedQso* checkCall = line.checkCall()) {
+      row += ", \"originalCall\": ";
+      appendJsonLogText(row, trimmedField(checkCall->originalCall));
+    }
+    row += '}';
+    jsonEndRow(w);
   });
   jsonClose(w);
 }
@@ -396,8 +469,9 @@ void writeDocument(JsonWriter& w, const JsonReportInput& input) {
   writeCounts(w, records);
   writeScore(w, records, settings);
   writeBands(w, records, settings);
-  writeStationList(w, "checkList", records, &StationRecord::onCheckList, settings);
-  writeStationList(w, "dataList", records, &StationRecord::onDataList, settings);
+  const StationCells cells = makeStationCells(settings);
+  writeStationList(w, "checkList", records, &StationRecord::onCheckList, cells, settings);
+  writeStationList(w, "dataList", records, &StationRecord::onDataList, cells, settings);
   writeFlagged(w, records);
   writeMultipliers(w, records, settings);
   const ClockChart chart = makeClockChart(records.timed, settings);

@@ -1,5 +1,6 @@
 #include "reports/json_writer.h"
 
+#include <charconv>
 #include <cstdio>
 
 #include "console/cp932_text.h"
@@ -143,11 +144,24 @@ void jsonClose(JsonWriter& writer) {
   endValue(writer);
 }
 
+void appendJsonNumber(std::string& out, long value) {
+  char digits[24];
+  const std::to_chars_result end = std::to_chars(digits, digits + sizeof digits, value);
+  out.append(digits, static_cast<std::size_t>(end.ptr - digits));
+}
+
 void jsonNumber(JsonWriter& writer, long value) {
   beginValue(writer);
-  writer.text += std::to_string(value);
+  appendJsonNumber(writer.text, value);
   endValue(writer);
 }
+
+std::string& jsonRowText(JsonWriter& writer) {
+  beginValue(writer);
+  return writer.text;
+}
+
+void jsonEndRow(JsonWriter& writer) { endValue(writer); }
 
 void jsonDecimal(JsonWriter& writer, std::string_view number) {
   beginValue(writer);
@@ -174,14 +188,20 @@ void jsonString(JsonWriter& writer, std::string_view text) {
   endValue(writer);
 }
 
-void jsonLogText(JsonWriter& writer, std::string_view text) {
+void appendJsonLogText(std::string& out, std::string_view text) {
   if (!hasHighBytes(text)) {
-    jsonString(writer, text);  // a call or a field of ASCII, as nearly all are
+    appendJsonString(out, text);  // a call or a field of ASCII, as nearly all are
     return;
   }
   std::string decoded;
   appendCp932Text(decoded, text, appendByte);
-  jsonString(writer, decoded);
+  appendJsonString(out, decoded);
+}
+
+void jsonLogText(JsonWriter& writer, std::string_view text) {
+  beginValue(writer);
+  appendJsonLogText(writer.text, text);
+  endValue(writer);
 }
 
 void jsonFileName(JsonWriter& writer, std::string_view name) {

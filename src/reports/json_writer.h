@@ -53,6 +53,18 @@ void jsonLogText(JsonWriter& writer, std::string_view text);
 // CP932 as jsonLogText reads.
 void jsonFileName(JsonWriter& writer, std::string_view name);
 
+// For a value the caller builds whole, a row of a table: jsonRowText puts what goes before a
+// value (the comma, the line and its indentation) and gives the text to append the value to,
+// which must be JSON as the calls above would write it, all on one line; jsonEndRow after it.
+std::string& jsonRowText(JsonWriter& writer);
+void jsonEndRow(JsonWriter& writer);
+
+// Appends a number as jsonNumber writes it.
+void appendJsonNumber(std::string& out, long value);
+
+// Appends a text from the log as a JSON string, as jsonLogText writes it.
+void appendJsonLogText(std::string& out, std::string_view text);
+
 // Sends what is written so far to the report file.
 void flushJson(JsonWriter& writer);
 

@@ -102,6 +102,33 @@ TEST(StationTable, FindOrAddMakesTheOrderKeyOnlyForANewStation) {
   EXPECT_EQ(second->number, 2U);
 }
 
+// The first place of each station and band is kept through the growths of the entries, the
+// first one of a band only; a place too large for an entry is kept as not known.
+TEST(FirstPlaces, FirstQsoOfEachStationAndBandThroughGrowing) {
+  StationTable table;
+  FirstPlaces places;
+  const std::vector<std::string> calls = manyCalls(3000);
+  for (std::size_t i = 0; i < calls.size(); ++i) {
+    const StationRecord& station = *add(table, calls[i]);
+    for (BandIndex band = 0; band < 3; ++band) {
+      ASSERT_TRUE(keepFirstPlace(places, station, keyOf(calls[i]), band,
+                                 static_cast<Count>(10 * i + band + 2)));
+      ASSERT_TRUE(keepFirstPlace(places, station, keyOf(calls[i]), band, 1));  // a later QSO
+    }
+  }
+  const StationRecord& far = *add(table, "JA1FAR");
+  ASSERT_TRUE(keepFirstPlace(places, far, keyOf("JA1FAR"), 0, Count{1} << 32));
+  ASSERT_TRUE(keepFirstPlace(places, far, keyOf("JA1FAR"), 1, (Count{1} << 32) - 1));
+  EXPECT_EQ(firstPlaceOf(places, far, keyOf("JA1FAR"), 0), 0);
+  EXPECT_EQ(firstPlaceOf(places, far, keyOf("JA1FAR"), 1), (Count{1} << 32) - 1);
+  EXPECT_EQ(firstPlaceOf(places, far, keyOf("JA1FAR"), 2), 0);
+  for (std::size_t i = 0; i < calls.size(); ++i)
+    for (BandIndex band = 0; band < 3; ++band)
+      ASSERT_EQ(firstPlaceOf(places, *find(table, calls[i]), keyOf(calls[i]), band),
+                static_cast<Count>(10 * i + band + 2))
+          << calls[i];
+}
+
 // The longest run of taken places of the table: what a look-up of a call not in it may pass.
 std::size_t longestRun(const StationTable& table) {
   std::size_t longest = 0;
