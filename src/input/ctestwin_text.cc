@@ -75,8 +75,9 @@ struct ExportReading {
 
 std::optional<std::string> readQsoLine(std::string_view line, ExportReading& reading,
                                        LogRecord& record, LogDetails* details) {
+  // A field of no value flags this QSO with what the log had there; the rest is read on.
   if (!readWhen(line, columns(line, kWhenColumn, kCallColumn), record))
-    return fieldReason("date and time", columns(line, kWhenColumn, kCallColumn), "M/D HHMM");
+    markBadField(record, BadField::time, columns(line, kWhenColumn, kCallColumn));
   // A call written from its first column is taken as the fixed-column reader takes its own:
   // its first ten columns as they stand.
   if (line.size() >= kCallColumn + 10 && !isBlankByte(line[kCallColumn])) {
@@ -85,8 +86,10 @@ std::optional<std::string> readQsoLine(std::string_view line, ExportReading& rea
   } else {
     putLeft(record.fields.call, columns(line, kCallColumn, kBandColumn));
   }
-  putMhzBand(reading.memos, record.fields.band, raw(line, kBandColumn, kModeColumn));
-  putModeOf(reading.memos, record.fields.mode, raw(line, kModeColumn, kSentColumn));
+  if (!putMhzBand(reading.memos, record.fields.band, raw(line, kBandColumn, kModeColumn)))
+    markBadField(record, BadField::band, columns(line, kBandColumn, kModeColumn));
+  if (!putModeOf(reading.memos, record.fields.mode, raw(line, kModeColumn, kSentColumn)))
+    markBadField(record, BadField::mode, columns(line, kModeColumn, kSentColumn));
   std::memcpy(record.fields.points, reading.points, sizeof reading.points);
   putRight(record.fields.multi, std::string_view());
   putRight(record.exchange, exchangeValue(columns(line, kReceivedColumn, kReceivedEnd), true,

@@ -237,14 +237,15 @@ bool readDate(std::string_view text, QsoDate& date) {
 
 // The band of the band column: the band in MHz ("7", "1200", "10G"), or a frequency in MHz
 // where the band stands ("432.660", "7.025").
-void putSheetBand(FieldMemos& memos, char (&field)[5], std::string_view text) {
+bool putSheetBand(FieldMemos& memos, char (&field)[5], std::string_view text) {
   const auto& entry = memoField(memos.band, text, [](std::string_view mhz, char(&band)[5]) {
     std::optional<std::string_view> named = bandOfMhzText(mhz);
     if (!named && mhz.find('.') != std::string_view::npos) named = bandOfAdif(std::nullopt, mhz);
     putRight(band, named ? *named : std::string_view());
-    return true;
+    return named.has_value();
   });
   std::memcpy(field, entry.field, sizeof field);
+  return entry.taken;
 }
 
 // What stays the same from line to line.
@@ -266,13 +267,16 @@ std::optional<std::string> readQsoLine(std::string_view line, SheetReading& shee
            " fields, fewer than date, time, band, mode, call and the exchanges";
   const std::string_view* field = fields.field;
 
-  if (!readDate(field[kDateField], record.date))
-    return fieldReason("date", field[kDateField], "yyyy-mm-dd, yyyy/mm/dd or yy/mm/dd");
+  // A field of no value flags this QSO with what the log had there; the rest is read on.
+  const bool dated = readDate(field[kDateField], record.date);
+  if (!dated) markBadField(record, BadField::time, field[kDateField]);
 
   int hour = 0;
   int minute = 0;
   bool jst = false;
-  if (readTime(field[kTimeField], hour, minute, jst)) {
+  if (!dated) {
+    // no contest time without the date
+  } else if (readTime(field[kTimeField], hour, minute, jst)) {
     if (sheet.columns.utc && !jst && sheet.shift != 0) {
       const ContestTime moved = shiftCivil(record.date.year, record.date.month, record.date.day,
                                            hour, minute, sheet.shift);
@@ -282,13 +286,13 @@ std::optional<std::string> readQsoLine(std::string_view line, SheetReading& shee
     }
     putTime(record.fields.time, hour, minute);
   } else {
-    // As it stands: the checker flags the QSO's time and the rest of the log is checked.
-    putLeft(record.fields.time,
-            field[kTimeField].empty() ? std::string_view("?") : field[kTimeField]);
+    markBadField(record, BadField::time, field[kTimeField]);
   }
 
-  putSheetBand(sheet.memos, record.fields.band, field[kBandField]);
-  putModeOf(sheet.memos, record.fields.mode, field[kModeField]);
+  if (!putSheetBand(sheet.memos, record.fields.band, field[kBandField]))
+    markBadField(record, BadField::band, field[kBandField]);
+  if (!putModeOf(sheet.memos, record.fields.mode, field[kModeField]))
+    markBadField(record, BadField::mode, field[kModeField]);
   putLeft(record.fields.call, field[kCallField]);
 
   const std::size_t rst = rstLength(record.fields.mode);
@@ -313,7 +317,7 @@ std::optional<std::string> readQsoLine(std::string_view line, SheetReading& shee
   if (sheet.columns.points != kNone) {
     const std::string_view points = column(sheet.columns.points);
     if (points.empty() || !putPointsOf(sheet.memos, record.fields.points, points))
-      return fieldReason("points", points, "a number");
+      markBadField(record, BadField::points, points);
   } else {
     std::memcpy(record.fields.points, sheet.points, sizeof sheet.points);
   }

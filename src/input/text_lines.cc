@@ -171,9 +171,10 @@ bool isCalendarDay(const QsoDate& date) {
   return date.day <= days;
 }
 
-void putBandOfMhz(char (&field)[5], std::string_view text) {
+bool putBandOfMhz(char (&field)[5], std::string_view text) {
   const std::optional<std::string_view> band = bandOfMhzText(text);
   putRight(field, band ? *band : std::string_view());
+  return band.has_value();
 }
 
 void putModeOfName(char (&field)[4], std::string_view text) { putMode(field, text); }

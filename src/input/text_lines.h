@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include "input/field_text.h"
 #include "input/log_input.h"
 #include "input/log_record.h"
 #include "input/text_encoding.h"
@@ -188,24 +189,26 @@ struct FieldMemos {
   FieldMemo<3> points;
 };
 
-// The band field of a band written in MHz (bandOfMhzText), blank for no band of the program.
-void putBandOfMhz(char (&field)[5], std::string_view text);
-inline void putMhzBand(FieldMemos& memos, char (&field)[5], std::string_view text) {
+// The band field of a band written in MHz (bandOfMhzText), blank for no band of the program;
+// false then.
+bool putBandOfMhz(char (&field)[5], std::string_view text);
+inline bool putMhzBand(FieldMemos& memos, char (&field)[5], std::string_view text) {
   const auto& entry = memoField(memos.band, text, [](std::string_view mhz, char(&band)[5]) {
-    putBandOfMhz(band, mhz);
-    return true;
+    return putBandOfMhz(band, mhz);
   });
   std::memcpy(field, entry.field, sizeof field);
+  return entry.taken;
 }
 
-// The mode field of a mode's name (putMode).
+// The mode field of a mode's name (putMode); false for a mode the checker does not take.
 void putModeOfName(char (&field)[4], std::string_view text);
-inline void putModeOf(FieldMemos& memos, char (&field)[4], std::string_view text) {
+inline bool putModeOf(FieldMemos& memos, char (&field)[4], std::string_view text) {
   const auto& entry = memoField(memos.mode, text, [](std::string_view name, char(&mode)[4]) {
     putModeOfName(mode, name);
-    return true;
+    return isCheckedMode(mode);
   });
   std::memcpy(field, entry.field, sizeof field);
+  return entry.taken;
 }
 
 // The points field of a number written in the log; false for text that is no number.

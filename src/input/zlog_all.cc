@@ -39,17 +39,19 @@ std::string_view at(std::string_view line, Span span) { return trimBlanks(raw(li
 
 std::optional<std::string> readZlogAllLine(std::string_view line, FieldMemos& memos,
                                            LogRecord& record, LogDetails* details) {
+  // A field of no value flags this QSO with what the log had there; the rest is read on.
   const std::string_view date = raw(line, kDate);
-  if (!parseDate(date, '/', record.date))
-    return fieldReason("date", trimBlanks(date), "yyyy/mm/dd");
+  if (!parseDate(date, '/', record.date)) markBadField(record, BadField::time, trimBlanks(date));
 
   const std::string_view time = raw(line, kTime);
   if (time.size() != 5 || time[2] != ':' || twoDigits(time.data()) < 0 ||
-      twoDigits(time.data() + 3) < 0)
-    return fieldReason("time", trimBlanks(time), "hh:mm");
-  const char hhmm[] = {time[0], time[1], time[3], time[4]};
-  std::memcpy(record.fields.time, hhmm, 4);
-  record.fields.time[4] = '\0';
+      twoDigits(time.data() + 3) < 0) {
+    markBadField(record, BadField::time, trimBlanks(time));
+  } else if (record.bad == BadField::none) {
+    const char hhmm[] = {time[0], time[1], time[3], time[4]};
+    std::memcpy(record.fields.time, hhmm, 4);
+    record.fields.time[4] = '\0';
+  }
 
   // A call written from its first column is taken as the fixed-column reader takes its own:
   // its first ten columns as they stand.
@@ -68,11 +70,13 @@ std::optional<std::string> readZlogAllLine(std::string_view line, FieldMemos& me
     putRight(record.fields.multi,
              trimBlanks(multi) == "-" ? std::string_view() : trimBlanks(multi));
 
-  putMhzBand(memos, record.fields.band, raw(line, kBand));
-  putModeOf(memos, record.fields.mode, raw(line, kMode));
+  if (!putMhzBand(memos, record.fields.band, raw(line, kBand)))
+    markBadField(record, BadField::band, at(line, kBand));
+  if (!putModeOf(memos, record.fields.mode, raw(line, kMode)))
+    markBadField(record, BadField::mode, at(line, kMode));
   const std::string_view points = raw(line, kPoints);
   if (!putPointsOf(memos, record.fields.points, points))
-    return fieldReason("points", trimBlanks(points), "a number");
+    markBadField(record, BadField::points, trimBlanks(points));
   addQsoDetail(details, at(line, kCall), raw(line, kSentRst), raw(line, kSent),
                raw(line, kReceivedRst), raw(line, kReceived));
   return std::nullopt;

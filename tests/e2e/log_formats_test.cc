@@ -219,17 +219,26 @@ TEST(LogFormatRun, ABadFieldFlagsItsQsoAlone) {
     return "<CALL:6>JA1ABC<QSO_DATE:8>20170604<TIME_ON:" + std::to_string(time.size()) + ">" +
            time + "<BAND:" + std::to_string(band.size()) + ">" + band + "<MODE:2>CW<EOR>\n";
   };
+  const std::string sheet =
+      "DATE (UTC) TIME BAND MODE CALLSIGN SENTNo RCVDNo Mlt Pts\n"
+      "2017-06-04 00:00 14 CW JA1ABC 599 100110 599 26 26 1\n";
   const Case cases[] = {
       {"time.adi", "<EOH>\n" + adi("0000", "20m") + adi("25:00", "40m") + adi("0001", "40m"),
        "time?? ====> 25:00,JA1ABC    ,      ,   7,CW ,1 \n"},
       {"band.adi", "<EOH>\n" + adi("0000", "20m") + adi("0001", "60m") + adi("0002", "40m"),
        "band?? ====> 0901,JA1ABC    ,      , 60m,CW ,1 \n"},
+      {"time.txt",
+       sheet + "2017-06-04 00x01 7 CW JA1ABC 599 100110 599 26 26 1\n"
+               "2017-06-04 00:02 7 CW JA1ABC 599 100110 599 26 26 1\n",
+       "time?? ====> 00x01,JA1ABC    ,    26,   7,CW ,1 \n"},
   };
   for (const Case& c : cases) {
     TempFolder folder("bad-field");
     const ProcessResult run = runText(folder, c.name, c.log, {});
     EXPECT_EQ(run.status, 0) << c.name << ": " << run.describe();
-    EXPECT_EQ(run.err, assumedNote(c.name, "ADIF .adi log")) << c.name;
+    EXPECT_EQ(run.err,
+              std::string(c.name).ends_with(".adi") ? assumedNote(c.name, "ADIF .adi log") : "")
+        << c.name;
     EXPECT_NE(run.out.find(c.line), std::string::npos) << run.out;
     EXPECT_NE(run.out.find("    3 data read\n    3 QSO(s) accept\n"), std::string::npos) << run.out;
     const auto info = readFile(folder / (stem(c.name) + ".ifo"));

@@ -60,19 +60,29 @@ TEST(CtestwinText, FieldsOfALine) {
   }
 }
 
-TEST(CtestwinText, TextWhereATimeMustBeNamesItsLine) {
-  const std::string bad[] = {
-      "   1  6/ 4 09:0 QP3GES      14MHz   CW   599100110    59926",
-      "   1  6-04 0900 QP3GES      14MHz   CW   599100110    59926",
-      "   1  6/   0900 QP3GES      14MHz   CW   599100110    59926",
-      "   1",
+TEST(CtestwinText, ABadFieldFlagsItsQsoAlone) {
+  struct Case {
+    std::string line;
+    BadField bad;
+    std::string shown;  // what the message line shows in the field's place
   };
-  for (const std::string& line : bad) {
-    const Reading reading = readWith(readCtestwinText, kBanner + line + "\n");
-    ASSERT_TRUE(reading.error) << line;
-    EXPECT_EQ(reading.error->place, "line 3");
-    EXPECT_NE(reading.error->reason.find("date and time"), std::string::npos)
-        << reading.error->reason;
+  const Case cases[] = {
+      {"   1  6/ 4 09:0 QP3GES      14MHz   CW   599100110    59926", BadField::time, "6/ 4 09:0"},
+      {"   1  6-04 0900 QP3GES      14MHz   CW   599100110    59926", BadField::time, "6-04 0900"},
+      {"   1  6/   0900 QP3GES      14MHz   CW   599100110    59926", BadField::time, "6/   0900"},
+      {"   1  6/ 4 0900 QP3GES      60MHz   CW   599100110    59926", BadField::band, "60MHz"},
+      {"   1  6/ 4 0900 QP3GES      14MHz   RTTY 599100110    59926", BadField::mode, "RTTY"},
+      {"   1", BadField::time, ""},
+  };
+  const std::string good = "   2  6/ 4 0901 QC1UUB      21MHz   CW   599100110    599100121\n";
+  for (const Case& c : cases) {
+    const Reading reading = readWith(readCtestwinText, kBanner + c.line + "\n" + good);
+    ASSERT_FALSE(reading.error) << c.line << ": " << reading.error->reason;
+    ASSERT_EQ(reading.records.size(), 2u) << c.line;
+    EXPECT_EQ(reading.records[0].bad, c.bad) << c.line;
+    EXPECT_EQ(shownText(reading.records[0]), c.shown) << c.line;
+    EXPECT_EQ(reading.records[1].bad, BadField::none) << c.line;
+    EXPECT_EQ(text(reading.records[1].fields.time), "0901");
   }
 }
 

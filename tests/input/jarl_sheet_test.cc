@@ -201,15 +201,30 @@ TEST(JarlSheet, TheLayoutsLoggersWrite) {
   }
 }
 
-TEST(JarlSheet, ABadTimeIsTheQsosNotTheFiles) {
-  // The time as it stands goes to the checker, which flags that QSO alone.
-  for (const char* time : {"09x00", "9:00", "0900x", "25:00x"}) {
-    const Reading reading =
-        readWith(readJarlSheet, kHeader + "2017-06-04 " + time +
-                                    " 14 CW QP3GES 599 100110 599 26 - 1\n" + kLine + "\n");
-    ASSERT_FALSE(reading.error) << time << ": " << reading.error->reason;
-    ASSERT_EQ(reading.records.size(), 2u) << time;
-    EXPECT_EQ(text(reading.records[0].fields.time), std::string(time).substr(0, 4)) << time;
+TEST(JarlSheet, ABadFieldFlagsItsQsoAlone) {
+  struct Case {
+    std::string line;
+    BadField bad;
+    std::string shown;  // what the message line shows in the field's place
+  };
+  const Case cases[] = {
+      {"2017-06-04 09x00 14 CW QP3GES 599 100110 599 26 - 1", BadField::time, "09x00"},
+      {"2017-06-04 9:00 14 CW QP3GES 599 100110 599 26 - 1", BadField::time, "9:00"},
+      {"2017-06-04 0900x 14 CW QP3GES 599 100110 599 26 - 1", BadField::time, "0900x"},
+      {"17-06-04 09:00 14 CW QP3GES 599 100110 599 26 - 1", BadField::time, "17-06-04"},
+      {"2017-06-04 09:00 60 CW QP3GES 599 100110 599 26 - 1", BadField::band, "60"},
+      {"2017-06-04 09:00 5.3515 CW QP3GES 599 100110 599 26 - 1", BadField::band, "5.3515"},
+      {"2017-06-04 09:00 14 FT8 QP3GES 599 100110 599 26 - 1", BadField::mode, "FT8"},
+      {"2017-06-04 09:00 14 CW QP3GES 599 100110 599 26 - one", BadField::points, "one"},
+      {"2017-06-04 09:00 14 CW QP3GES 599 100110 599 26 -", BadField::points, ""},
+  };
+  for (const Case& c : cases) {
+    const Reading reading = readWith(readJarlSheet, kHeader + c.line + "\n" + kLine + "\n");
+    ASSERT_FALSE(reading.error) << c.line << ": " << reading.error->reason;
+    ASSERT_EQ(reading.records.size(), 2u) << c.line;
+    EXPECT_EQ(reading.records[0].bad, c.bad) << c.line;
+    EXPECT_EQ(shownText(reading.records[0]), c.shown) << c.line;
+    EXPECT_EQ(reading.records[1].bad, BadField::none) << c.line;
     EXPECT_EQ(text(reading.records[1].fields.time), "0900");
   }
 }
@@ -220,10 +235,6 @@ TEST(JarlSheet, BadLinesNameTheirLine) {
     std::string reason;
   };
   const Case cases[] = {
-      {"17-06-04 09:00 14 CW QP3GES 599 100110 599 26 - 1",
-       "date \"17-06-04\" is not yyyy-mm-dd, yyyy/mm/dd or yy/mm/dd"},
-      {"2017-06-04 09:00 14 CW QP3GES 599 100110 599 26 - one", "points \"one\" is not a number"},
-      {"2017-06-04 09:00 14 CW QP3GES 599 100110 599 26 -", "no points where a number must be"},
       {"2017-06-04 09:00 14 CW QP3GES",
        "a QSO line has 5 fields, fewer than date, time, band, mode, call and the exchanges"},
   };

@@ -62,9 +62,6 @@ TEST(ZlogAll, FieldsOfALine) {
        "QP3GES    "},
       {kBanner + allLine("JA1ZLO/1", "100110H", "100110", "1200", "SSB", "10"), "100110", "1200",
        "SSB", "10", "JA1ZLO/1  "},
-      // an unknown band is left blank for the checker to refuse; RTTY keeps its name
-      {kBanner + allLine("JA1ZLO", "13", "13", "70", "RTTY", "1"), "    13", "    ", "RTT", "1 ",
-       "JA1ZLO    "},
       // only a lone "-" is no multiplier
       {kBanner + allLine("JA1ZLO", "13", "-1", "14", "CW", "1"), "    -1", "  14", "CW ", "1 ",
        "JA1ZLO    "},
@@ -86,22 +83,30 @@ TEST(ZlogAll, FieldsOfALine) {
   }
 }
 
-TEST(ZlogAll, TextWhereANumberMustBeNamesItsLine) {
+TEST(ZlogAll, ABadFieldFlagsItsQsoAlone) {
   struct Case {
     std::string line;
-    std::string reason;
+    BadField bad;
+    std::string shown;  // what the message line shows in the field's place
   };
   const Case cases[] = {
-      {"2017/06/04 09x00" + kLine.substr(16), "time \"09x00\" is not hh:mm"},
-      {"2017-06-04" + kLine.substr(10), "date \"2017-06-04\" is not yyyy/mm/dd"},
-      {kLine.substr(0, 76) + "x", "points \"x\" is not a number"},
-      {kLine.substr(0, 75), "no points where a number must be"},
+      {"2017/06/04 09x00" + kLine.substr(16), BadField::time, "09x00"},
+      {"2017-06-04" + kLine.substr(10), BadField::time, "2017-06-04"},
+      {allLine("JA1ZLO", "13", "13", "70", "CW", "1"), BadField::band, "70"},
+      {allLine("JA1ZLO", "13", "13", "14", "RTTY", "1"), BadField::mode, "RTTY"},
+      {kLine.substr(0, 76) + "x", BadField::points, "x"},
+      {kLine.substr(0, 75), BadField::points, ""},
   };
   for (const Case& c : cases) {
-    const Reading reading = readWith(readZlogAll, kBanner + kLine + "\n\n" + c.line + "\n");
-    ASSERT_TRUE(reading.error) << c.line;
-    EXPECT_EQ(reading.error->place, "line 4");
-    EXPECT_EQ(reading.error->reason, c.reason);
+    std::string line = c.line;
+    if (!line.empty() && line.back() == '\n') line.pop_back();
+    const Reading reading = readWith(readZlogAll, kBanner + line + "\n\n" + kLine + "\n");
+    ASSERT_FALSE(reading.error) << line << ": " << reading.error->reason;
+    ASSERT_EQ(reading.records.size(), 2u) << line;
+    EXPECT_EQ(reading.records[0].bad, c.bad) << line;
+    EXPECT_EQ(shownText(reading.records[0]), c.shown) << line;
+    EXPECT_EQ(reading.records[1].bad, BadField::none) << line;
+    EXPECT_EQ(reading.records[1].place, 4);
   }
 }
 
