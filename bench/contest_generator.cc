@@ -209,7 +209,7 @@ GeneratedContest generateCrossContest(const ContestPlan& plan) {
   for (long i = 0; i < logCount + silentCount; ++i) {
     Station& station = contest.stations.emplace_back();
     station.call = calls[static_cast<std::size_t>(i)];
-    char multi[8];
+    char multi[48];
     std::snprintf(multi, sizeof multi, "%02ld%02ld", 10 + random.below(38), 1 + random.below(99));
     station.multi = multi;
     station.power = "HMLP"[random.below(4)];
