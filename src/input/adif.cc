@@ -16,8 +16,6 @@ namespace telvor {
 
 namespace {
 
-constexpr char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-constexpr bool isDigit(char c) { return c >= '0' && c <= '9'; }
 constexpr bool isLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 constexpr bool isNameCharacter(char c) { return isLetter(c) || isDigit(c) || c == '_'; }
 
@@ -29,21 +27,13 @@ constexpr std::array<bool, 256> kNameBytes = [] {
 
 bool isNameByte(char c) { return kNameBytes[static_cast<unsigned char>(c)]; }
 
-// True when `name` is `upperName` in any case.
-bool isNamed(std::string_view name, std::string_view upperName) {
-  if (name.size() != upperName.size()) return false;
-  for (std::size_t i = 0; i < name.size(); ++i)
-    if (upper(name[i]) != upperName[i]) return false;
-  return true;
-}
-
 // A name of up to eight characters in capitals, as one number (the first character lowest); 0
 // for a longer one.
 constexpr std::uint64_t keyOfName(std::string_view name) {
   if (name.size() > 8) return 0;
   std::uint64_t key = 0;
   for (std::size_t i = 0; i < name.size(); ++i)
-    key |= std::uint64_t{static_cast<unsigned char>(upper(name[i]))} << (8 * i);
+    key |= std::uint64_t{static_cast<unsigned char>(upperCase(name[i]))} << (8 * i);
   return key;
 }
 
@@ -310,8 +300,8 @@ TagName shortTagName(const char* name, const char* end) {
 
 // True when the tag at `open` is <EOR>, in any case.
 bool isEndOfRecord(const char* open, const char* end) {
-  return end - open >= 5 && upper(open[1]) == 'E' && upper(open[2]) == 'O' &&
-         upper(open[3]) == 'R' && open[4] == '>';
+  return end - open >= 5 && upperCase(open[1]) == 'E' && upperCase(open[2]) == 'O' &&
+         upperCase(open[3]) == 'R' && open[4] == '>';
 }
 
 // The next '<' from p on: most often right there or after the line end that follows a field.
@@ -470,23 +460,15 @@ void addCrossDetail(const AdifFields& fields, std::string_view received, LogDeta
     details.operatorCall = trimmedValue(fields[AdifField::operatorCall]);
 }
 
-// The contest dates of a UTC day's midnight and of the day after, worked out once a day.
-bool knowDay(AdifDay& day, std::string_view dateText, int offsetMinutes) {
-  if (day.known && dateText == std::string_view(day.date, sizeof day.date)) return true;
-  const bool dateDigits = dateText.size() == 8 && allDigits(dateText);
-  const int year =
-      dateDigits ? twoDigits(dateText.data()) * 100 + twoDigits(dateText.data() + 2) : 0;
-  const int month = dateDigits ? twoDigits(dateText.data() + 4) : 0;
-  const int dayOfMonth = dateDigits ? twoDigits(dateText.data() + 6) : 0;
-  if (month < 1 || month > 12 || dayOfMonth < 1 || dayOfMonth > daysInMonth(year, month))
-    return false;
-  const ContestTime midnight = shiftCivil(year, month, dayOfMonth, 0, 0, offsetMinutes);
-  std::memcpy(day.date, dateText.data(), sizeof day.date);
-  day.known = true;
-  day.midnight = midnight.date;
-  day.midnightMinutes = midnight.hour * 60 + midnight.minute;
-  day.next = shiftCivil(year, month, dayOfMonth, 0, 0, offsetMinutes + 24 * 60).date;
-  return true;
+// The date of QSO_DATE (YYYYMMDD, a day of the calendar), or none.
+std::optional<QsoDate> adifDate(std::string_view text) {
+  if (text.size() != 8 || !allDigits(text)) return std::nullopt;
+  const QsoDate date{twoDigits(text.data()) * 100 + twoDigits(text.data() + 2),
+                     twoDigits(text.data() + 4), twoDigits(text.data() + 6)};
+  if (date.month < 1 || date.month > 12 || date.day < 1 ||
+      date.day > daysInMonth(date.year, date.month))
+    return std::nullopt;
+  return date;
 }
 
 // TIME_ON on QSO_DATE, in contest time; a time or date that is none (or none given) marks the
@@ -502,17 +484,14 @@ void putAdifTime(const AdifFields& fields, AdifReading& reading, LogRecord& reco
     return;
   }
   const std::string_view dateText = trimmedValue(fields[AdifField::qsoDate]);
-  AdifDay& day = reading.day;
-  if (!knowDay(day, dateText, reading.options.utcOffsetMinutes)) {
+  const std::optional<QsoDate> date = adifDate(dateText);
+  if (!date) {
     markBadField(record, BadField::time, dateText);
     return;
   }
   // Seconds are dropped, as the loggers' own exports drop them.
-  const int minutes = day.midnightMinutes + hour * 60 + minute;
-  const bool nextDay = minutes >= 24 * 60;
-  const int inDay = nextDay ? minutes - 24 * 60 : minutes;
-  putTime(record.fields.time, inDay / 60, inDay % 60);
-  record.date = nextDay ? day.next : day.midnight;
+  putTimeOnDay(contestDayOf(reading.day, *date, reading.options.utcOffsetMinutes), hour, minute,
+               record);
 }
 
 // The band of BAND (or FREQ); one the program does not know marks the band bad with what the
@@ -540,7 +519,7 @@ void putAdifMode(const AdifFields& fields, LogRecord& record) {
   if ((mode.empty() || isNamed(mode, "MFSK")) && !submode.empty()) mode = submode;
   char modeName[kShownTextSize];
   const std::size_t modeLength = std::min(mode.size(), sizeof modeName);
-  for (std::size_t i = 0; i < modeLength; ++i) modeName[i] = upper(mode[i]);
+  for (std::size_t i = 0; i < modeLength; ++i) modeName[i] = upperCase(mode[i]);
   const std::string_view name(modeName, modeLength);
   putMode(record.fields.mode, name);
   if (!isCheckedMode(record.fields.mode)) markBadField(record, BadField::mode, name);

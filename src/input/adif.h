@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "input/field_text.h"
 #include "input/log_input.h"
 #include "input/log_record.h"
 
@@ -58,20 +59,10 @@ struct AdifFields {
   void clear() { present = 0; }
 };
 
-// The day of the last QSO_DATE read, which most records repeat: as written, and the contest
-// dates of its UTC midnight (with the contest time then) and of the day after.
-struct AdifDay {
-  bool known = false;
-  char date[8] = {};
-  QsoDate midnight;
-  int midnightMinutes = 0;
-  QsoDate next;
-};
-
 // What the records of one log share while they are made.
 struct AdifReading {
   ReadOptions options;
-  AdifDay day;
+  ContestDay day;  // of the last QSO_DATE read, which most records repeat
 };
 
 // The record of one ADIF QSO standing at `place` (its line): the call cut to 10 (splitting no

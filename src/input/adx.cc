@@ -9,20 +9,12 @@
 #include <string>
 
 #include "input/adif.h"
+#include "input/field_text.h"
 #include "input/text_encoding.h"
 
 namespace telvor {
 
 namespace {
-
-char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-
-bool isNamed(std::string_view name, std::string_view upperName) {
-  if (name.size() != upperName.size()) return false;
-  for (std::size_t i = 0; i < name.size(); ++i)
-    if (upper(name[i]) != upperName[i]) return false;
-  return true;
-}
 
 bool isAscii(std::string_view text) {
   return std::all_of(text.begin(), text.end(),

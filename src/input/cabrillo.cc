@@ -1,9 +1,14 @@
 #include "input/cabrillo.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
+#include <string>
+#include <utility>
 
 #include "input/field_text.h"
 #include "input/text_lines.h"
+#include "model/band_table.h"
 
 namespace telvor {
 
@@ -11,204 +16,296 @@ namespace {
 
 constexpr std::string_view kQsoTag = "QSO:";
 constexpr std::string_view kCallsignTag = "CALLSIGN:";
+constexpr std::string_view kEndTag = "END-OF-LOG:";
 
-// A QSO as its line gives it.
-struct QsoText {
-  std::string_view frequency;
-  std::string_view mode;
-  std::string_view date;
-  std::string_view time;
-  std::string_view call;      // received
-  std::string_view exchange;  // received, without the RST
-  std::string_view sentRst;
-  std::string_view sent;  // without the RST
-  std::string_view receivedRst;
-};
+// The standard template's columns (0-based) that decide where a line at them leaves its fields
+// open: the own call's end, the worked call's start, and the earliest start of the transmitter.
+constexpr std::size_t kModeColumn = 11;
+constexpr std::size_t kDateColumn = 14;
+constexpr std::size_t kTimeColumn = 25;
+constexpr std::size_t kOwnCallEnd = 43;
+constexpr std::size_t kSentColumn = 44;
+constexpr std::size_t kCallColumn = 55;
+constexpr std::size_t kTransmitterColumn = 79;
 
-// The standard template's columns, first and one past the last, on the whole line.
-struct Span {
-  std::size_t first;
-  std::size_t end;
-};
-constexpr Span kFrequency = {5, 10};
-constexpr Span kMode = {11, 13};
-constexpr Span kDate = {14, 24};
-constexpr Span kTime = {25, 29};
-constexpr Span kOwnCall = {30, 43};
-constexpr Span kSentRst = {44, 47};
-constexpr Span kSent = {48, 54};
-constexpr Span kCall = {55, 68};
-constexpr Span kReceivedRst = {69, 72};
-constexpr Span kExchange = {73, 79};
+// The fields a QSO: line may have after its tag; a line of more cannot be read.
+constexpr std::size_t kMostFields = 32;
 
 // A QSO line at the template's columns reaches past its received call.
 constexpr std::size_t kUsualQsoLine = 60;
 
-std::string_view at(std::string_view line, Span span) {
-  return columns(line, span.first, span.end);
+// 59, 599, 5NN: the readability 1 to 5, then the strength and tone 1 to 9 (or N).
+bool isRst(std::string_view field) {
+  if (field.size() != 2 && field.size() != 3) return false;
+  const auto signal = [](char c) { return (c >= '1' && c <= '9') || c == 'N' || c == 'n'; };
+  return field[0] >= '1' && field[0] <= '5' && signal(field[1]) &&
+         (field.size() == 2 || signal(field[2]));
 }
 
-// Ten fields after "QSO:" are the template's without the transmitter, or the template's with
-// an empty own call and a transmitter: then the fifth field, the RST sent, stands past the
-// own call's columns.
-bool isSplitAtBlanks(std::string_view line, const std::string_view* fields, std::size_t count) {
-  if (count == 11) return true;
-  if (count != 10) return false;
-  return static_cast<std::size_t>(fields[4].data() - line.data()) < kOwnCall.end;
+// The fields from first to one before end as the line holds them, blanks between them kept.
+std::string_view span(const std::string_view* fields, std::size_t first, std::size_t end) {
+  if (first >= end) return {};
+  const char* begin = fields[first].data();
+  const char* last = fields[end - 1].data() + fields[end - 1].size();
+  return {begin, static_cast<std::size_t>(last - begin)};
 }
 
-// The fields of a line split at blanks: up to the eleven of the template and one more.
-struct LineFields {
-  std::string_view fields[12];
+// An exchange of `count` fields: its RST apart where it has one and more fields after it.
+void splitExchange(const std::string_view* fields, std::size_t count, std::string_view& rst,
+                   std::string_view& rest) {
+  const bool hasRst = count >= 2 && isRst(fields[0]);
+  rst = hasRst ? fields[0] : std::string_view();
+  rest = span(fields, hasRst ? 1 : 0, count);
+}
+
+// The first five fields are the frequency, mode, date, time and own call on every line. A line
+// at the template's columns has its mode, date, time and sent exchange where the template has
+// them; with an empty own call, the field after the time stands past the own call's columns.
+struct FieldPlaces {
+  bool atTemplate = false;
+  std::size_t afterOwnCall = 5;  // the first field after the own call
 };
 
-QsoText cutQso(std::string_view line, LineFields& split) {
-  std::string_view* fields = split.fields;
-  const std::size_t count =
-      splitFields(line.substr(kQsoTag.size()), fields, std::size(split.fields));
-  if (isSplitAtBlanks(line, fields, count))
-    return QsoText{fields[0], fields[1], fields[2], fields[3], fields[7],
-                   fields[9], fields[5], fields[6], fields[8]};
-  return QsoText{at(line, kFrequency), at(line, kMode), at(line, kDate),
-                 at(line, kTime),      at(line, kCall), at(line, kExchange),
-                 at(line, kSentRst),   at(line, kSent), at(line, kReceivedRst)};
+FieldPlaces placeFields(std::string_view line, const std::string_view* fields, std::size_t count) {
+  const auto column = [&](std::size_t i) {
+    return static_cast<std::size_t>(fields[i].data() - line.data());
+  };
+  FieldPlaces places;
+  if (column(1) != kModeColumn || column(2) != kDateColumn || column(3) != kTimeColumn)
+    return places;
+  if (column(4) >= kOwnCallEnd) places.afterOwnCall = 4;
+  places.atTemplate = places.afterOwnCall < count && column(places.afterOwnCall) == kSentColumn;
+  return places;
 }
 
-// The band text of a frequency in kHz on HF, as the issue's ranges give them.
-std::string_view bandOfKilohertz(std::int64_t kHz) {
-  struct Range {
-    std::int64_t low;
-    std::int64_t high;
-    std::string_view band;
-  };
-  constexpr Range kRanges[] = {
-      {1800, 2000, "1.9"},  {3500, 3799, "3.5"},  {3800, 4000, "3.8"},  {7000, 7300, "7"},
-      {10100, 10150, "10"}, {14000, 14350, "14"}, {18068, 18168, "18"}, {21000, 21450, "21"},
-      {24890, 24990, "24"}, {24500, 24500, "24"}, {28000, 29700, "28"},
-  };
-  for (const Range& range : kRanges)
-    if (kHz >= range.low && kHz <= range.high) return range.band;
-  return {};
+}  // namespace
+
+bool hasCabrilloTag(std::string_view line, std::string_view upperTag) {
+  while (!line.empty() && isBlankByte(line.front())) line.remove_prefix(1);
+  if (line.size() < upperTag.size()) return false;
+  for (std::size_t i = 0; i < upperTag.size(); ++i)
+    if (upperCase(line[i]) != upperTag[i]) return false;
+  return true;
 }
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool splitCabrilloQso(std::string_view line, CabrilloQso& qso) {
+  std::size_t tag = 0;
+  while (tag < line.size() && isBlankByte(line[tag])) ++tag;
+  tag = std::min(tag + kQsoTag.size(), line.size());
+  std::string_view fields[kMostFields];
+  const std::size_t count = splitFields(line.substr(tag), fields, kMostFields);
+  if (count > kMostFields || count < 5) return false;
+  const FieldPlaces places = placeFields(line, fields, count);
+  const std::size_t first = places.afterOwnCall;
+  const auto column = [&](std::size_t i) {
+    return static_cast<std::size_t>(fields[i].data() - line.data());
+  };
+  std::size_t call = count;
+  if (places.atTemplate)
+    for (std::size_t i = first; i < count && call == count; ++i)
+      if (column(i) == kCallColumn) call = i;
+  std::size_t end = count;  // one past the received exchange
+  if (call < count) {
+    if (count - call >= 2 && column(count - 1) >= kTransmitterColumn) end = count - 1;
+  } else {
+    if (count <= first) return false;
+    // The two exchanges have the same number of fields; an even number after the own call
+    // leaves the transmitter over.
+    if ((count - first) % 2 == 0) end = count - 1;
+    call = first + (end - first - 1) / 2;
+  }
+  qso = CabrilloQso{};
+  qso.frequency = fields[0];
+  qso.mode = fields[1];
+  qso.date = fields[2];
+  qso.time = fields[3];
+  if (first == 5) qso.ownCall = fields[4];
+  qso.call = fields[call];
+  if (end < count) qso.transmitter = fields[count - 1];
+  qso.sentFields = call - first;
+  qso.receivedFields = end - call - 1;
+  splitExchange(fields + first, qso.sentFields, qso.sentRst, qso.sent);
+  splitExchange(fields + call + 1, qso.receivedFields, qso.receivedRst, qso.received);
+  // An exchange of an RST alone, where the other one has its RST apart, is that RST.
+  const auto loneRst = [](std::string_view& rst, std::string_view& rest, std::size_t fieldCount,
+                          std::string_view otherRst) {
+    if (fieldCount != 1 || otherRst.empty() || !isRst(rest)) return;
+    rst = rest;
+    rest = {};
+  };
+  loneRst(qso.receivedRst, qso.received, qso.receivedFields, qso.sentRst);
+  loneRst(qso.sentRst, qso.sent, qso.sentFields, qso.receivedRst);
+  if (!qso.received.empty()) qso.lastReceived = fields[end - 1];
+  return true;
+}
+
+namespace {
 
 // kHz ("14025", "7000.5") or a designator from 50 MHz ("50", "144", "432", "1.2G", "10G"); the
-// band text, blank for a frequency of no band of the program, none for text that is no
-// frequency.
+// band text, none for a frequency of no band of the program or text that is no frequency.
 std::optional<std::string_view> bandOfFrequency(std::string_view frequency) {
   if (!frequency.empty() && (frequency.back() == 'G' || frequency.back() == 'g')) {
-    const std::string_view number = frequency.substr(0, frequency.size() - 1);
-    if (number.empty() || !isDigit(number.front()) || !isDigit(number.back())) return std::nullopt;
-    for (const char c : number)
-      if (!isDigit(c) && c != '.') return std::nullopt;
     constexpr std::pair<std::string_view, std::string_view> kDesignators[] = {
         {"1.2", "1200"}, {"2.3", "2400"}, {"5.7", "5600"}, {"10", "10G"}};
     for (const auto& [written, band] : kDesignators)
-      if (number == written) return band;
-    return std::string_view();
+      if (frequency.substr(0, frequency.size() - 1) == written) return band;
+    return std::nullopt;
   }
-  // The whole kHz; a fraction after a point is allowed and dropped.
   const std::size_t point = frequency.find('.');
   const std::string_view whole = frequency.substr(0, point);
-  if (point != std::string_view::npos) {
-    const std::string_view fraction = frequency.substr(point + 1);
-    if (fraction.empty()) return std::nullopt;
-    for (const char c : fraction)
-      if (!isDigit(c)) return std::nullopt;
-  }
-  if (whole.empty() || whole.size() > 12) return std::nullopt;
-  std::int64_t value = 0;
+  const std::string_view fraction =
+      point == std::string_view::npos ? std::string_view() : frequency.substr(point + 1);
+  if (point != std::string_view::npos && fraction.empty()) return std::nullopt;
+  if (whole.empty() || whole.size() > 8 || fraction.size() > 3) return std::nullopt;
+  std::uint64_t hertz = 0;
   for (const char c : whole) {
     if (!isDigit(c)) return std::nullopt;
-    value = value * 10 + (c - '0');
+    hertz = hertz * 10 + static_cast<std::uint64_t>(c - '0');
   }
   if (point == std::string_view::npos) {
-    if (value == 50) return std::string_view("50");
-    if (value == 144) return std::string_view("144");
-    if (value == 430 || value == 432) return std::string_view("430");
+    if (hertz == 50) return std::string_view("50");
+    if (hertz == 144) return std::string_view("144");
+    if (hertz == 430 || hertz == 432) return std::string_view("430");
   }
-  return bandOfKilohertz(value);
+  hertz *= 1000;
+  std::uint64_t place = 100;
+  for (const char c : fraction) {
+    if (!isDigit(c)) return std::nullopt;
+    hertz += static_cast<std::uint64_t>(c - '0') * place;
+    place /= 10;
+  }
+  return bandOfHertz(hertz);
 }
-
-// A UTC date's midnight in contest time, and the contest date of the next UTC midnight: every
-// time of the UTC day falls on one of the two dates, whatever the offset.
-struct DayInContestTime {
-  char text[10] = {};
-  bool known = false;
-  bool valid = false;
-  ContestTime midnight;
-  QsoDate dayAfter;
-};
 
 // What stays the same from line to line.
 struct CabrilloReading {
   int offsetMinutes = 0;
   char points[3] = {};
   FieldMemos memos;  // its band memo keyed by the frequency
-  DayInContestTime day;
-  LineFields split;
+  ContestDay day;
+  Count qsoLines = 0;
+  bool ended = false;  // END-OF-LOG: was read
 };
 
-const DayInContestTime& dayOf(CabrilloReading& reading, std::string_view text) {
-  DayInContestTime& day = reading.day;
-  if (day.known && text.size() == sizeof day.text &&
-      std::memcmp(day.text, text.data(), sizeof day.text) == 0)
-    return day;
-  day.known = text.size() == sizeof day.text;
-  if (day.known) std::memcpy(day.text, text.data(), sizeof day.text);
-  QsoDate date;
-  day.valid = parseDate(text, '-', date) && isCalendarDay(date);
-  if (day.valid) {
-    day.midnight = shiftCivil(date.year, date.month, date.day, 0, 0, reading.offsetMinutes);
-    day.dayAfter = shiftCivil(date.year, date.month, date.day, 24, 0, reading.offsetMinutes).date;
-  }
-  return day;
-}
-
-std::optional<std::string> readQsoLine(std::string_view line, CabrilloReading& reading,
-                                       LogRecord& record, LogDetails* details) {
-  const QsoText qso = cutQso(line, reading.split);
-
+void putCabrilloBand(const CabrilloQso& qso, CabrilloReading& reading, LogRecord& record) {
   const auto& band =
       memoField(reading.memos.band, qso.frequency, [](std::string_view frequency, char(&field)[5]) {
         const std::optional<std::string_view> known = bandOfFrequency(frequency);
         putRight(field, known ? *known : std::string_view());
         return known.has_value();
       });
-  if (!band.taken) return fieldReason("frequency", qso.frequency, "kHz or a band designator");
-  std::memcpy(record.fields.band, band.field, sizeof band.field);
+  if (band.taken) std::memcpy(record.fields.band, band.field, sizeof band.field);
+  else markBadField(record, BadField::band, qso.frequency);
+}
 
-  const DayInContestTime& day = dayOf(reading, qso.date);
-  if (!day.valid) return fieldReason("date", qso.date, "yyyy-mm-dd");
+// The time hhmm on the date yyyy-mm-dd, from UTC into contest time; a time or date of no value
+// marks the time bad with its text.
+void putCabrilloTime(const CabrilloQso& qso, CabrilloReading& reading, LogRecord& record) {
   const std::string_view time = qso.time;
   const int hour = time.size() == 4 ? twoDigits(time.data()) : -1;
   const int minute = time.size() == 4 ? twoDigits(time.data() + 2) : -1;
-  if (hour < 0 || hour > 23 || minute < 0 || minute > 59) return fieldReason("time", time, "hhmm");
-  int minutes = day.midnight.hour * 60 + day.midnight.minute + hour * 60 + minute;
-  record.date = day.midnight.date;
-  if (minutes >= 24 * 60) {
-    minutes -= 24 * 60;
-    record.date = day.dayAfter;
+  if (hour < 0 || hour > 23 || minute < 0 || minute > 59) {
+    markBadField(record, BadField::time, time);
+    return;
   }
-  putTime(record.fields.time, minutes / 60, minutes % 60);
+  QsoDate date;
+  if (!parseDate(qso.date, '-', date) || !isCalendarDay(date)) {
+    markBadField(record, BadField::time, qso.date);
+    return;
+  }
+  putTimeOnDay(contestDayOf(reading.day, date, reading.offsetMinutes), hour, minute, record);
+}
 
-  putModeOf(reading.memos, record.fields.mode, qso.mode);
+// The mode in any case (PH as SSB); one the checker does not take keeps its name for the
+// message line.
+void putCabrilloMode(const CabrilloQso& qso, CabrilloReading& reading, LogRecord& record) {
+  const auto& mode =
+      memoField(reading.memos.mode, qso.mode, [](std::string_view name, char(&field)[4]) {
+        char upperName[kShownTextSize];
+        const std::size_t length = std::min(name.size(), sizeof upperName);
+        for (std::size_t i = 0; i < length; ++i) upperName[i] = upperCase(name[i]);
+        putMode(field, std::string_view(upperName, length));
+        return isCheckedMode(field);
+      });
+  if (mode.taken) std::memcpy(record.fields.mode, mode.field, sizeof mode.field);
+  else markBadField(record, BadField::mode, qso.mode);
+}
+
+void readQsoLine(const CabrilloQso& qso, CabrilloReading& reading, LogRecord& record,
+                 LogDetails* details) {
+  putCabrilloBand(qso, reading, record);
+  putCabrilloTime(qso, reading, record);
+  putCabrilloMode(qso, reading, record);
   putLeft(record.fields.call, qso.call);
   putRight(record.fields.multi, std::string_view());
   std::memcpy(record.fields.points, reading.points, sizeof reading.points);
-  putRight(record.exchange, exchangeValue(qso.exchange, false, isCwField(record.fields.mode)));
-  addQsoDetail(details, qso.call, qso.sentRst, qso.sent, qso.receivedRst, qso.exchange);
-  return std::nullopt;
+  putRight(record.exchange, exchangeValue(qso.lastReceived, false, isCwField(record.fields.mode)));
+  addQsoDetail(details, qso.call, qso.sentRst, qso.sent, qso.receivedRst, qso.received);
+}
+
+// "QSO:" in any case as a line's first four bytes, as nearly every QSO line has it: the bytes
+// folded to lower case at once (of the bytes that fold to "qso:", only Ctrl-Z is not one of
+// them, and it ends the text before any line).
+bool startsWithQsoTag(std::string_view line) {
+  if (line.size() < 4) return false;
+  std::uint32_t word;
+  std::memcpy(&word, line.data(), 4);
+  std::uint32_t tag;
+  std::memcpy(&tag, "qso:", 4);
+  return (word | 0x20202020u) == tag;
+}
+
+// The line's first word begins as a QSO line's tag would, read loosely: "QS0:", "QSO", "Qso".
+bool looksLikeQsoTag(std::string_view line) {
+  line = trimBlanks(line);
+  if (line.size() < 3) return false;
+  const char third = upperCase(line[2]);
+  return upperCase(line[0]) == 'Q' && upperCase(line[1]) == 'S' && (third == 'O' || third == '0') &&
+         (line.size() == 3 || isBlankByte(line[3]) || line[3] == ':');
+}
+
+// A line quoted for a note: its first 64 bytes, a byte that is not printable ASCII as '?'.
+std::string quotedLine(std::string_view line) {
+  line = trimBlanks(line);
+  std::string quoted = "\"";
+  constexpr std::size_t kShown = 64;
+  for (const char c : line.substr(0, kShown)) quoted += c >= ' ' && c <= '~' && c != '"' ? c : '?';
+  quoted += line.size() > kShown ? "...\"" : "\"";
+  return quoted;
+}
+
+// A line that is no QSO: line at its start: a tag line, or one that may have been meant as a
+// QSO line, or one after END-OF-LOG:.
+void readOtherLine(std::string_view line, const LineCursor& cursor, CabrilloReading& reading,
+                   LogInput& input, const ReadOptions& options) {
+  if (hasCabrilloTag(line, kQsoTag)) {
+    if (reading.ended) {
+      noteInput(input,
+                {linePlace(cursor.lineNumber), "a QSO: line after END-OF-LOG: was not counted"});
+      return;
+    }
+    noteInput(input, {linePlace(cursor.lineNumber),
+                      quotedLine(line) + " has no worked call where a QSO: line has it; the "
+                                         "line was not read"});
+    return;
+  }
+  if (hasCabrilloTag(line, kEndTag)) reading.ended = true;
+  else if (looksLikeQsoTag(line))
+    noteInput(input, {linePlace(cursor.lineNumber),
+                      quotedLine(line) + " begins like a QSO: line but is none; the line was "
+                                         "not read"});
+  else if (options.details != nullptr && hasCabrilloTag(line, kCallsignTag))
+    options.details->ownCall.assign(trimBlanks(trimBlanks(line).substr(kCallsignTag.size())));
 }
 
 }  // namespace
 
 bool isCabrilloTagLine(std::string_view line) {
   std::size_t at = 0;
-  while (at < line.size() &&
-         ((line[at] >= 'A' && line[at] <= 'Z') || isDigit(line[at]) || line[at] == '-'))
-    ++at;
+  const auto isTagByte = [](char c) {
+    return (upperCase(c) >= 'A' && upperCase(c) <= 'Z') || isDigit(c) || c == '-';
+  };
+  while (at < line.size() && isTagByte(line[at])) ++at;
   return at > 0 && at < line.size() && line[at] == ':';
 }
 
@@ -223,17 +320,24 @@ std::optional<FormatError> readCabrilloFrom(LogInput& input, const ReadOptions& 
     reading.offsetMinutes = options.utcOffsetMinutes;
     putPoints(reading.points, options.points);
     std::string_view line;
+    CabrilloQso qso;
     while (nextLine(cursor, line)) {
-      if (!line.starts_with(kQsoTag)) {
-        if (options.details != nullptr && line.starts_with(kCallsignTag))
-          options.details->ownCall.assign(trimBlanks(line.substr(kCallsignTag.size())));
-        continue;
+      if (!startsWithQsoTag(line) || reading.ended || !splitCabrilloQso(line, qso)) {
+        // A QSO: line after blanks is a QSO line too.
+        if (startsWithQsoTag(line) || !hasCabrilloTag(line, kQsoTag) || reading.ended ||
+            !splitCabrilloQso(line, qso)) {
+          readOtherLine(line, cursor, reading, input, options);
+          continue;
+        }
       }
       LogRecord& record = records.emplace_back();
       record.place = cursor.lineNumber;
-      if (std::optional<std::string> reason = readQsoLine(line, reading, record, options.details))
-        return FormatError{linePlace(cursor.lineNumber), std::move(*reason)};
+      ++reading.qsoLines;
+      readQsoLine(qso, reading, record, options.details);
     }
+    if (reading.qsoLines == 0)
+      return FormatError{linePlace(std::max<Count>(cursor.lineNumber, 1)),
+                         "no QSO: line in the log"};
     return std::nullopt;
   });
 }

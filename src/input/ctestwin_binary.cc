@@ -38,8 +38,6 @@ constexpr std::string_view kModes[] = {
     "D-S", "C4F", "JT6", "JT9", "ISC", "FT8", "JT4", "QRA", "MSK", "WSP", "JTM", "FT4",
 };
 
-std::string recordPlace(std::size_t number) { return "record " + std::to_string(number); }
-
 std::int64_t int64At(const unsigned char* bytes) {
   std::uint64_t value = 0;
   for (int i = 7; i >= 0; --i) value = value << 8 | bytes[i];

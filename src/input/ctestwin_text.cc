@@ -20,8 +20,6 @@ constexpr std::size_t kReceivedEnd = 67;
 // Up to the first character of the received exchange.
 constexpr std::size_t kUsualQsoLine = kReceivedColumn + 1;
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
-
 // A number of one or two digits right-aligned in two columns (" 6", "12"), or -1.
 int paddedTwoDigits(const char* text) {
   if (text[0] == ' ' && isDigit(text[1])) return text[1] - '0';

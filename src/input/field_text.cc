@@ -18,16 +18,6 @@ std::string_view trimmed(std::string_view text) {
   return text;
 }
 
-bool endsWithNoCase(std::string_view text, std::string_view end) {
-  if (text.size() < end.size()) return false;
-  for (std::size_t i = 0; i < end.size(); ++i) {
-    char c = text[text.size() - end.size() + i];
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    if (c != end[i]) return false;
-  }
-  return true;
-}
-
 ContestTime fromMinutes(std::int64_t minutes) {
   std::int64_t days = minutes / 1440;
   std::int64_t inDay = minutes % 1440;
@@ -76,6 +66,8 @@ std::optional<std::string_view> bandOfMhzText(std::string_view text) {
   return std::nullopt;
 }
 
+std::string recordPlace(std::size_t number) { return "record " + std::to_string(number); }
+
 void markBadCode(LogRecord& record, BadField field, std::size_t code) {
   markBadField(record, field, std::to_string(code));
 }
@@ -115,7 +107,9 @@ std::string_view exchangeValue(std::string_view received, bool rstRunTogether, b
     const std::size_t rst = cw ? 3 : 2;
     received.remove_prefix(received.size() < rst ? received.size() : rst);
   }
-  if (!received.empty()) {
+  // A power letter follows the number: a value that ends in letters (a state, a section) keeps
+  // them.
+  if (received.size() >= 2 && isDigit(received[received.size() - 2])) {
     const char last = received.back();
     if (last == 'H' || last == 'M' || last == 'L' || last == 'P') received.remove_suffix(1);
   }

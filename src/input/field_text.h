@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "input/log_record.h"
@@ -18,6 +19,30 @@ void markBadCode(LogRecord& record, BadField field, std::size_t code);
 
 // The band field of zLog's and CTESTWIN's band index; a code of no band marks the band bad.
 inline void putBandOfCode(std::size_t code, LogRecord& record);
+
+// The small rules of text every reader shares: ASCII digits, letters in any case, the place of
+// a binary record.
+constexpr bool isDigit(char c) { return c >= '0' && c <= '9'; }
+constexpr char upperCase(char c) {
+  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+// True when the name is upperName (written in capitals) in any case.
+inline bool isNamed(std::string_view name, std::string_view upperName) {
+  if (name.size() != upperName.size()) return false;
+  for (std::size_t i = 0; i < name.size(); ++i)
+    if (upperCase(name[i]) != upperName[i]) return false;
+  return true;
+}
+
+// True when the text ends with upperEnd (written in capitals) in any case.
+inline bool endsWithNoCase(std::string_view text, std::string_view upperEnd) {
+  return text.size() >= upperEnd.size() &&
+         isNamed(text.substr(text.size() - upperEnd.size()), upperEnd);
+}
+
+// "record 3": where a QSO of a binary log stands (record 0 is its header).
+std::string recordPlace(std::size_t number);
 
 // The band text of zLog's band byte and CTESTWIN's band index 0 to 15 ("1.9", "3.5", "7",
 // "10", ..., "10G"); none for any other code.
@@ -73,6 +98,38 @@ struct ContestTime {
 // the contest's offset; a time already in contest time: 0), across midnight and month ends.
 ContestTime shiftCivil(int year, int month, int day, int hour, int minute, int offsetMinutes);
 
+// A civil day's midnight in contest time, and the contest date of the next midnight: every time
+// of the day falls on one of the two dates, whatever the offset. A log's QSOs come day after
+// day, so this is worked out once a day, not once a QSO.
+struct ContestDay {
+  bool known = false;
+  QsoDate civil;
+  QsoDate midnight;
+  int midnightMinutes = 0;  // the contest time of the midnight, in minutes of its day
+  QsoDate next;
+};
+
+// The contest day of a date of the calendar, kept in `day` until another date is asked for.
+inline const ContestDay& contestDayOf(ContestDay& day, const QsoDate& civil, int offsetMinutes) {
+  if (day.known && day.civil == civil) return day;
+  const ContestTime midnight = shiftCivil(civil.year, civil.month, civil.day, 0, 0, offsetMinutes);
+  day.known = true;
+  day.civil = civil;
+  day.midnight = midnight.date;
+  day.midnightMinutes = midnight.hour * 60 + midnight.minute;
+  day.next = shiftCivil(civil.year, civil.month, civil.day, 24, 0, offsetMinutes).date;
+  return day;
+}
+
+// hour:minute of the day in contest time: the time field and the date.
+inline void putTimeOnDay(const ContestDay& day, int hour, int minute, LogRecord& record) {
+  const int minutes = day.midnightMinutes + hour * 60 + minute;
+  const bool nextDay = minutes >= 24 * 60;
+  const int inDay = nextDay ? minutes - 24 * 60 : minutes;
+  putTime(record.fields.time, inDay / 60, inDay % 60);
+  record.date = nextDay ? day.next : day.midnight;
+}
+
 // Seconds since 1970-01-01 00:00 UTC, in contest time.
 ContestTime fromUnixSeconds(std::int64_t seconds, int offsetMinutes);
 
@@ -109,7 +166,7 @@ inline ContestTime fromUnixSeconds(std::int64_t seconds, int offsetMinutes, Cont
 
 // The value a multiplier is derived from, of a received exchange: with rstRunTogether the RST
 // is taken off its front (3 characters for CW, 2 for phone), then one trailing power letter
-// H, M, L or P. Surrounding blanks are dropped.
+// H, M, L or P after a digit. Surrounding blanks are dropped.
 std::string_view exchangeValue(std::string_view received, bool rstRunTogether, bool cw);
 
 // A record's detail for a cross-check (LogDetails); the RSTs are empty where the format runs

@@ -59,7 +59,7 @@ bool isHeadlessCabrillo(std::string_view text) {
   LineCursor cursor{text, 0};
   std::string_view line;
   while (nextLine(cursor, line)) {
-    if (startsWithNoCase(line, "QSO:")) return true;
+    if (hasCabrilloTag(line, "QSO:")) return true;
     if (!isBlankLine(line) && !isTagLineNoCase(line)) return false;
   }
   return false;

@@ -8,6 +8,7 @@
 #include <functional>
 #include <optional>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "input/log_record.h"
@@ -44,7 +45,21 @@ struct LogInput {
   // reader of a format whose files differ (a log sheet with or without Pts) tells the file's.
   FormatAssumptions assumed;
   std::vector<char> buffer;  // holds rest while the file is read a part at a time
+
+  // What the reader passed by without making a QSO of it, where a QSO may have been meant (a
+  // line that begins like a QSO line but cannot be read): a line each on standard error once
+  // the file is read, the first kMostNotes of them, then their count.
+  std::vector<FormatError> notes;
+  Count notesLeftOut = 0;
 };
+
+inline constexpr std::size_t kMostNotes = 100;
+
+// Keeps a note of the input, or counts it past the first kMostNotes.
+inline void noteInput(LogInput& input, FormatError note) {
+  if (input.notes.size() < kMostNotes) input.notes.push_back(std::move(note));
+  else ++input.notesLeftOut;
+}
 
 // The whole file, in memory.
 inline LogInput wholeInput(std::string_view file) {

@@ -6,6 +6,7 @@
 #endif
 
 #include "input/field_text.h"
+#include "model/calendar.h"
 
 namespace telvor {
 
@@ -164,11 +165,8 @@ std::optional<int> digitsValue(std::string_view text) {
 }
 
 bool isCalendarDay(const QsoDate& date) {
-  constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  if (date.month < 1 || date.month > 12 || date.day < 1) return false;
-  const bool leap = (date.year % 4 == 0 && date.year % 100 != 0) || date.year % 400 == 0;
-  const int days = kDays[date.month - 1] + (date.month == 2 && leap ? 1 : 0);
-  return date.day <= days;
+  return date.month >= 1 && date.month <= 12 && date.day >= 1 &&
+         date.day <= daysInMonth(date.year, date.month);
 }
 
 bool putBandOfMhz(char (&field)[5], std::string_view text) {

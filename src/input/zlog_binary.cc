@@ -54,8 +54,6 @@ constexpr double kMillisecondsPerDay = 86400000;
 constexpr std::string_view kZloModes[] = {"CW", "SSB", "FM", "AM", "RTT", "OTH"};
 constexpr std::string_view kZloxModes[] = {"CW", "SSB", "FM", "AM", "RTT", "FT4", "FT8", "OTH"};
 
-std::string recordPlace(std::size_t number) { return "record " + std::to_string(number); }
-
 std::uint16_t wordAt(const unsigned char* bytes) {
   return static_cast<std::uint16_t>(bytes[0] | bytes[1] << 8);
 }
@@ -190,23 +188,12 @@ std::optional<FormatError> readQsos(LogInput& input, std::size_t qsos, std::size
   return std::nullopt;
 }
 
-bool endsWithNoCase(std::string_view text, std::string_view lowerEnd) {
-  if (text.size() < lowerEnd.size()) return false;
-  text.remove_prefix(text.size() - lowerEnd.size());
-  for (std::size_t i = 0; i < lowerEnd.size(); ++i) {
-    char c = text[i];
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    if (c != lowerEnd[i]) return false;
-  }
-  return true;
-}
-
 }  // namespace
 
 bool looksLikeZlogBinaryX(std::string_view head) { return head.substr(0, 4) == "ZLOX"; }
 
 bool looksLikeZlogBinary(std::string_view fileName, std::uint64_t fileSize, std::string_view head) {
-  if (!endsWithNoCase(fileName, ".zlo") || fileSize == 0) return false;
+  if (!endsWithNoCase(fileName, ".ZLO") || fileSize == 0) return false;
   // A file cut short is still one: its header record holds binary numbers, a NUL among them.
   return fileSize % kZlogRecordSize == 0 ||
          head.substr(0, kZlogRecordSize).find('\0') != std::string_view::npos;

@@ -30,6 +30,33 @@ std::uint64_t multiplierKey(BandIndex band, const char (&value)[7]) {
 
 bool isBlank(const char (&value)[7]) { return std::memcmp(value, "      ", 6) == 0; }
 
+// The call in capitals, so that a station is one station in whatever case its logger wrote it;
+// the second byte of a CP932 character is left as it is. Eight bytes at a time where the call
+// is ASCII, as calls are.
+void upperCaseCall(char (&call)[kCallSize]) {
+  constexpr std::uint64_t kHigh = 0x8080808080808080u;
+  constexpr std::uint64_t kOnes = 0x0101010101010101u;
+  std::uint64_t word;
+  std::memcpy(&word, call, sizeof word);
+  std::uint16_t tail;
+  std::memcpy(&tail, call + sizeof word, sizeof tail);
+  if (((word | tail) & kHigh) == 0) {
+    // 0x80 in each byte from 'a' to 'z', which then loses 0x20.
+    const std::uint64_t atLeastA = (word | kHigh) - 'a' * kOnes;
+    const std::uint64_t aboveZ = (word | kHigh) - ('z' + 1) * kOnes;
+    word ^= ((atLeastA & ~aboveZ) & kHigh) >> 2;
+    std::memcpy(call, &word, sizeof word);
+    for (std::size_t i = sizeof word; i < kCallSize - 1; ++i)
+      if (call[i] >= 'a' && call[i] <= 'z') call[i] = static_cast<char>(call[i] - 'a' + 'A');
+    return;
+  }
+  for (std::size_t i = 0; i < kCallSize - 1; ++i) {
+    const auto c = static_cast<unsigned char>(call[i]);
+    if ((c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC)) ++i;  // a CP932 lead byte
+    else if (c >= 'a' && c <= 'z') call[i] = static_cast<char>(c - 'a' + 'A');
+  }
+}
+
 // True when the run counts the QSO, whose fields decoded as `decoding`, as new: its fields pass
 // the decoders and its station has no QSO on the band that makes it a dupe.
 bool countsAsNew(const QsoRecord& qso, const QsoDecoding& decoding, CheckedLog& checked,
@@ -102,7 +129,9 @@ bool checkRecordPart(RecordCheck& check, std::span<const LogRecord> records, Che
   const std::size_t count = records.size();
   const auto keyAhead = [&](std::size_t index) {
     QsoRecord& qso = ring[index % kRingSize];
-    qso = makeQsoRecord(records[index].fields, records[index].place, records[index].date);
+    qso = QsoRecord{records[index].fields, packDate(records[index].date), records[index].place, {}};
+    upperCaseCall(qso.fields.call);
+    keyQso(qso);
     lookAhead(checked, qso);
   };
   for (std::size_t index = 0; index < count && index < kRecordsAhead; ++index) keyAhead(index);

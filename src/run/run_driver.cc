@@ -240,6 +240,11 @@ std::optional<int> readOtherFormat(TextReader& log, LogFormat format, CheckedLog
     }
     releaseOutput(console, true);
     handOnRecords(input, records);
+    for (const FormatError& note : input.notes)
+      printDiagnostic(console, logFileName(settings.logName), note.place + ": " + note.reason);
+    if (input.notesLeftOut > 0)
+      printDiagnostic(console, logFileName(settings.logName),
+                      std::to_string(input.notesLeftOut) + " more lines like these");
     // Said once, so that a score is never taken for the log's own where the run made it up.
     assumed = input.assumed;
     if (const std::string text = assumptionText(assumed, settings.qsoPoints); !text.empty())

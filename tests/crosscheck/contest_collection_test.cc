@@ -239,10 +239,9 @@ TEST(ContestCollection, UnreadableFilesAreNamedAndTheOthersRead) {
   ASSERT_TRUE(
       writeFile(folder / "good.cbr", "QSO: 7000 CW 2024-06-01 1200 JA1ABC 599 10 JA2XYZ 599 20\n"));
   ASSERT_TRUE(writeFile(folder / "header.txt", "not a header\n"));
-  ASSERT_TRUE(
-      writeFile(folder / "date.cbr", "QSO: 7000 CW 2024-13-01 1200 JA1ABC 599 10 JA2XYZ 599 20\n"));
+  ASSERT_TRUE(writeFile(folder / "empty.cbr", "START-OF-LOG: 3.0\nCALLSIGN: JA1ABC\n"));
   const CollectedContest contest = collect({folder.file("good.cbr"), folder.file("missing.adi"),
-                                            folder.file("header.txt"), folder.file("date.cbr")});
+                                            folder.file("header.txt"), folder.file("empty.cbr")});
   ASSERT_EQ(contest.logs.size(), 4u);
   EXPECT_TRUE(contest.logs[0].readable);
   EXPECT_EQ(contest.logs[0].qsos.size(), 1u);
@@ -250,7 +249,7 @@ TEST(ContestCollection, UnreadableFilesAreNamedAndTheOthersRead) {
     std::size_t log;
     std::string reasonPart;
   };
-  for (const Case& c : {Case{1, "No such file"}, Case{2, "header line"}, Case{3, "line 1"}}) {
+  for (const Case& c : {Case{1, "No such file"}, Case{2, "header line"}, Case{3, "no QSO: line"}}) {
     const ContestLog& log = contest.logs[c.log];
     SCOPED_TRACE(log.file);
     EXPECT_FALSE(log.readable);

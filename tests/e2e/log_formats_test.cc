@@ -168,20 +168,19 @@ TEST(LogFormatRun, AFileItsReaderCannotTakeEndsTheRunWithItsPlace) {
   };
   // A log read in many parts whose dupes, checked as they are read, would print their message
   // lines long before its last line, which is cut.
-  std::string longLog = "START-OF-LOG: 3.0\n";
+  std::string longLog = "<EOH>\n";
   for (int i = 0; i < 20000; ++i)
-    longLog += "QSO: 14000 CW 2017-06-04 0001 JA1ZZZ        599 10     JA1ABC        599 10\n";
-  longLog += "QSO: 14000 CW 2017-06-04 00\n";
+    longLog += "<CALL:6>JA1ABC<QSO_DATE:8>20170604<TIME_ON:4>0001<BAND:3>20m<MODE:2>CW<EOR>\n";
+  longLog += "<CALL:6>JA1";
   // A .ZLO header record and a QSO record cut after 100 of its 256 bytes.
   std::string cutZlo(256 + 100, '\0');
   cutZlo[8] = 5;
   const Case cases[] = {
       {"cut.adi", "<EOH>\n<CALL:12>JA1",
        "telvor: cut.adi: read as ADIF .adi log (--format=adi): line 2: "},
-      {"long.cbr", longLog,
-       "telvor: long.cbr: read as Cabrillo log (--format=cabrillo): line 20002: "},
-      {"bad.cbr", "START-OF-LOG: 3.0\nQSO: 14000 CW 2017-06-3x 2355 A 599 1 B 599 1 0\n",
-       "telvor: bad.cbr: read as Cabrillo log (--format=cabrillo): line 2: "},
+      {"long.adi", longLog, "telvor: long.adi: read as ADIF .adi log (--format=adi): line 20002: "},
+      {"empty.cbr", "START-OF-LOG: 3.0\nX-QSO: 14000 CW 2017-06-03 2355 A 599 1 B 599 1 0\n",
+       "telvor: empty.cbr: read as Cabrillo log (--format=cabrillo): line 2: no QSO: line"},
       {"cut.lg8",
        std::string("\x02\x00\xff\xff\x00\x00\x08\x00"
                    "CQsoData",
@@ -231,13 +230,27 @@ TEST(LogFormatRun, ABadFieldFlagsItsQsoAlone) {
        sheet + "2017-06-04 00x01 7 CW JA1ABC 599 100110 599 26 26 1\n"
                "2017-06-04 00:02 7 CW JA1ABC 599 100110 599 26 26 1\n",
        "time?? ====> 00x01,JA1ABC    ,    26,   7,CW ,1 \n"},
+      {"date.cbr",
+       "START-OF-LOG: 3.0\n"
+       "QSO: 14000 CW 2017-06-04 0000 JA1ZZZ 599 10 JA1ABC 599 10\n"
+       "QSO: 7000 CW 2017-06-31 0001 JA1ZZZ 599 10 JA1ABC 599 10\n"
+       "QSO: 7000 CW 2017-06-04 0002 JA1ZZZ 599 10 JA1ABC 599 10\n",
+       "time?? ====> 2017-06-31,JA1ABC    ,      ,   7,CW ,1 \n"},
+      {"band.cbr",
+       "START-OF-LOG: 3.0\n"
+       "QSO: 14000 CW 2017-06-04 0000 JA1ZZZ 599 10 JA1ABC 599 10\n"
+       "QSO: 5357 CW 2017-06-04 0001 JA1ZZZ 599 10 JA1ABC 599 10\n"
+       "QSO: 7000 CW 2017-06-04 0002 JA1ZZZ 599 10 JA1ABC 599 10\n",
+       "band?? ====> 0901,JA1ABC    ,      ,5357,CW ,1 \n"},
   };
   for (const Case& c : cases) {
     TempFolder folder("bad-field");
     const ProcessResult run = runText(folder, c.name, c.log, {});
     EXPECT_EQ(run.status, 0) << c.name << ": " << run.describe();
-    EXPECT_EQ(run.err,
-              std::string(c.name).ends_with(".adi") ? assumedNote(c.name, "ADIF .adi log") : "")
+    const std::string name = c.name;
+    EXPECT_EQ(run.err, name.ends_with(".adi")   ? assumedNote(name, "ADIF .adi log")
+                       : name.ends_with(".cbr") ? assumedNote(name, "Cabrillo log")
+                                                : "")
         << c.name;
     EXPECT_NE(run.out.find(c.line), std::string::npos) << run.out;
     EXPECT_NE(run.out.find("    3 data read\n    3 QSO(s) accept\n"), std::string::npos) << run.out;
@@ -245,6 +258,33 @@ TEST(LogFormatRun, ABadFieldFlagsItsQsoAlone) {
     ASSERT_TRUE(info.has_value()) << c.name;
     EXPECT_NE(info->find(" Total      2     2 "), std::string::npos) << *info;
   }
+}
+
+// A line that begins like a QSO line but cannot be read, and a QSO line after the log's end,
+// are named on standard error with their lines; the QSOs are checked.
+TEST(LogFormatRun, LinesThatLookLikeQsosButAreNoneAreNamed) {
+  TempFolder folder("not-read");
+  const ProcessResult run = runText(folder, "log.cbr",
+                                    "START-OF-LOG: 3.0\n"
+                                    "qso: 14000 cw 2017-06-04 0000 ja1zzz 599 10 ja1abc 599 10\n"
+                                    "QS0: 7000 CW 2017-06-04 0001 JA1ZZZ 599 10 JA1ABC 599 10\n"
+                                    "QSO: 7000 CW 2017-06-04 0002\n"
+                                    " QSO: 7000 CW 2017-06-04 0003 JA1ZZZ 599 10 JA1ABC 599 10\n"
+                                    "END-OF-LOG:\n"
+                                    "QSO: 21000 CW 2017-06-04 0004 JA1ZZZ 599 10 JA1ABC 599 10\n",
+                                    {});
+  EXPECT_EQ(run.status, 0) << run.describe();
+  EXPECT_EQ(run.err,
+            "telvor: log.cbr: line 3: \"QS0: 7000 CW 2017-06-04 0001 JA1ZZZ 599 10 JA1ABC 599 10\" "
+            "begins like a QSO: line "
+            "but is none; the line was not read\n"
+            "telvor: log.cbr: line 4: \"QSO: 7000 CW 2017-06-04 0002\" has no worked call where "
+            "a QSO: line has it; the line was not read\n"
+            "telvor: log.cbr: line 7: a QSO: line after END-OF-LOG: was not counted\n" +
+                assumedNote("log.cbr", "Cabrillo log"));
+  EXPECT_NE(run.out.find("    2 data read\n    2 QSO(s) accept\n    1 station(s) confirm\n"),
+            std::string::npos)
+      << run.out;
 }
 
 TEST(LogFormatRun, ANameWithoutADotIsReadBareWhenOnlyItIsThere) {

@@ -9,7 +9,7 @@
 namespace telvor {
 namespace {
 
-TEST(ExchangeValue, RstOffTheFrontThenOnePowerLetterOffTheEnd) {
+TEST(ExchangeValue, RstOffTheFrontThenOnePowerLetterAfterTheNumber) {
   struct Case {
     std::string_view received;
     bool rstRunTogether;
@@ -17,10 +17,20 @@ TEST(ExchangeValue, RstOffTheFrontThenOnePowerLetterOffTheEnd) {
     std::string_view value;
   };
   const Case cases[] = {
-      {"59913H", true, true, "13"},  {"5913M", true, false, "13"}, {"  13P  ", false, true, "13"},
-      {"13H", false, false, "13"},   {"13HH", false, true, "13H"}, {"13X", false, true, "13X"},
-      {"1305", false, true, "1305"}, {"59", true, true, ""},       {"P", false, false, ""},
+      {"59913H", true, true, "13"},
+      {"5913M", true, false, "13"},
+      {"  13P  ", false, true, "13"},
+      {"13H", false, false, "13"},
+      {"13HH", false, true, "13HH"},
+      {"13X", false, true, "13X"},
+      {"1305", false, true, "1305"},
+      {"59", true, true, ""},
+      {"P", false, false, "P"},
       {"", true, false, ""},
+      // a value of letters (a state, a section) keeps its last letter
+      {"IL", false, false, "IL"},
+      {"WMA", false, true, "WMA"},
+      {"59IL", true, false, "IL"},
   };
   for (const Case& c : cases)
     EXPECT_EQ(exchangeValue(c.received, c.rstRunTogether, c.cw), c.value)

@@ -60,6 +60,8 @@ TEST(FormatDetect, SmallHeads) {
       {bom + "START-OF-LOG: 3.0\r\nCALLSIGN: JA1ZLO\r\n", LogFormat::cabrillo},
       {"CALLSIGN: JA1ZLO\nCONTEST: ALLJA1\n\nQSO: 14000 CW 2017-06-04 0000 JA1ZLO",
        LogFormat::cabrillo},
+      {"start-of-log: 3.0\n", LogFormat::cabrillo},
+      {"callsign: ja1zlo\n qso: 14000 cw 2017-06-04 0000 ja1zlo", LogFormat::cabrillo},
       // a QSO: line after free text is no Cabrillo
       {"ADIF export\nQSO: 1\n<EOH>\n", LogFormat::adi},
       {"<CALL:6>JA1ZLO<QSO_DATE:8:D>20170604<EOR>", LogFormat::adi},

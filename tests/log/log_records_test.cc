@@ -146,6 +146,35 @@ TEST(CheckLogRecords, ABadFieldRefusesItsQsoAloneShowingTheLogsText) {
   }
 }
 
+// A call is checked in capitals, whatever case its logger wrote it in: one station. The second
+// byte of a CP932 character is left as it is, even where it is a lower-case letter.
+TEST(CheckLogRecords, CallsAreCheckedInCapitals) {
+  const std::string kanji = "\x93\x8c\x8b\x9e\x83\x61";  // two kanji and a katakana "a"
+  const std::string kanjiCall = kanji + "a";
+  struct Case {
+    std::vector<Qso> qsos;
+    std::size_t stations;
+    std::string loggedCall;
+  };
+  const Case cases[] = {
+      {{{"ja1abc", "14", "CW", "1", ""}, {"JA1ABC", "21", "CW", "1", ""}}, 1, "JA1ABC    "},
+      {{{"Ja1AbC/1", "14", "CW", "1", ""}, {"jA1aBc", "21", "CW", "1", ""}}, 1, "JA1ABC/1  "},
+      {{{"abcdefghij", "14", "CW", "1", ""}}, 1, "ABCDEFGHIJ"},
+      {{{kanjiCall.c_str(), "14", "CW", "1", ""}}, 1, kanji + "A   "},
+  };
+  for (const Case& c : cases) {
+    RunSettings settings;
+    settings.showCounter = false;
+    CheckedLog checked;
+    Console console;
+    checkLogRecords(recordsOf(c.qsos), checked, settings, console);
+    ASSERT_EQ(checked.stations.count, c.stations);
+    const RunRecords run = finishCheckedLog(std::move(checked), {}, false);
+    ASSERT_EQ(run.stations.size(), 1u);
+    EXPECT_EQ(std::string(run.stations[0].loggedCall, 10), c.loggedCall);
+  }
+}
+
 // A field marked bad once stays the one told when a field the checker tells later is marked.
 TEST(MarkBadField, TheFieldToldFirstWins) {
   LogRecord record;
