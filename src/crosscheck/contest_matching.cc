@@ -1,9 +1,12 @@
 #include "crosscheck/contest_matching.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <limits>
 #include <string_view>
+#include <system_error>
+#include <thread>
 #include <unordered_map>
 
 #include "crosscheck/call_edits.h"
@@ -115,6 +118,50 @@ struct Matcher {
   std::vector<LinkKind> link;
   Index byStation;  // matchable QSOs by own log and worked call
 };
+
+// The logs cut into runs of about the same number of QSOs, each searched on one thread.
+struct LogRun {
+  std::uint32_t first = 0;
+  std::uint32_t end = 0;
+};
+
+std::vector<LogRun> logRuns(const Matcher& m) {
+  constexpr std::size_t kRuns = 64;
+  const std::size_t total = m.workedCall.size();
+  const std::size_t each = std::max<std::size_t>(total / kRuns, 1);
+  std::vector<LogRun> runs;
+  LogRun run;
+  for (std::uint32_t l = 0; l < m.logs.size(); ++l) {
+    run.end = l + 1;
+    if (m.firstQso[l + 1] - m.firstQso[run.first] >= each) {
+      runs.push_back(run);
+      run.first = l + 1;
+    }
+  }
+  if (run.end > run.first) runs.push_back(run);
+  return runs;
+}
+
+// Runs the work on the items 0 to count - 1 on the machine's cores (at most eight), the next
+// item to the first thread free.
+template <typename Work>
+void onThreads(std::size_t count, Work work) {
+  const unsigned threads = std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
+  std::atomic<std::size_t> next{0};
+  const auto worker = [&] {
+    for (std::size_t item = next++; item < count; item = next++) work(item);
+  };
+  std::vector<std::thread> started;
+  for (unsigned i = 1; i < threads && i < count; ++i) {
+    try {
+      started.emplace_back(worker);
+    } catch (const std::system_error&) {
+      break;  // fewer threads: the work is done all the same
+    }
+  }
+  worker();
+  for (std::thread& thread : started) thread.join();
+}
 
 std::uint32_t logOfQso(const Matcher& m, std::uint32_t qso) {
   const auto after = std::upper_bound(m.firstQso.begin(), m.firstQso.end(), qso);
@@ -237,10 +284,10 @@ Count linkBestFirst(Matcher& m, std::vector<Candidate>& candidates, LinkKind kin
   return made;
 }
 
-// Calls `visit(log, g, qso)` for every matchable QSO still unlinked.
+// Calls `visit(log, g, qso)` for every matchable QSO still unlinked of the logs of a run.
 template <typename Visit>
-void forEachUnlinked(const Matcher& m, Visit&& visit) {
-  for (std::uint32_t l = 0; l < m.logs.size(); ++l) {
+void forEachUnlinked(const Matcher& m, LogRun run, Visit&& visit) {
+  for (std::uint32_t l = run.first; l < run.end; ++l) {
     if (!m.logs[l].readable) continue;
     const std::vector<CrossQso>& qsos = m.logs[l].qsos;
     for (std::uint32_t i = 0; i < qsos.size(); ++i) {
@@ -248,6 +295,34 @@ void forEachUnlinked(const Matcher& m, Visit&& visit) {
       if (m.matchable[g] != 0 && m.partner[g] == kNone) visit(l, g, qsos[i]);
     }
   }
+}
+
+template <typename Visit>
+void forEachUnlinked(const Matcher& m, Visit&& visit) {
+  forEachUnlinked(m, LogRun{0, static_cast<std::uint32_t>(m.logs.size())}, visit);
+}
+
+// The candidates `find(log, g, qso, into)` gives for every unlinked QSO, found on several
+// threads; the links are made afterwards, in one place.
+template <typename Find>
+std::vector<Candidate> gatherCandidates(const Matcher& m, Find&& find) {
+  const std::vector<LogRun> runs = logRuns(m);
+  std::vector<std::vector<Candidate>> parts(runs.size());
+  onThreads(runs.size(), [&](std::size_t r) {
+    forEachUnlinked(m, runs[r], [&](std::uint32_t l, std::uint32_t g, const CrossQso& qso) {
+      find(l, g, qso, parts[r]);
+    });
+  });
+  std::size_t total = 0;
+  for (const std::vector<Candidate>& part : parts) total += part.size();
+  std::vector<Candidate> candidates;
+  candidates.reserve(total);
+  for (std::vector<Candidate>& part : parts) {
+    candidates.insert(candidates.end(), part.begin(), part.end());
+    part.clear();
+    part.shrink_to_fit();
+  }
+  return candidates;
 }
 
 // The log of the station a QSO names, when it sent one and is not this log. Each pair of logs
@@ -258,18 +333,18 @@ std::uint32_t laterPartnerLog(const Matcher& m, std::uint32_t log, std::uint32_t
 }
 
 Count linkExact(Matcher& m) {
-  std::vector<Candidate> candidates;
   const std::int64_t window = m.settings.windowMinutes;
-  forEachUnlinked(m, [&](std::uint32_t l, std::uint32_t g, const CrossQso& qso) {
-    const std::uint32_t other = laterPartnerLog(m, l, g);
-    if (other == kNone) return;
-    const EntryRange group =
-        findGroup(m.byStation, (std::uint64_t{other} << 32) | m.ownCall[l], bandClassOf(qso));
-    nearestEntries(group, qso.minute, -1, window, kMostCandidates, [&](const IndexEntry& e) {
-      candidates.push_back(
-          {linkRank(0, differingSides(m, l, g, other, e.qso), e.minute - qso.minute), g, e.qso});
-    });
-  });
+  std::vector<Candidate> candidates = gatherCandidates(
+      m, [&](std::uint32_t l, std::uint32_t g, const CrossQso& qso, std::vector<Candidate>& out) {
+        const std::uint32_t other = laterPartnerLog(m, l, g);
+        if (other == kNone) return;
+        const EntryRange group =
+            findGroup(m.byStation, (std::uint64_t{other} << 32) | m.ownCall[l], bandClassOf(qso));
+        nearestEntries(group, qso.minute, -1, window, kMostCandidates, [&](const IndexEntry& e) {
+          out.push_back({linkRank(0, differingSides(m, l, g, other, e.qso), e.minute - qso.minute),
+                         g, e.qso});
+        });
+      });
   return linkBestFirst(m, candidates, LinkKind::exact, LinkKind::exact);
 }
 
@@ -284,9 +359,10 @@ Count linkBustedCalls(Matcher& m) {
         {(std::uint64_t{m.workedCall[g]} << 8) | bandClass, qso.minute, g, bandClass});
   });
   std::sort(byWorked.begin(), byWorked.end(), entryBefore);
-  std::vector<Candidate> candidates;
   const std::int64_t window = m.settings.windowMinutes;
-  forEachUnlinked(m, [&](std::uint32_t l, std::uint32_t g, const CrossQso& qso) {
+  std::vector<Candidate> candidates = gatherCandidates(m, [&](std::uint32_t l, std::uint32_t g,
+                                                              const CrossQso& qso,
+                                                              std::vector<Candidate>& out) {
     const std::string_view call = m.callText[m.workedCall[g]];
     if (call.size() > kLongestComparedCall) return;
     const std::uint8_t bandClass = bandClassOf(qso);
@@ -297,9 +373,8 @@ Count linkBustedCalls(Matcher& m) {
       if (other == l || m.ownCall[other] == m.workedCall[g]) return;
       const int edits = callEdits(call, m.callText[m.ownCall[other]], most);
       if (edits > most) return;
-      candidates.push_back(
-          {linkRank(edits, differingSides(m, l, g, other, e.qso), e.minute - qso.minute), g,
-           e.qso});
+      out.push_back({linkRank(edits, differingSides(m, l, g, other, e.qso), e.minute - qso.minute),
+                     g, e.qso});
     });
   });
   return linkBestFirst(m, candidates, LinkKind::bustedCall, LinkKind::partnerBustedCall);
@@ -307,50 +382,50 @@ Count linkBustedCalls(Matcher& m) {
 
 // The pair's QSO on another band or mode class within the window.
 Count linkOtherBand(Matcher& m) {
-  std::vector<Candidate> candidates;
   const std::int64_t window = m.settings.windowMinutes;
-  forEachUnlinked(m, [&](std::uint32_t l, std::uint32_t g, const CrossQso& qso) {
-    const std::uint32_t other = laterPartnerLog(m, l, g);
-    if (other == kNone) return;
-    const std::uint8_t own = bandClassOf(qso);
-    EntryRange pair = findGroup(m.byStation, (std::uint64_t{other} << 32) | m.ownCall[l], -1);
-    while (pair.first != pair.second) {
-      const std::uint8_t bandClass = pair.first->bandClass;
-      const auto end = std::partition_point(
-          pair.first, pair.second,
-          [bandClass](const IndexEntry& e) { return e.bandClass <= bandClass; });
-      if (bandClass != own) {
-        nearestEntries(
-            {pair.first, end}, qso.minute, -1, window, kMostCandidates, [&](const IndexEntry& e) {
-              if (m.partner[e.qso] != kNone) return;
-              candidates.push_back(
-                  {linkRank(0, differingSides(m, l, g, other, e.qso), e.minute - qso.minute), g,
-                   e.qso});
-            });
-      }
-      pair.first = end;
-    }
-  });
+  std::vector<Candidate> candidates = gatherCandidates(
+      m, [&](std::uint32_t l, std::uint32_t g, const CrossQso& qso, std::vector<Candidate>& out) {
+        const std::uint32_t other = laterPartnerLog(m, l, g);
+        if (other == kNone) return;
+        const std::uint8_t own = bandClassOf(qso);
+        EntryRange pair = findGroup(m.byStation, (std::uint64_t{other} << 32) | m.ownCall[l], -1);
+        while (pair.first != pair.second) {
+          const std::uint8_t bandClass = pair.first->bandClass;
+          const auto end = std::partition_point(
+              pair.first, pair.second,
+              [bandClass](const IndexEntry& e) { return e.bandClass <= bandClass; });
+          if (bandClass != own) {
+            nearestEntries({pair.first, end}, qso.minute, -1, window, kMostCandidates,
+                           [&](const IndexEntry& e) {
+                             if (m.partner[e.qso] != kNone) return;
+                             out.push_back({linkRank(0, differingSides(m, l, g, other, e.qso),
+                                                     e.minute - qso.minute),
+                                            g, e.qso});
+                           });
+          }
+          pair.first = end;
+        }
+      });
   return linkBestFirst(m, candidates, LinkKind::bandMode, LinkKind::bandMode);
 }
 
 // The pair's QSO on the same band and class, outside the window but within the time limit.
 Count linkOffTime(Matcher& m) {
-  std::vector<Candidate> candidates;
   const std::int64_t window = m.settings.windowMinutes;
   const std::int64_t limit = m.settings.timeLimitMinutes;
   if (limit <= window) return 0;
-  forEachUnlinked(m, [&](std::uint32_t l, std::uint32_t g, const CrossQso& qso) {
-    const std::uint32_t other = laterPartnerLog(m, l, g);
-    if (other == kNone) return;
-    const EntryRange group =
-        findGroup(m.byStation, (std::uint64_t{other} << 32) | m.ownCall[l], bandClassOf(qso));
-    nearestEntries(group, qso.minute, window, limit, kMostCandidates, [&](const IndexEntry& e) {
-      if (m.partner[e.qso] != kNone) return;
-      candidates.push_back(
-          {timeRank(differingSides(m, l, g, other, e.qso), e.minute - qso.minute), g, e.qso});
-    });
-  });
+  std::vector<Candidate> candidates = gatherCandidates(
+      m, [&](std::uint32_t l, std::uint32_t g, const CrossQso& qso, std::vector<Candidate>& out) {
+        const std::uint32_t other = laterPartnerLog(m, l, g);
+        if (other == kNone) return;
+        const EntryRange group =
+            findGroup(m.byStation, (std::uint64_t{other} << 32) | m.ownCall[l], bandClassOf(qso));
+        nearestEntries(group, qso.minute, window, limit, kMostCandidates, [&](const IndexEntry& e) {
+          if (m.partner[e.qso] != kNone) return;
+          out.push_back(
+              {timeRank(differingSides(m, l, g, other, e.qso), e.minute - qso.minute), g, e.qso});
+        });
+      });
   return linkBestFirst(m, candidates, LinkKind::time, LinkKind::time);
 }
 
@@ -373,9 +448,17 @@ VerdictSet singleVerdict(const CrossQso& qso, const CrossSettings& settings) {
   return inPeriod(qso.minute, settings) ? 0 : verdictBit(Verdict::outOfPeriod);
 }
 
-void giveVerdicts(const Matcher& m, ContestCheck& check) {
-  check.logs.resize(m.logs.size());
-  for (std::uint32_t l = 0; l < m.logs.size(); ++l) {
+// A station's QSO that copied another log's call or exchange wrong, for that log's report.
+struct CopiedBy {
+  std::uint32_t log = 0;  // whose call or exchange was copied wrong
+  CopiedWrong wrong;
+};
+
+// The verdicts of the QSOs of a run of logs; what they copied wrong of others goes to `copied`.
+Count giveVerdicts(const Matcher& m, LogRun run, ContestCheck& check,
+                   std::vector<CopiedBy>& copied) {
+  Count matched = 0;
+  for (std::uint32_t l = run.first; l < run.end; ++l) {
     LogCheck& logCheck = check.logs[l];
     logCheck.exchangesChecked = m.logs[l].keepsSent;
     if (!m.logs[l].readable) continue;
@@ -397,7 +480,7 @@ void giveVerdicts(const Matcher& m, ContestCheck& check) {
         else result.verdicts = verdictBit(Verdict::unique);
         continue;
       }
-      ++check.qsosMatched;
+      ++matched;
       const std::uint32_t other = logOfQso(m, p);
       const CrossQso& partnerQso = qsoAt(m, other, p);
       result.partner = QsoRef{other, p - m.firstQso[other]};
@@ -410,14 +493,28 @@ void giveVerdicts(const Matcher& m, ContestCheck& check) {
       // The station whose call or exchange this QSO got wrong sees it in its own report.
       const bool call = m.link[g] == LinkKind::bustedCall;
       if (call || exchanges.thisCopiedWrong)
-        check.logs[other].copiedWrong.push_back({QsoRef{l, i}, call, exchanges.thisCopiedWrong});
+        copied.push_back({other, {QsoRef{l, i}, call, exchanges.thisCopiedWrong}});
     }
-  }
-  for (LogCheck& logCheck : check.logs)
     for (const QsoCheck& result : logCheck.qsos)
       for (int v = 0; v < kVerdictCount; ++v)
         if (hasVerdict(result.verdicts, static_cast<Verdict>(v)))
           ++logCheck.counts[static_cast<std::size_t>(v)];
+  }
+  return matched;
+}
+
+void giveVerdicts(const Matcher& m, ContestCheck& check) {
+  check.logs.resize(m.logs.size());
+  const std::vector<LogRun> runs = logRuns(m);
+  std::vector<std::vector<CopiedBy>> copied(runs.size());
+  std::vector<Count> matched(runs.size());
+  onThreads(runs.size(),
+            [&](std::size_t r) { matched[r] = giveVerdicts(m, runs[r], check, copied[r]); });
+  // In the order of the runs, so each log's list is in the order of the logs and their QSOs.
+  for (std::size_t r = 0; r < runs.size(); ++r) {
+    check.qsosMatched += matched[r];
+    for (const CopiedBy& by : copied[r]) check.logs[by.log].copiedWrong.push_back(by.wrong);
+  }
 }
 
 char upperCase(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
