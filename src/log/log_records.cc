@@ -107,8 +107,7 @@ void countRecord(ReadOutcome& outcome, const RunSettings& settings, Console& con
 // The message line of a record's bad field, the field shown as the log had it. Out of line:
 // hardly a record of a log comes here.
 [[gnu::noinline]] CheckResult refuseRecord(const QsoRecord& qso, const LogRecord& record,
-                                           CheckedLog& checked, const RunSettings& settings,
-                                           Console& console) {
+                                           CheckedLog& checked, Console& console) {
   struct Refusal {
     const char* label;
     int field;  // as ShownField counts them
@@ -117,7 +116,7 @@ void countRecord(ReadOutcome& outcome, const RunSettings& settings, Console& con
       {nullptr, -1}, {"time??", 0}, {"band??", 3}, {"mode??", 4}, {"pts ??", 5}};
   const Refusal& refusal = kRefusals[static_cast<std::size_t>(record.bad)];
   return refuseQso(qso, refusal.label, ShownField{refusal.field, shownText(record)}, checked,
-                   settings, console);
+                   console);
 }
 
 }  // namespace
@@ -141,7 +140,7 @@ bool checkRecordPart(RecordCheck& check, std::span<const LogRecord> records, Che
     QsoRecord& qso = ring[index % kRingSize];
     const LogRecord& record = records[index];
     if (record.bad != BadField::none) [[unlikely]] {
-      if (refuseRecord(qso, record, checked, settings, console) == CheckResult::outOfMemory) {
+      if (refuseRecord(qso, record, checked, console) == CheckResult::outOfMemory) {
         outcome.result = ReadResult::outOfMemory;
         return false;
       }

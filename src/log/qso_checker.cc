@@ -17,102 +17,12 @@ namespace telvor {
 
 namespace {
 
-// The labels of the message lines, kept beside the record when it is flagged.
-constexpr const char* kCheckCallLabel = "check call";
-
 // A log of many QSOs has a third as many stations or more, as a rule (most stations are worked
 // on two or three bands): the table is made for that many at once, since growing it means
 // moving every station into new memory while the old table is still held. One of fewer
 // stations gets a table larger than it needs, at most about 80 % of the log's own size in
 // memory; one of more grows its table as it goes.
 constexpr std::size_t kQsosPerStation = 3;
-
-// A record prints at most three lines: "0pts  ", the check-call line, "DUPE!!".
-constexpr std::size_t kMostLinesPerRecord = 3;
-
-// True when the page alone keeps the QSOs' details and its list of flagged lines is full: the
-// lines after it are only counted, and no dupe after it needs the place of the QSO it repeats.
-bool pageRowsFull(const CheckedLog& checked, const RunSettings& settings) {
-  return !settings.makeJsonReport && checked.flagCounts.lines >= kMostPageRows;
-}
-
-// Counts a printed line of the QSO and keeps it, for a run that keeps them: the JSON report
-// keeps every one, the page alone those of the lines it shows. Null where it is not kept; room
-// was made beforehand. Out of line: a run without the page or the JSON report only tests its
-// setting.
-[[gnu::noinline]] FlaggedQso* flag(CheckedLog& checked, const QsoRecord& qso, const char* label,
-                                   const RunSettings& settings) {
-  if (qso.place != checked.lastFlaggedPlace) {
-    checked.lastFlaggedPlace = qso.place;
-    ++checked.flagCounts.lines;
-  }
-  countFlag(checked.flagCounts, flagKindOfLabel(label));
-  if (!settings.makeJsonReport && checked.flagCounts.lines > kMostPageRows) return nullptr;
-  FlaggedQso& flagged = checked.flagged.emplace_back();
-  flagged.lineNumber = qso.place;
-  std::strncpy(flagged.label, label, sizeof flagged.label - 1);
-  flagged.fields = qso.fields;
-  return &flagged;
-}
-
-// Room in the vector for `more` entries, so that adding them cannot fail halfway through a QSO.
-template <typename Entry>
-bool makeRoom(std::vector<Entry>& entries, std::size_t more) {
-  if (entries.capacity() - entries.size() >= more) return true;
-  try {
-    entries.reserve(entries.size() * 2 + 64);
-  } catch (const std::bad_alloc&) {
-    return false;
-  }
-  return true;
-}
-
-// A log's QSOs are new on their bands, as a rule: room is made at once for the first places
-// of half of them where the JSON report keeps every dupe (the page alone needs those of its
-// first rows only, and grows the table from small), for every QSO on the clock, and for the
-// message lines of every other QSO, more than a log has as a rule. The room of the vectors is
-// only address space until it is written, and a vector that need not grow is never copied:
-// a copy would hold the old and the new memory at once.
-constexpr std::size_t kQsosPerFirstPlace = 2;
-constexpr std::size_t kQsosPerMessageLine = 2;
-
-// Room made at once for the details of the QSOs the log is expected to hold, before the first
-// one is kept; only a hint: the vectors grow as they need to otherwise.
-void expectDetails(CheckedLog& checked, const RunSettings& settings) {
-  try {
-    if (settings.makeJsonReport) {
-      reserveFirstPlaces(checked.firstPlaces, checked.expectedQsos / kQsosPerFirstPlace);
-      checked.flagged.reserve(checked.expectedQsos / kQsosPerMessageLine);
-    }
-    checked.timed.reserve(checked.expectedQsos);
-  } catch (const std::bad_alloc&) {}
-}
-
-// Room for every line this QSO may print and for its details.
-bool makeRoomForDetails(CheckedLog& checked, const RunSettings& settings) {
-  if (!settings.keepQsoDetails) return true;
-  if (checked.timed.capacity() == 0) expectDetails(checked, settings);
-  return makeRoom(checked.flagged, kMostLinesPerRecord) && makeRoom(checked.timed, 1) &&
-         makeRoom(checked.multipliers, 1);
-}
-
-// What the page and the JSON report keep of a QSO, before it is counted: for a QSO the run
-// counts its slot on the clock, for a new one the multiplier it makes, and for a station's first
-// QSO on the band its place. False when the memory for it could not be had. Out of line: the
-// reading loop of a run without these reports never enters it.
-[[gnu::noinline]] bool keepCountedQso(CheckedLog& checked, const QsoRecord& qso,
-                                      const DecodedQso& decoded, const StationRecord& station,
-                                      bool dupe, const RunSettings& settings) {
-  if (dupe && !settings.countDupes) return true;
-  if (station.bandModes[decoded.band] == 0 && !pageRowsFull(checked, settings) &&
-      !keepFirstPlace(checked.firstPlaces, station, qso.station, decoded.band, qso.place))
-    return false;
-  const auto hour = static_cast<std::uint8_t>(clockHour(decoded.hourIndex, settings.startHour));
-  checked.timed.push_back({qso.date, hour, decoded.slot, decoded.band});
-  if (!dupe && decoded.multiMark)
-    checked.multipliers.push_back({qso.place, decoded.band, unpackDate(qso.date), qso.fields});
-  return true;
-}
 
 // strcmp(loggedCall, call) == 0, for a logged call NUL-filled after its end (as a station's is)
 // and a call field of ten characters and a NUL: almost always decided by comparing the bytes.
@@ -208,10 +118,11 @@ void printQsoMessage(Console& console, const QsoFields& fields, const char* labe
 }
 
 CheckResult refuseQso(const QsoRecord& qso, const char* label, const ShownField& shown,
-                      CheckedLog& checked, const RunSettings& settings, Console& console) {
-  if (!makeRoomForDetails(checked, settings)) return CheckResult::outOfMemory;
+                      CheckedLog& checked, Console& console) {
+  if (checked.details != nullptr && !makeRoomForQso(*checked.details))
+    return CheckResult::outOfMemory;
   printQsoMessage(console, qso.fields, label, shown);
-  if (settings.keepQsoDetails) flag(checked, qso, label, settings);
+  if (checked.details != nullptr) noteMessage(*checked.details, qso, label);
   return CheckResult::rejected;
 }
 
@@ -275,7 +186,7 @@ QsoDecoding decodeQso(const QsoFields& fields, const RunSettings& settings) {
 
 void expectQsos(CheckedLog& checked, std::size_t qsos) {
   reserveStations(checked.stations, qsos / kQsosPerStation);
-  checked.expectedQsos = qsos;
+  if (checked.details != nullptr) expectQsoDetails(*checked.details, qsos);
 }
 
 CheckResult countQso(const QsoRecord& qso, const DecodedQso& decoded, CheckedLog& checked,
@@ -288,17 +199,14 @@ CheckResult countQso(const QsoRecord& qso, const DecodedQso& decoded, CheckedLog
 
   if (!sameCall(station->loggedCall, fields.call)) {
     printCheckCall(console, fields.call, decoded.band, station->loggedCall);
-    if (settings.keepQsoDetails) [[unlikely]]
-      if (FlaggedQso* kept = flag(checked, qso, kCheckCallLabel, settings))
-        std::memcpy(kept->originalCall, station->loggedCall, kCallSize);
+    if (checked.details != nullptr) noteCheckCall(*checked.details, qso, station->loggedCall);
   }
 
   BandStats& stats = checked.bandStats[decoded.band];
   const bool dupe =
       isDupe(station->bandModes[decoded.band], decoded.mode, settings.cwPhoneSeparate);
-  if (settings.keepQsoDetails) [[unlikely]] {
-    if (!keepCountedQso(checked, qso, decoded, *station, dupe, settings))
-      return CheckResult::outOfMemory;
+  if (checked.details != nullptr) [[unlikely]] {
+    if (!noteQso(*checked.details, qso, decoded, *station, dupe)) return CheckResult::outOfMemory;
   }
   if (!dupe) {
     addStationQso(*station, decoded.band, decoded.mode);
@@ -306,10 +214,7 @@ CheckResult countQso(const QsoRecord& qso, const DecodedQso& decoded, CheckedLog
     addToTimeChart(checked.chart, decoded.band, decoded.hourIndex, decoded.slot);
   } else {
     printQsoMessage(console, fields, "DUPE!!");
-    if (settings.keepQsoDetails) [[unlikely]] {
-      if (FlaggedQso* kept = flag(checked, qso, "DUPE!!", settings))
-        kept->repeats = firstPlaceOf(checked.firstPlaces, *station, qso.station, decoded.band);
-    }
+    if (checked.details != nullptr) noteDupe(*checked.details, qso, *station, decoded.band);
     if (settings.countDupes) {
       station->qsoCount += 1;
       addToBandStats(stats, decoded.mode, false, 0);
@@ -333,11 +238,12 @@ CheckResult checkQso(const QsoRecord& qso, CheckedLog& checked, const RunSetting
 
 CheckResult checkDecodedQso(const QsoRecord& qso, const QsoDecoding& decoding, CheckedLog& checked,
                             const RunSettings& settings, Console& console) {
-  if (!makeRoomForDetails(checked, settings)) return CheckResult::outOfMemory;
+  if (checked.details != nullptr) [[unlikely]] {
+    if (!makeRoomForQso(*checked.details)) return CheckResult::outOfMemory;
+  }
   if (decoding.label != nullptr) {
     printQsoMessage(console, qso.fields, decoding.label);
-    if (settings.keepQsoDetails) [[unlikely]]
-      flag(checked, qso, decoding.label, settings);
+    if (checked.details != nullptr) noteMessage(*checked.details, qso, decoding.label);
   }
   if (decoding.rejected) return CheckResult::rejected;
   return countQso(qso, decoding.qso, checked, settings, console);
@@ -347,7 +253,7 @@ RunRecords finishCheckedLog(CheckedLog checked, const LineCounts& lines, bool ra
   RunRecords records;
   // The first places served the dupes while the log was read; their memory goes before the
   // order takes its own.
-  checked.firstPlaces = {};
+  if (checked.details != nullptr) releaseFirstPlaces(*checked.details);
   records.stations = orderStations(std::move(checked.stations), rankByQsos);
   const ListHits hits = countListHits(records.stations);
   records.counters = {lines.lines, lines.records, static_cast<Count>(records.stations.size()),
@@ -355,10 +261,7 @@ RunRecords finishCheckedLog(CheckedLog checked, const LineCounts& lines, bool ra
   records.bandStats = checked.bandStats;
   completeBandStats(records.bandStats);
   records.chart = checked.chart;
-  records.flagged = std::move(checked.flagged);
-  records.flagCounts = checked.flagCounts;
-  records.timed = std::move(checked.timed);
-  records.multipliers = std::move(checked.multipliers);
+  if (checked.details != nullptr) moveDetailsInto(records, *checked.details);
   return records;
 }
 

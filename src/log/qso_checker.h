@@ -5,10 +5,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
-#include <vector>
 
 #include "console/console.h"
 #include "log/field_decoders.h"
+#include "log/qso_details.h"
+#include "log/qso_record.h"
 #include "model/band_table.h"
 #include "model/flag_kinds.h"
 #include "model/records.h"
@@ -25,44 +26,13 @@ struct CheckedLog {
   StationTable stations;
   BandStatsTable bandStats{};
   TimeChart chart;
-  // Filled only with keepQsoDetails: the message lines, every counted QSO on the clock, the
-  // QSOs with a multiplier, and the place of every station's first QSO per band, which its
-  // dupes repeat.
-  std::vector<FlaggedQso> flagged;  // without the JSON report, the page's rows only
-  FlagCounts flagCounts;            // of every message line
-  Count lastFlaggedPlace = -1;      // the place of the last QSO that printed one
-  std::vector<TimedQso> timed;
-  std::vector<MultiplierQso> multipliers;
-  FirstPlaces firstPlaces;
-  std::size_t expectedQsos = 0;  // the hint of expectQsos, for the details' room
+  // What the page and the JSON report keep of the QSOs, passed in by a run that writes either;
+  // none for a run without them.
+  QsoDetails* details = nullptr;
 };
-
-// One QSO for the checker: its six fields, its place in the log (the line number of a text log,
-// its header being line 1; the record number of a binary one), its reduced call as the
-// station table keys it (keyQso), and its date where the log gives one (read only for the
-// reports that keep QSO details).
-struct QsoRecord {
-  QsoFields fields;
-  PackedDate date;  // in the room the fields leave before the place
-  Count place = 0;
-  CallKey station;
-};
-static_assert(sizeof(QsoRecord) == 72, "the date costs a QSO in the reader's ring no room");
-
-// Readies a QSO whose fields are in for the checker: its call reduced once, as the station
-// table keys it, for the look-ups to come. The reader of the fixed-column log cuts its lines
-// into their QSOs in place and keys them there.
-inline void keyQso(QsoRecord& qso) { qso.station = reduceCall(qso.fields.call); }
-
-// The QSO of these fields at its place, keyed.
-inline QsoRecord makeQsoRecord(const QsoFields& fields, Count place, const QsoDate& date = {}) {
-  QsoRecord qso{fields, packDate(date), place, {}};
-  keyQso(qso);
-  return qso;
-}
 
 // Room for the stations of a log of up to this many QSOs, made at once, and for the details of
-// its QSOs once the first is kept. Only a hint.
+// its QSOs, where the run keeps them, once the first is kept. Only a hint.
 void expectQsos(CheckedLog& checked, std::size_t qsos);
 
 // Hints for a reader that keeps a few QSOs in hand, so that their look-ups overlap: as a QSO
@@ -71,22 +41,12 @@ void expectQsos(CheckedLog& checked, std::size_t qsos);
 // tags name. Only hints: nothing changes. Always inline, as the table's prefetches are.
 [[gnu::always_inline]] inline void lookAhead(const CheckedLog& checked, const QsoRecord& qso) {
   prefetchStationPlace(checked.stations, qso.station);
-  prefetchFirstPlaces(checked.firstPlaces, qso.station);
+  if (checked.details != nullptr) lookAheadDetails(*checked.details, qso.station);
 }
 [[gnu::always_inline]] inline void lookAheadStation(const CheckedLog& checked,
                                                     const QsoRecord& qso) {
   prefetchStation(checked.stations, qso.station);
 }
-
-// The values of a record whose fields passed the decoders.
-struct DecodedQso {
-  std::uint8_t hourIndex = 0;
-  std::uint8_t slot = 0;
-  bool multiMark = false;
-  BandIndex band = 0;
-  std::uint8_t mode = 0;
-  std::uint8_t points = 0;
-};
 
 // What the decoding of a record's fields gives: the decoded QSO, or the label of the message
 // line that refuses it. A zero-point QSO is decoded and carries the "0pts  " label all the
@@ -103,14 +63,13 @@ QsoDecoding decodeQso(const QsoFields& fields, const RunSettings& settings);
 
 // Counts a decoded QSO: finds or adds its station, tells a new QSO from a dupe, feeds the band
 // statistics and the time chart, and sets the list flags. Prints the check-call and "DUPE!!"
-// lines. With keepQsoDetails it keeps what the page and the JSON report show of the QSO.
+// lines, and tells the details, where the run keeps them, what became of the QSO.
 // outOfMemory when a new station or the details could not be had; the QSO is not counted then.
 CheckResult countQso(const QsoRecord& qso, const DecodedQso& decoded, CheckedLog& checked,
                      const RunSettings& settings, Console& console);
 
-// Both steps for one QSO, with its message lines; with keepQsoDetails every line printed is
-// kept in checked.flagged as well, under the QSO's place, a dupe's with the place of the QSO it
-// repeats and a check call's with the call first logged.
+// Both steps for one QSO, with its message lines; every line printed is told to the details as
+// well, where the run keeps them.
 CheckResult checkQso(const QsoRecord& qso, CheckedLog& checked, const RunSettings& settings,
                      Console& console);
 
@@ -119,7 +78,7 @@ CheckResult checkDecodedQso(const QsoRecord& qso, const QsoDecoding& decoding, C
                             const RunSettings& settings, Console& console);
 
 // The records of the run once the last QSO of its log is checked: the stations in report
-// order, the band statistics completed, and every count of the run.
+// order, the band statistics completed, every count of the run, and the details the run kept.
 RunRecords finishCheckedLog(CheckedLog checked, const LineCounts& lines, bool rankByQsos);
 
 // One message line: the six-character label and the raw fields.
@@ -139,10 +98,10 @@ void printQsoMessage(Console& console, const QsoFields& fields, const char* labe
                      const ShownField& shown);
 
 // Refuses a QSO whose reader found no value in one of its fields: its message line `label`
-// with that field as the log had it, kept with keepQsoDetails as every message line is.
+// with that field as the log had it, told to the details as every message line is.
 // rejected, or outOfMemory when the room for the details could not be had.
 CheckResult refuseQso(const QsoRecord& qso, const char* label, const ShownField& shown,
-                      CheckedLog& checked, const RunSettings& settings, Console& console);
+                      CheckedLog& checked, Console& console);
 
 // The line that shows a call written otherwise than the station's first QSO.
 void printCheckCall(Console& console, const char* call, BandIndex band, const char* loggedCall);

@@ -145,8 +145,8 @@ ReadOutcome readRecords(TextReader& log, const RecordLayout& layout, CheckedLog&
   PendingLine pending[kRingSize];
   std::size_t first = 0;  // the line whose turn it is
   std::size_t waiting = 0;
-  Count lineNumber = 2;                            // of the next line read: the header is line 1
-  const bool keepDates = settings.keepQsoDetails;  // for the page and the JSON report
+  Count lineNumber = 2;                               // of the next line read: the header is line 1
+  const bool keepDates = checked.details != nullptr;  // for the page and the JSON report
   for (;;) {
     // The line whose turn it is may wait for the file; the ones after it are taken only from
     // the buffer, so that a log still being written is never waited for while lines wait.

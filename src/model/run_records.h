@@ -17,7 +17,7 @@ struct RunRecords {
   StationList stations;        // in report order
   BandStatsTable bandStats{};  // completed: totals, ratios and shares
   TimeChart chart;
-  // In log order; filled only with keepQsoDetails.
+  // In log order; filled only where the run kept the QSOs' details (the page, the JSON report).
   std::vector<FlaggedQso> flagged;            // without the JSON report, the page's rows only
   FlagCounts flagCounts;                      // of every message line
   std::vector<TimedQso> timed;                // every counted QSO

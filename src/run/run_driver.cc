@@ -316,6 +316,12 @@ int runOnce(Console& console, int argc, const char* const* argv, FileSeam* seam)
   const LogFormat format = settings.forcedFormat.value_or(
       recognizeFormat(peekFileHead(*log), logFileName(settings.logName), textFileSize(*log)));
   auto checked = std::make_unique<CheckedLog>();
+  // What the page and the JSON report show of the QSOs, kept as the checker tells of them.
+  std::unique_ptr<QsoDetails> details;
+  if (settings.keepQsoDetails) {
+    details = std::make_unique<QsoDetails>(detailsFor(settings));
+    checked->details = details.get();
+  }
   ReadOutcome read;
   std::string_view layoutName;
   FormatAssumptions assumed;
@@ -345,6 +351,7 @@ int runOnce(Console& console, int argc, const char* const* argv, FileSeam* seam)
   const auto records = std::make_unique<RunRecords>(
       finishCheckedLog(std::move(*checked), read.counts, settings.rankByQsos));
   checked.reset();
+  details.reset();
   records->format = format;
   records->formatName = formatName(format);
   records->layoutName = layoutName;

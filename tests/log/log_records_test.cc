@@ -129,9 +129,10 @@ TEST(CheckLogRecords, ABadFieldRefusesItsQsoAloneShowingTheLogsText) {
     markBadField(records[0], c.bad, c.text);
     RunSettings settings;
     settings.showCounter = false;
-    settings.keepQsoDetails = true;
     settings.makeJsonReport = true;
+    QsoDetails details = detailsFor(settings);
     CheckedLog checked;
+    checked.details = &details;
     testing::internal::CaptureStdout();
     Console console;
     const ReadOutcome outcome = checkLogRecords(records, checked, settings, console);
@@ -140,9 +141,9 @@ TEST(CheckLogRecords, ABadFieldRefusesItsQsoAloneShowingTheLogsText) {
     EXPECT_EQ(outcome.counts.records, 2);
     EXPECT_EQ(checked.stations.count, 1u) << c.line;
     EXPECT_EQ(checked.bandStats[k14MHz].multis, 1) << c.line;
-    ASSERT_EQ(checked.flagged.size(), 1u);
-    EXPECT_EQ(checked.flagged[0].lineNumber, 1);
-    EXPECT_EQ(checked.flagCounts.invalid, 1);
+    ASSERT_EQ(details.flagged.size(), 1u);
+    EXPECT_EQ(details.flagged[0].lineNumber, 1);
+    EXPECT_EQ(details.flagCounts.invalid, 1);
   }
 }
 

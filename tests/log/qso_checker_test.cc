@@ -438,7 +438,8 @@ std::vector<std::string> flaggedLines(const std::vector<std::pair<Count, QsoFiel
                                       bool keep) {
   CheckedLog checked;
   RunSettings settings;
-  settings.keepQsoDetails = keep;
+  QsoDetails details = detailsFor(settings);
+  if (keep) checked.details = &details;
   testing::internal::CaptureStdout();
   Console console;
   for (const auto& [place, fields] : qsos)
@@ -447,7 +448,7 @@ std::vector<std::string> flaggedLines(const std::vector<std::pair<Count, QsoFiel
   std::fflush(stdout);
   testing::internal::GetCapturedStdout();
   std::vector<std::string> texts;
-  for (const FlaggedQso& flagged : checked.flagged)
+  for (const FlaggedQso& flagged : details.flagged)
     texts.push_back(std::to_string(flagged.lineNumber) + " " + flagged.label + " " +
                     flagged.fields.call);
   return texts;
@@ -492,8 +493,9 @@ TEST(QsoDetails, DupesNameTheQsoTheyRepeatAndCountedQsosAreKeptOnTheClock) {
     SCOPED_TRACE(cwPhoneSeparate ? "-M" : "");
     CheckedLog checked;
     RunSettings settings;
-    settings.keepQsoDetails = true;
     settings.cwPhoneSeparate = cwPhoneSeparate;
+    QsoDetails details = detailsFor(settings);
+    checked.details = &details;
     testing::internal::CaptureStdout();
     Console console;
     for (const Qso& qso : qsos)
@@ -504,7 +506,7 @@ TEST(QsoDetails, DupesNameTheQsoTheyRepeatAndCountedQsosAreKeptOnTheClock) {
     std::fflush(stdout);
     testing::internal::GetCapturedStdout();
     std::vector<std::string> flagged;
-    for (const FlaggedQso& qso : checked.flagged)
+    for (const FlaggedQso& qso : details.flagged)
       flagged.push_back(std::to_string(qso.lineNumber) + " " + qso.label + " " +
                         std::to_string(qso.repeats) + " " + qso.originalCall);
     // With -M the SSB QSO of line 5 is new beside the CW one of line 3.
@@ -514,7 +516,7 @@ TEST(QsoDetails, DupesNameTheQsoTheyRepeatAndCountedQsosAreKeptOnTheClock) {
     EXPECT_EQ(flagged, expected);
 
     std::vector<std::string> timed;
-    for (const TimedQso& qso : checked.timed)
+    for (const TimedQso& qso : details.timed)
       timed.push_back(std::to_string(qso.date.month) + "/" + std::to_string(qso.date.day) + " " +
                       std::to_string(qso.hour) + ":" + std::to_string(qso.slot) + "0 " +
                       kBands[qso.band].logText);
@@ -524,7 +526,7 @@ TEST(QsoDetails, DupesNameTheQsoTheyRepeatAndCountedQsosAreKeptOnTheClock) {
     EXPECT_EQ(timed, expectedTimed);
 
     std::vector<Count> multiplierPlaces;
-    for (const MultiplierQso& qso : checked.multipliers) multiplierPlaces.push_back(qso.place);
+    for (const MultiplierQso& qso : details.multipliers) multiplierPlaces.push_back(qso.place);
     const std::vector<Count> expectedPlaces =
         cwPhoneSeparate ? std::vector<Count>{3, 5, 6} : std::vector<Count>{3, 6};
     EXPECT_EQ(multiplierPlaces, expectedPlaces);
@@ -538,7 +540,8 @@ TEST(QsoDetails, CountedDupesAreOnTheClockAndNothingIsKeptUnasked) {
     CheckedLog checked;
     RunSettings settings;
     settings.countDupes = true;
-    settings.keepQsoDetails = keep;
+    QsoDetails details = detailsFor(settings);
+    if (keep) checked.details = &details;
     testing::internal::CaptureStdout();
     Console console;
     checkQso(makeQsoRecord(recordFields("2105", "JA1ABC", "12", "7", "CW", "1"), 2), checked,
@@ -548,10 +551,10 @@ TEST(QsoDetails, CountedDupesAreOnTheClockAndNothingIsKeptUnasked) {
     flushConsole(console);
     std::fflush(stdout);
     testing::internal::GetCapturedStdout();
-    EXPECT_EQ(checked.timed.size(), keep ? 2u : 0u);
-    EXPECT_EQ(checked.multipliers.size(), keep ? 1u : 0u);
-    EXPECT_EQ(checked.firstPlaces.count, keep ? 1u : 0u);
-    EXPECT_EQ(checked.flagged.size(), keep ? 1u : 0u);
+    EXPECT_EQ(details.timed.size(), keep ? 2u : 0u);
+    EXPECT_EQ(details.multipliers.size(), keep ? 1u : 0u);
+    EXPECT_EQ(details.firstPlaces.count, keep ? 1u : 0u);
+    EXPECT_EQ(details.flagged.size(), keep ? 1u : 0u);
     EXPECT_EQ(checked.bandStats[2].qsos, 2);
   }
 }
@@ -564,8 +567,9 @@ TEST(QsoDetails, ThePageAloneKeepsTheMessageLinesOfItsRowsAndCountsThemAll) {
     SCOPED_TRACE(json ? "with the JSON report" : "the page alone");
     CheckedLog checked;
     RunSettings settings;
-    settings.keepQsoDetails = true;
     settings.makeJsonReport = json;
+    QsoDetails details = detailsFor(settings);
+    checked.details = &details;
     testing::internal::CaptureStdout();
     Console console;
     // Each station twice on 7 MHz, the second QSO a dupe of the first; the last dupe also has
@@ -583,14 +587,14 @@ TEST(QsoDetails, ThePageAloneKeepsTheMessageLinesOfItsRowsAndCountsThemAll) {
     flushConsole(console);
     std::fflush(stdout);
     testing::internal::GetCapturedStdout();
-    EXPECT_EQ(checked.flagCounts.lines, stations);
-    EXPECT_EQ(checked.flagCounts.dupes, stations);
-    EXPECT_EQ(checked.flagCounts.zeroPoints, 1);
-    EXPECT_EQ(checked.flagCounts.invalid + checked.flagCounts.checkCalls, 0);
+    EXPECT_EQ(details.flagCounts.lines, stations);
+    EXPECT_EQ(details.flagCounts.dupes, stations);
+    EXPECT_EQ(details.flagCounts.zeroPoints, 1);
+    EXPECT_EQ(details.flagCounts.invalid + details.flagCounts.checkCalls, 0);
     const std::size_t kept = json ? static_cast<std::size_t>(stations) + 1 : kMostPageRows;
-    ASSERT_EQ(checked.flagged.size(), kept);
-    EXPECT_EQ(checked.flagged.back().repeats, checked.flagged.back().lineNumber - 1);
-    EXPECT_EQ(checked.firstPlaces.count, json ? static_cast<std::size_t>(stations) : kMostPageRows);
+    ASSERT_EQ(details.flagged.size(), kept);
+    EXPECT_EQ(details.flagged.back().repeats, details.flagged.back().lineNumber - 1);
+    EXPECT_EQ(details.firstPlaces.count, json ? static_cast<std::size_t>(stations) : kMostPageRows);
   }
 }
 

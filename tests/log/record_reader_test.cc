@@ -113,6 +113,7 @@ struct ReadRun {
   std::string printed;
   std::optional<RecordLayout> layout;
   CheckedLog checked;
+  QsoDetails details;
   LineCounts counts;
   BandStatsTable& bandStats = checked.bandStats;
   RunSettings settings;
@@ -134,6 +135,10 @@ std::unique_ptr<ReadRun> readLog(const std::string& bytes,
                                  const RunSettings& settings = quietSettings()) {
   auto run = std::make_unique<ReadRun>();
   run->settings = settings;
+  if (settings.keepQsoDetails) {  // as the run passes them in
+    run->details = detailsFor(settings);
+    run->checked.details = &run->details;
+  }
   auto log = openLogOf(bytes);
   if (log == nullptr) return run;
   testing::internal::CaptureStdout();
@@ -434,7 +439,7 @@ TEST(ReadRecords, FlaggedLinesKeepTheirLineNumbersAndComeInLogOrder) {
   settings.keepQsoDetails = true;
   const auto run = readLog(log, settings);
   std::vector<std::string> flagged;
-  for (const FlaggedQso& qso : run->checked.flagged)
+  for (const FlaggedQso& qso : run->details.flagged)
     flagged.push_back(std::to_string(qso.lineNumber) + " " + qso.label);
   EXPECT_EQ(flagged, (std::vector<std::string>{"2 band??", "6 DUPE!!", "7 time??"}));
   const QsoFields badFields = paddedFields(bad, kNarrowLayout);
@@ -484,11 +489,11 @@ TEST(ReadRecords, DatesAreReadForTheDetailsOnly) {
   RunSettings settings;
   settings.keepQsoDetails = true;
   const auto kept = readLog(log, settings);
-  ASSERT_EQ(kept->checked.timed.size(), 2u);
-  EXPECT_TRUE(unpackDate(kept->checked.timed[0].date) == (QsoDate{0, 6, 30}));
-  EXPECT_TRUE(unpackDate(kept->checked.timed[1].date) == (QsoDate{0, 7, 1}));
+  ASSERT_EQ(kept->details.timed.size(), 2u);
+  EXPECT_TRUE(unpackDate(kept->details.timed[0].date) == (QsoDate{0, 6, 30}));
+  EXPECT_TRUE(unpackDate(kept->details.timed[1].date) == (QsoDate{0, 7, 1}));
   settings.keepQsoDetails = false;
-  EXPECT_TRUE(readLog(log, settings)->checked.timed.empty());
+  EXPECT_TRUE(readLog(log, settings)->details.timed.empty());
 }
 
 TEST(DescribeHeader, TheReasonThenEveryHeaderLengthByLayout) {
