@@ -4,9 +4,13 @@
 // one run's.
 #pragma once
 
+#include <sys/types.h>
+
 #include <chrono>
 #include <functional>
 #include <optional>
+#include <string>
+#include <string_view>
 
 #include "files/io_result.h"
 
@@ -33,5 +37,21 @@ LogLock logLockFor(int logFd);
 // end of the wait, and with the system's reason when the file system cannot lock the log.
 IoStatus takeLogLock(LogLock& lock, const std::function<void()>& beforeWaiting,
                      std::optional<std::chrono::milliseconds> most = std::nullopt);
+
+// The process that holds a lock on the log, as the kernel's table of locks (/proc/locks)
+// names it: the process that took the lock, and its command name (control bytes as "?", empty
+// when it is gone).
+struct LockHolder {
+  pid_t pid = 0;
+  std::string command;
+};
+
+// Who holds a lock on the log now; none when the table cannot be read or names nobody (the
+// lock went meanwhile, or the holder is outside this system's view of the processes).
+std::optional<LockHolder> logLockHolder(const LogLock& lock);
+
+// The process that holds a whole-file lock (flock) on the file of that device and inode, in
+// the text of /proc/locks; the processes that wait for it ("->") are passed over.
+std::optional<pid_t> flockHolderIn(std::string_view locks, dev_t device, ino_t inode);
 
 }  // namespace telvor

@@ -92,6 +92,15 @@ std::optional<int> finishReadingLog(Console& console, TextReader& log,
 // one) the wait lasts until the lock is free or the user ends it with Ctrl-C; without, at most
 // --wait seconds, and a lock still held then ends the run with nothing changed. A log that
 // cannot be locked (a file system without locks) is written as before, with a word of warning.
+// Who holds the log's lock, for standard error: "process 1234 (backup)".
+std::string describeLockHolder(const LogLock& lock) {
+  const std::optional<LockHolder> holder = logLockHolder(lock);
+  if (!holder) return "another run or program";
+  std::string text = "process " + std::to_string(holder->pid);
+  if (!holder->command.empty()) text += " (" + holder->command + ")";
+  return text;
+}
+
 std::optional<int> takeTurnAtReports(Console& console, LogLock& lock, const std::string& fileName,
                                      const RunSettings& settings) {
   std::optional<int> most = settings.lockWaitSeconds;
@@ -103,17 +112,20 @@ std::optional<int> takeTurnAtReports(Console& console, LogLock& lock, const std:
       lock,
       [&] {
         if (most == 0) return;  // not waited for: the reason follows at once
-        std::string what = "waiting for another run or program that holds a lock on this log";
+        std::string what =
+            "waiting for " + describeLockHolder(lock) + ", which holds a lock on this log";
         if (most) what += " (at most " + std::to_string(*most) + " s)";
         printDiagnostic(console, fileName, what);
       },
       wait);
   if (taken) return std::nullopt;
   if (taken.error().error == EWOULDBLOCK) {
+    const std::string holder = describeLockHolder(lock);
     printDiagnostic(console, fileName,
-                    *most == 0 ? "another run or program holds a lock on this log; no report was "
-                                 "written (--wait=0)"
-                               : "another run or program still holds a lock on this log after " +
+                    *most == 0 ? holder +
+                                     " holds a lock on this log; no report was written "
+                                     "(--wait=0)"
+                               : holder + " still holds a lock on this log after " +
                                      std::to_string(*most) + " s; no report was written");
     return kExitFailure;
   }

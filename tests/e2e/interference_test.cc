@@ -534,9 +534,9 @@ TEST_F(Interference, TwoRunsOnOneLogTakeTurns) {
     EXPECT_TRUE(EndedWith(firstResult, 0)) << firstResult.describe();
     EXPECT_TRUE(EndedWith(second, 0)) << second.describe();
     EXPECT_EQ(firstResult.err, "");
-    EXPECT_EQ(second.err,
-              "telvor: contest.txt: waiting for another run or program that holds a lock on "
-              "this log (at most 60 s)\n");
+    EXPECT_EQ(second.err, "telvor: contest.txt: waiting for process " +
+                              std::to_string(first.pid()) +
+                              " (telvor_faulty), which holds a lock on this log (at most 60 s)\n");
     for (const char* extension : kExtensions) {
       const std::string& fresh = FreshReports().at(extension);
       std::string expected = c.append ? OldReport(extension) : "";
@@ -553,8 +553,12 @@ TEST_F(Interference, TwoRunsOnOneLogTakeTurns) {
 // with 255, says that the lock is still held, and has changed nothing; a lock that goes
 // during the wait lets the run on.
 TEST_F(Interference, ALockAnotherProgramKeepsOnTheLogIsWaitedForAtMostTheWait) {
-  constexpr const char* kWaiting =
-      "telvor: contest.txt: waiting for another run or program that holds a lock on this log";
+  // The holder is this test, named as the kernel names it.
+  std::string command = Bytes("/proc/self/comm");
+  if (!command.empty() && command.back() == '\n') command.pop_back();
+  const std::string holder = "process " + std::to_string(getpid()) + " (" + command + ")";
+  const std::string waiting =
+      "telvor: contest.txt: waiting for " + holder + ", which holds a lock on this log";
   struct Case {
     const char* wait;
     int releasedAfterMillis;  // 0: held to the end
@@ -563,13 +567,12 @@ TEST_F(Interference, ALockAnotherProgramKeepsOnTheLogIsWaitedForAtMostTheWait) {
   };
   const Case cases[] = {
       {"--wait=0", 0, 255,
-       "telvor: contest.txt: another run or program holds a lock on this log; no report was "
-       "written (--wait=0)\n"},
+       "telvor: contest.txt: " + holder +
+           " holds a lock on this log; no report was written (--wait=0)\n"},
       {"--wait=1", 0, 255,
-       std::string(kWaiting) +
-           " (at most 1 s)\ntelvor: contest.txt: another run or program still holds a lock on "
-           "this log after 1 s; no report was written\n"},
-      {"--wait=20", 300, 0, std::string(kWaiting) + " (at most 20 s)\n"},
+       waiting + " (at most 1 s)\ntelvor: contest.txt: " + holder +
+           " still holds a lock on this log after 1 s; no report was written\n"},
+      {"--wait=20", 300, 0, waiting + " (at most 20 s)\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.wait);

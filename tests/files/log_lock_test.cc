@@ -2,13 +2,18 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/file.h>
+#include <sys/prctl.h>
+#include <sys/sysmacros.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -99,6 +104,62 @@ TEST(LogLock, ABoundedWaitEndsWhenTheTimeIsUpOrTheLockIsFree) {
       EXPECT_LT(waited, c.most);
     }
   }
+}
+
+// The holder of a whole-file lock on one file, from the kernel's table: the line of that device
+// and inode, not a waiter's, nor a lock of another kind or file.
+TEST(FlockHolderIn, TheProcessThatTookTheLockOnThatFile) {
+  const dev_t device = makedev(0xfe, 0x01);
+  struct Case {
+    const char* what;
+    std::string locks;
+    std::optional<pid_t> holder;
+  };
+  const Case cases[] = {
+      {"a reader's lock", "1: FLOCK  ADVISORY  READ 1234 fe:01:42 0 EOF\n", 1234},
+      {"among others",
+       "1: POSIX  ADVISORY  WRITE 99 fe:01:42 0 EOF\n2: FLOCK  ADVISORY  WRITE 7 fe:01:43 0 EOF\n"
+       "3: FLOCK  ADVISORY  WRITE 8 fe:02:42 0 EOF\n4: FLOCK  ADVISORY  WRITE 5 fe:01:42 0 EOF",
+       5},
+      {"a waiter passed over",
+       "1: -> FLOCK  ADVISORY  WRITE 77 fe:01:42 0 EOF\n1: FLOCK  ADVISORY  WRITE 6 fe:01:42 0 EOF\n",
+       6},
+      {"nobody", "1: FLOCK  ADVISORY  WRITE 7 fe:01:43 0 EOF\n", std::nullopt},
+      {"no table", "", std::nullopt},
+      {"a line cut short", "1: FLOCK  ADVISORY  WRITE 7 fe:01", std::nullopt},
+      {"no number", "1: FLOCK  ADVISORY  WRITE x fe:01:42 0 EOF\n", std::nullopt},
+  };
+  for (const Case& c : cases) EXPECT_EQ(flockHolderIn(c.locks, device, 42), c.holder) << c.what;
+}
+
+// Another process's lock on the log is told by its process and command.
+TEST(LogLockHolder, NamesTheProcessThatHoldsTheLock) {
+  support::TempFolder folder;
+  const std::string log = folder.file("contest.txt");
+  ASSERT_TRUE(support::writeFile(log, "log\n"));
+  const int logFd = open(log.c_str(), O_RDONLY | O_CLOEXEC);
+  LogLock lock = logLockFor(logFd);
+  close(logFd);
+  EXPECT_FALSE(logLockHolder(lock).has_value());
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    const int held = open(log.c_str(), O_RDONLY | O_CLOEXEC);
+    if (held < 0 || flock(held, LOCK_SH) != 0) _exit(1);
+    prctl(PR_SET_NAME, "backup\x1b[2J");
+    pause();
+    _exit(0);
+  }
+  std::optional<LockHolder> holder;
+  for (int tries = 0; tries < 500 && (!holder || holder->command != "backup?[2J"); ++tries) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    holder = logLockHolder(lock);
+  }
+  kill(child, SIGKILL);
+  waitpid(child, nullptr, 0);
+  ASSERT_TRUE(holder.has_value());
+  EXPECT_EQ(holder->pid, child);
+  EXPECT_EQ(holder->command, "backup?[2J");
 }
 
 TEST(LogLock, NoLogNoLock) {

@@ -294,8 +294,10 @@ TEST_F(TerminalRun, CtrlCEndsAWaitForTheLogsLockWithNothingChanged) {
   const int reader = open((folder_ / "contest.txt").c_str(), O_RDONLY | O_CLOEXEC);
   ASSERT_EQ(flock(reader, LOCK_SH), 0);
   auto run = start({"--utf8", "--overwrite", "contest"});
-  ASSERT_TRUE(run->waitFor(
-      "telvor: contest.txt: waiting for another run or program that holds a lock on this log\n"))
+  std::string command = telvor::support::readFile("/proc/self/comm").value_or("");
+  if (!command.empty() && command.back() == '\n') command.pop_back();
+  ASSERT_TRUE(run->waitFor("telvor: contest.txt: waiting for process " + std::to_string(getpid()) +
+                           " (" + command + "), which holds a lock on this log\n"))
       << run->output();
   run->readFor(Millis(300));
   EXPECT_TRUE(run->running());
