@@ -347,12 +347,20 @@ GeneratedContest generateCrossContest(const ContestPlan& plan) {
     }
   };
 
+  // The first log claims a QSO with every station of the contest on every band, none of which
+  // the others logged.
   if (plan.oneLogWorksEveryone)
-    for (long b = 1; b < logCount + silentCount; ++b) {
-      const int minute = plan.oneMinute ? 600 : static_cast<int>(random.below(kContestMinutes));
-      const int band = freeBand(0, b, static_cast<int>(random.below(kBandsUsed)), minute);
-      if (band >= 0) contact(0, b, minute, band, random.chance(0.3));
-    }
+    for (long b = 1; b < logCount + silentCount; ++b)
+      for (int band = 0; band < kBandsUsed; ++band) {
+        const int minute = plan.oneMinute ? 600 : static_cast<int>(random.below(kContestMinutes));
+        takeBand(0, b, band, minute);
+        LoggedQso qso;
+        qso.minute = minute + clock[0];
+        qso.station = static_cast<std::int32_t>(b);
+        qso.band = static_cast<std::uint8_t>(band);
+        qso.truth = b < logCount ? kNil : kSilent;
+        addQso(0, qso);
+      }
   const long most = std::max(0L, plan.qsos) * 20 + 1000;
   const long rareFirst = std::max(1L, silentCount - silentCount / 4);
   long rareNext = rareFirst;

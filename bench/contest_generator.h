@@ -41,8 +41,9 @@ struct ContestPlan {
   // cross-check must find. Off for the benchmark: the calls are then as a large contest has
   // them (one or two edits apart now and then), and the truth only likely.
   bool certain = true;
-  // Hostile shapes for the benchmark: every call within two edits of the others; one log with
-  // a QSO with every station of the contest; every QSO in one minute.
+  // Hostile shapes for the benchmark: every call within a few edits of the others ("JA1" and
+  // three letters or digits); one log claiming a QSO with every station of the contest on
+  // every band, none of them in the others' logs; every QSO in one minute.
   bool crowdedCalls = false;
   bool oneLogWorksEveryone = false;
   bool oneMinute = false;
