@@ -19,8 +19,10 @@ namespace {
 constexpr std::uint32_t kNone = std::numeric_limits<std::uint32_t>::max();
 
 // The busted-call search compares the calls of the QSOs that named the log's call near the
-// time: a few more of them than of the other searches, each a short comparison.
-constexpr int kMostBustCandidates = 4 * kMostCandidates;
+// time, nearest first: the right station's QSO is within a minute or two of the busted one, and
+// among so few of them the other QSOs that named the call are rare, so fewer are looked at than
+// in the other searches, each a comparison of two calls.
+constexpr int kMostBustCandidates = 16;
 
 enum class LinkKind : std::uint8_t { none, exact, bustedCall, partnerBustedCall, bandMode, time };
 
@@ -460,7 +462,7 @@ Count giveVerdicts(const Matcher& m, LogRun run, ContestCheck& check,
   Count matched = 0;
   for (std::uint32_t l = run.first; l < run.end; ++l) {
     LogCheck& logCheck = check.logs[l];
-    logCheck.exchangesChecked = m.logs[l].keepsSent;
+    logCheck.exchangesChecked = m.logs[l].keepsSent && m.logs[l].keepsReceived;
     if (!m.logs[l].readable) continue;
     const std::vector<CrossQso>& qsos = m.logs[l].qsos;
     logCheck.qsos.resize(qsos.size());

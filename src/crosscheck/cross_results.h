@@ -76,7 +76,8 @@ struct LogCheck {
   Count penaltyPoints = 0;
   Count multipliers = 0;  // over the bands, of the credited QSOs
   Count checkedScore = 0;
-  bool exchangesChecked = true;  // false: the log keeps no sent exchange, so its side is left out
+  // false: the log keeps no sent exchange or no received one, and that side is left out
+  bool exchangesChecked = true;
   std::vector<CopiedWrong> copiedWrong;
 };
 

@@ -87,10 +87,13 @@ void writeOperatorReport(ReportFile& report, const CrossReportInput& input, std:
                check.checkedScore);
   reportPrintf(report, "Checked:     %ld points, %ld penalty points, %ld multipliers\n",
                check.creditedPoints, check.penaltyPoints, check.multipliers);
-  if (!check.exchangesChecked)
+  if (!log.keepsSent)
     put(report,
         "Exchanges:   the log keeps no sent exchange; what the other stations received of it "
         "was not checked\n");
+  if (!log.keepsReceived)
+    put(report,
+        "Exchanges:   the log keeps no received exchange; what it received was not checked\n");
   put(report, "\nVerdicts:   ");
   bool any = false;
   for (int v = 0; v < kVerdictCount; ++v) {
