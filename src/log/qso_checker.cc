@@ -76,7 +76,7 @@ char* putField(char* out, const char (&field)[kWidth + 1], bool full, char after
 
 void printQsoMessage(Console& console, const QsoFields& fields, const char* label) {
   constexpr char kArrow[] = " ====> ";
-  constexpr std::size_t kLongestLabel = sizeof FlaggedQso::label - 1;
+  constexpr std::size_t kLongestLabel = kLongestFlagLabel;
   char text[kLongestLabel + sizeof kArrow - 1 + sizeof(QsoFields)];
   const std::size_t labelLength = strnlen(label, kLongestLabel);
   std::memcpy(text, label, labelLength);
@@ -96,7 +96,7 @@ void printQsoMessage(Console& console, const QsoFields& fields, const char* labe
 void printQsoMessage(Console& console, const QsoFields& fields, const char* label,
                      const ShownField& shown) {
   LineText line;
-  appendText(line, {label, strnlen(label, sizeof FlaggedQso::label - 1)});
+  appendText(line, {label, strnlen(label, kLongestFlagLabel)});
   appendText(line, " ====> ");
   const auto put = [&](int index, const auto& field, char after) {
     constexpr std::size_t kWidth = sizeof field - 1;

@@ -80,7 +80,7 @@ FlaggedQso* noteMessage(QsoDetails& details, const QsoRecord& qso, const char* l
   // Room was made before the QSO was checked.
   FlaggedQso& flagged = details.flagged.emplace_back();
   flagged.lineNumber = qso.place;
-  std::strncpy(flagged.label, label, sizeof flagged.label - 1);
+  flagged.kind = flagKindOfLabel(label);
   flagged.fields = qso.fields;
   return &flagged;
 }

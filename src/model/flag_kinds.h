@@ -10,9 +10,6 @@
 
 namespace telvor {
 
-// What a message line says is wrong, in the order a QSO prints them.
-enum class FlagKind { badTime, badBand, badMode, badPoints, zeroPoints, checkCall, dupe };
-
 inline FlagKind flagKindOfLabel(std::string_view label) {
   if (label == "time??") return FlagKind::badTime;
   if (label == "band??") return FlagKind::badBand;
@@ -23,9 +20,17 @@ inline FlagKind flagKindOfLabel(std::string_view label) {
   return FlagKind::dupe;
 }
 
-inline FlagKind flagKind(const FlaggedQso& qso) {
-  return flagKindOfLabel(std::string_view(qso.label, strnlen(qso.label, sizeof qso.label)));
+inline FlagKind flagKind(const FlaggedQso& qso) { return qso.kind; }
+
+// The label of a message line of the kind, as the console prints it.
+inline const char* flagLabel(FlagKind kind) {
+  constexpr const char* kLabels[] = {"time??", "band??",     "mode??", "pts ??",
+                                     "0pts  ", "check call", "DUPE!!"};
+  return kLabels[static_cast<std::size_t>(kind)];
 }
+
+// The longest label: "check call".
+inline constexpr std::size_t kLongestFlagLabel = 10;
 
 // The rows a list of the page shows at most: the grid, the flagged QSOs, each band's
 // multipliers. The page of a log of a million QSOs stays a few megabytes, which a browser

@@ -125,16 +125,29 @@ inline bool operator==(const PackedDate& a, const PackedDate& b) {
 
 inline QsoDate unpackDate(const PackedDate& date) { return {date.year, date.month, date.day}; }
 
+// What a message line says is wrong, in the order a QSO prints them: "time??", "band??",
+// "mode??", "pts ??", "0pts  ", "check call", "DUPE!!" (flagLabel in model/flag_kinds.h).
+enum class FlagKind : std::uint8_t {
+  badTime,
+  badBand,
+  badMode,
+  badPoints,
+  zeroPoints,
+  checkCall,
+  dupe
+};
+
 // One message line printed while the log was read, under the place of its QSO: the line
 // number of a text log (the header line being line 1), the record number of a binary one.
+// 64 bytes: the JSON report keeps one for every line.
 struct FlaggedQso {
   Count lineNumber = 0;
-  // "time??", "band??", "mode??", "pts ??", "0pts  ", "DUPE!!" or "check call"
-  char label[13] = {};
+  Count repeats = 0;  // "DUPE!!": the place of the QSO it repeats
   QsoFields fields;
-  Count repeats = 0;                  // "DUPE!!": the place of the QSO it repeats
+  FlagKind kind = FlagKind::dupe;
   char originalCall[kCallSize] = {};  // "check call": the call as the station was first logged
 };
+static_assert(sizeof(FlaggedQso) == 64);
 
 // A QSO the run counted, on the clock: its date as the log gives it, its hour and slot. Eight
 // bytes: the page and the JSON report keep one for every counted QSO.

@@ -689,7 +689,7 @@ void writeFlagged(Page& page, const HtmlPageInput& input) {
       put(page, i == 0 ? "<span class=\"badge " : "<br><span class=\"badge ");
       put(page, badgeClass(kind));
       put(page, "\">");
-      putText(page, fieldText(line.flags[i]->label));
+      putText(page, flagLabel(kind));
       put(page, "</span>");
     }
     put(page, "</td>");

@@ -280,7 +280,7 @@ void appendProblems(std::string& row, const FlaggedLine& line) {
   row += "], \"messages\": [";
   for (std::size_t i = 0; i < line.count; ++i) {
     if (i != 0) row += ", ";
-    appendJsonString(row, line.flags[i]->label);
+    appendJsonString(row, flagLabel(flagKind(*line.flags[i])));
   }
   row += ']';
 }
@@ -307,12 +307,15 @@ void appendFields(std::string& row, const QsoFields& fields) {
 void writeFlagged(JsonWriter& w, const RunRecords& records) {
   const std::string rowStart = placesAreRecords(records.format) ? "{\"record\": " : "{\"line\": ";
   // The problems and messages of a line with one message, as nearly every line has: built
-  // once for each kind of message, as its first line shows it.
-  struct Single {
-    std::string label;
-    std::string text;
-  };
-  Single single[std::size(kProblemNames)];
+  // once for each kind of message.
+  std::string single[std::size(kProblemNames)];
+  for (std::size_t kind = 0; kind < std::size(single); ++kind) {
+    FlaggedQso flag;
+    flag.kind = static_cast<FlagKind>(kind);
+    FlaggedLine line;
+    line.flags[line.count++] = &flag;
+    appendProblems(single[kind], line);
+  }
   key(w, "flagged");
   jsonOpenArray(w);
   forEachFlaggedLine(records.flagged, [&](const FlaggedLine& line) {
@@ -320,18 +323,8 @@ void writeFlagged(JsonWriter& w, const RunRecords& records) {
     row += rowStart;
     appendJsonNumber(row, line.place());
     row += ", ";
-    if (line.count == 1) {
-      const char* label = line.flags[0]->label;
-      Single& kind = single[static_cast<int>(flagKind(*line.flags[0]))];
-      if (kind.text.empty() || kind.label != label) {
-        kind.label = label;
-        kind.text.clear();
-        appendProblems(kind.text, line);
-      }
-      row += kind.text;
-    } else {
-      appendProblems(row, line);
-    }
+    if (line.count == 1) row += single[static_cast<std::size_t>(flagKind(*line.flags[0]))];
+    else appendProblems(row, line);
     row += ", ";
     appendFields(row, line.fields());
     if (line.repeats() != 0) {

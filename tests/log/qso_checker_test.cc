@@ -449,7 +449,7 @@ std::vector<std::string> flaggedLines(const std::vector<std::pair<Count, QsoFiel
   testing::internal::GetCapturedStdout();
   std::vector<std::string> texts;
   for (const FlaggedQso& flagged : details.flagged)
-    texts.push_back(std::to_string(flagged.lineNumber) + " " + flagged.label + " " +
+    texts.push_back(std::to_string(flagged.lineNumber) + " " + flagLabel(flagged.kind) + " " +
                     flagged.fields.call);
   return texts;
 }
@@ -507,7 +507,7 @@ TEST(QsoDetails, DupesNameTheQsoTheyRepeatAndCountedQsosAreKeptOnTheClock) {
     testing::internal::GetCapturedStdout();
     std::vector<std::string> flagged;
     for (const FlaggedQso& qso : details.flagged)
-      flagged.push_back(std::to_string(qso.lineNumber) + " " + qso.label + " " +
+      flagged.push_back(std::to_string(qso.lineNumber) + " " + flagLabel(qso.kind) + " " +
                         std::to_string(qso.repeats) + " " + qso.originalCall);
     // With -M the SSB QSO of line 5 is new beside the CW one of line 3.
     std::vector<std::string> expected{"4 check call 0 JA1ABC    "};

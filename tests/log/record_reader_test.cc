@@ -440,7 +440,7 @@ TEST(ReadRecords, FlaggedLinesKeepTheirLineNumbersAndComeInLogOrder) {
   const auto run = readLog(log, settings);
   std::vector<std::string> flagged;
   for (const FlaggedQso& qso : run->details.flagged)
-    flagged.push_back(std::to_string(qso.lineNumber) + " " + qso.label);
+    flagged.push_back(std::to_string(qso.lineNumber) + " " + flagLabel(qso.kind));
   EXPECT_EQ(flagged, (std::vector<std::string>{"2 band??", "6 DUPE!!", "7 time??"}));
   const QsoFields badFields = paddedFields(bad, kNarrowLayout);
   const QsoFields goodFields = paddedFields(good, kNarrowLayout);

@@ -61,7 +61,7 @@ inline FlaggedQso flaggedQso(Count line, std::string_view label, const QsoFields
                              Count repeats = 0, std::string_view originalCall = "") {
   FlaggedQso qso;
   qso.lineNumber = line;
-  setField(qso.label, label);
+  qso.kind = flagKindOfLabel(label);
   qso.fields = fields;
   qso.repeats = repeats;
   setField(qso.originalCall, originalCall);
