@@ -545,146 +545,221 @@ void adifRecord(const AdifFields& fields, Count place, AdifReading& reading, Log
     addCrossDetail(fields, received, *details);
 }
 
-std::optional<FormatError> readAdiFrom(LogInput& input, const ReadOptions& options,
-                                       std::vector<LogRecord>& records) {
-  // The header is read whole before the records: its end decides where they begin.
+namespace {
+
+// Where the reading of an ADI log stands: the bytes at hand from p to end, the record being
+// read (its fields are views of its bytes, which stay at hand until it ends), and the lines
+// counted so far.
+struct AdiScan {
+  LogInput& input;
+  std::vector<LogRecord>& records;
+  AdifReading reading;
+  const char* p = nullptr;
+  const char* end = nullptr;
+  LineCounter lines{nullptr, nullptr};
+  AdifFields fields;
+  bool inRecord = false;
+  Count place = 0;                    // the line of the record's first field
+  const char* recordFirst = nullptr;  // the first tag of the record being read
+  Count qsos = 0;                     // records ended so far
+};
+
+FormatError failAt(AdiScan& scan, const char* at, std::string reason) {
+  return FormatError{lineText(scan.lines.at(at)), std::move(reason)};
+}
+
+// The header, read whole before the records (its end decides where they begin), and room for
+// the records a file of this size usually holds, so that they are not copied as the vector
+// grows: the room is only address space until a record is written into it.
+void startScan(AdiScan& scan) {
+  LogInput& input = scan.input;
   while (!input.ended && !recordsStartKnown(input.rest))
-    fillInput(input, records, input.rest.size() * 2 + input.partSize);
+    fillInput(input, scan.records, input.rest.size() * 2 + input.partSize);
   const std::string_view file = input.rest;
-  const char* end = file.data() + file.size();
-  LineCounter lines{file.data(), end};
-  const auto fail = [&lines](const char* at, std::string reason) {
-    return FormatError{lineText(lines.at(at)), std::move(reason)};
-  };
-  // Room for the records a file of this size usually holds, so that they are not copied as the
-  // vector grows; the room is only address space until a record is written into it.
+  scan.end = file.data() + file.size();
+  scan.lines = LineCounter{file.data(), scan.end};
+  scan.p = recordsStart(file);
   try {
     const std::uint64_t bytes = input.read ? input.partSize : input.size;
-    records.reserve(
-        records.size() +
+    scan.records.reserve(
+        scan.records.size() +
         std::min(static_cast<std::size_t>(bytes) / kShortestUsualRecord, kMostReserved));
   } catch (const std::bad_alloc&) {
     // Then the vector grows as it needs.
   }
-  AdifReading reading{options, {}};
-  AdifFields fields;
-  bool inRecord = false;
-  Count place = 0;
-  const char* recordFirst = nullptr;  // the first tag of the record being read
-  const auto startField = [&](const char* open) {
-    if (inRecord) return;
-    inRecord = true;
-    recordFirst = open;
-    place = lines.at(open);
-  };
-  const auto endRecord = [&](const char* open) -> std::optional<FormatError> {
-    if (!inRecord) return fail(open, "an <EOR> without fields before it");
-    LogRecord* record = nullptr;
-    try {
-      record = &records.emplace_back();
-    } catch (const std::bad_alloc&) {
-      // As bad input would: no exception leaves the reader.
-      return FormatError{lineText(place), kNoMemoryForRecords};
+}
+
+// Reads on, keeping the record being read or else what is not read yet, until `wanted` bytes
+// from there stand at hand or the file ends.
+void readOn(AdiScan& scan, std::size_t wanted) {
+  LogInput& input = scan.input;
+  const char* const keep = scan.inRecord ? scan.recordFirst : scan.p;
+  scan.lines.at(keep);
+  AdifFields& fields = scan.fields;
+  std::size_t offsets[kAdifFieldCount] = {};
+  for (std::size_t i = 0; i < kAdifFieldCount; ++i)
+    if (fields.has(static_cast<AdifField>(i)))
+      offsets[i] = static_cast<std::size_t>(fields.value[i].data() - keep);
+  const auto pOffset = static_cast<std::size_t>(scan.p - keep);
+  takeBytes(input, static_cast<std::size_t>(keep - input.rest.data()));
+  fillInput(input, scan.records, std::max(wanted, input.rest.size() + input.partSize));
+  const char* const base = input.rest.data();
+  for (std::size_t i = 0; i < kAdifFieldCount; ++i)
+    if (fields.has(static_cast<AdifField>(i)))
+      fields.value[i] = std::string_view(base + offsets[i], fields.value[i].size());
+  if (scan.inRecord) scan.recordFirst = base;
+  scan.p = base + pOffset;
+  scan.end = base + input.rest.size();
+  scan.lines.counted = base;
+  scan.lines.end = scan.end;
+}
+
+// True when the data holds an <EOR> (any case): its length runs past the end of its record.
+bool holdsEndOfRecord(const char* data, std::size_t length, const char* end) {
+  if (length < 5) return false;
+  if (length <= 8 && end - data >= 8 &&
+      bytesEqual(wordAt(data), '<') << (8 * (8 - length)) == 0)  // '<' within the data
+    return false;
+  for (const char* at = data; at != nullptr && data + length - at >= 5;
+       at = static_cast<const char*>(
+           std::memchr(at + 1, '<', static_cast<std::size_t>(data + length - at - 1))))
+    if (*at == '<' && isNamed(std::string_view(at + 1, 4), "EOR>")) return true;
+  return false;
+}
+
+// A field of the record whose tag opens at `open`: its data kept where it is one the QSO is
+// read from. A field given twice, or data that runs past the record's <EOR>, means two records
+// would be read as one.
+std::optional<FormatError> takeField(AdiScan& scan, const char* open, AdifField field,
+                                     std::string_view name, std::string_view data) {
+  if (!scan.inRecord) {
+    scan.inRecord = true;
+    scan.recordFirst = open;
+    scan.place = scan.lines.at(open);
+  }
+  if (holdsEndOfRecord(data.data(), data.size(), scan.end))
+    return failAt(scan, open,
+                  "the length " + std::to_string(data.size()) + " of the " + shownName(name) +
+                      " field runs past the <EOR> of its record");
+  if (field == AdifField::none) return std::nullopt;
+  if (scan.fields.has(field))
+    return failAt(scan, open,
+                  "a second " + shownName(name) +
+                      " field in the record: its <EOR> is missing, or its lengths are wrong");
+  scan.fields.set(field, data);
+  return std::nullopt;
+}
+
+std::optional<FormatError> endRecord(AdiScan& scan, const char* open) {
+  if (!scan.inRecord) return failAt(scan, open, "an <EOR> without fields before it");
+  LogRecord* record = nullptr;
+  try {
+    record = &scan.records.emplace_back();
+  } catch (const std::bad_alloc&) {
+    // As bad input would: no exception leaves the reader.
+    return FormatError{lineText(scan.place), kNoMemoryForRecords};
+  }
+  adifRecord(scan.fields, scan.place, scan.reading, *record);
+  ++scan.qsos;
+  scan.fields.clear();
+  scan.inRecord = false;
+  LogInput& input = scan.input;
+  handOnPart(input, scan.records,
+             input.taken + static_cast<std::uint64_t>(open - input.rest.data()));
+  return std::nullopt;
+}
+
+// <NAME:LEN>data and <EOR>, as almost every tag is: read, and true; false for any other tag.
+bool readCommonTag(AdiScan& scan, const char* open, std::optional<FormatError>& error) {
+  const char* const name = open + 1;
+  const char* const end = scan.end;
+  if (const TagName tagName = shortTagName(name, end); tagName.size > 0) {
+    const char* const digits = name + tagName.size + 1;
+    const char* q = digits;
+    std::size_t length = 0;
+    if (isDigit(q[0]) && q[1] == '>') {
+      length = static_cast<std::size_t>(q[0] - '0');
+      q += 1;
+    } else {
+      for (; q != end && isDigit(*q) && q - digits < 16; ++q)
+        length = length * 10 + static_cast<std::size_t>(*q - '0');
     }
-    adifRecord(fields, place, reading, *record);
-    fields.clear();
-    inRecord = false;
-    handOnPart(input, records, input.taken + static_cast<std::uint64_t>(open - input.rest.data()));
+    if (q == digits || q == end || *q != '>' || length >= static_cast<std::size_t>(end - q))
+      return false;
+    error = takeField(scan, open, tagName.field, std::string_view(name, tagName.size),
+                      std::string_view(q + 1, length));
+    scan.p = q + 1 + length;
+    return true;
+  }
+  if (!isEndOfRecord(open, end)) return false;
+  error = endRecord(scan, open);
+  scan.p = open + 5;
+  return true;
+}
+
+// Any other tag, which readTag reads; a tag or field the end of the bytes at hand cut is read
+// again once more bytes are at hand.
+std::optional<FormatError> readOtherTag(AdiScan& scan, const char* open) {
+  const Tag tag = readTag(open, scan.end);
+  if (!scan.input.ended && (tag.kind == TagKind::unclosed || tag.kind == TagKind::pastEnd ||
+                            (tag.kind == TagKind::text && open + 1 == scan.end))) {
+    readOn(scan,
+           static_cast<std::size_t>(scan.end - (scan.inRecord ? scan.recordFirst : scan.p)) * 2);
     return std::nullopt;
-  };
-  const char* p = recordsStart(file);
-  // Reads on, keeping the record being read (its fields are views of its bytes) or else what
-  // is not read yet, until `wanted` bytes from there stand at hand or the file ends.
-  const auto readOn = [&](std::size_t wanted) {
-    const char* const keep = inRecord ? recordFirst : p;
-    lines.at(keep);
-    std::size_t offsets[kAdifFieldCount] = {};
-    for (std::size_t i = 0; i < kAdifFieldCount; ++i)
-      if (fields.has(static_cast<AdifField>(i)))
-        offsets[i] = static_cast<std::size_t>(fields.value[i].data() - keep);
-    const auto pOffset = static_cast<std::size_t>(p - keep);
-    takeBytes(input, static_cast<std::size_t>(keep - input.rest.data()));
-    fillInput(input, records, std::max(wanted, input.rest.size() + input.partSize));
-    const char* const base = input.rest.data();
-    for (std::size_t i = 0; i < kAdifFieldCount; ++i)
-      if (fields.has(static_cast<AdifField>(i)))
-        fields.value[i] = std::string_view(base + offsets[i], fields.value[i].size());
-    if (inRecord) recordFirst = base;
-    p = base + pOffset;
-    end = base + input.rest.size();
-    lines.counted = base;
-    lines.end = end;
-  };
+  }
+  scan.p = tag.next;
+  switch (tag.kind) {
+    case TagKind::text: return std::nullopt;
+    case TagKind::unclosed:
+      return failAt(scan, open, "the tag <" + shownName(tag.name) + " has no >");
+    case TagKind::badLength:
+      return failAt(scan, open,
+                    "the length of the " + shownName(tag.name) + " field is not a number");
+    case TagKind::pastEnd:
+      return failAt(scan, open,
+                    "the " + shownName(tag.name) + " field runs past the end of the file");
+    case TagKind::field: return takeField(scan, open, adifFieldNamed(tag.name), tag.name, tag.data);
+    case TagKind::dataless:
+      // <EOR> is read above; <EOH> ends a header whose fields came before it; any other tag
+      // without a length has no meaning here, as text.
+      if (isNamed(tag.name, "EOH")) {
+        scan.fields.clear();
+        scan.inRecord = false;
+      }
+      return std::nullopt;
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<FormatError> readAdiFrom(LogInput& input, const ReadOptions& options,
+                                       std::vector<LogRecord>& records) {
+  AdiScan scan{input,   records, AdifReading{options, {}},
+               nullptr, nullptr, {nullptr, nullptr},
+               {},      false,   0,
+               nullptr, 0};
+  startScan(scan);
   for (;;) {
-    const char* const open = nextTag(p, end);
+    const char* const open = nextTag(scan.p, scan.end);
     if (open == nullptr) {
       if (input.ended) break;
-      readOn(0);
+      readOn(scan, 0);
       continue;
     }
     // A tag's name and length stand within its first bytes: they are at hand before it is read.
-    if (!input.ended && end - open < kTagMargin) {
-      readOn(static_cast<std::size_t>(open - (inRecord ? recordFirst : p)) + kTagMargin);
+    if (!input.ended && scan.end - open < kTagMargin) {
+      readOn(scan, static_cast<std::size_t>(open - (scan.inRecord ? scan.recordFirst : scan.p)) +
+                       kTagMargin);
       continue;
     }
-
-    // <NAME:LEN>data and <EOR>, as almost every tag is, read here; any other tag by readTag.
-    const char* const name = open + 1;
-    if (const TagName tagName = shortTagName(name, end); tagName.size > 0) {
-      const char* const digits = name + tagName.size + 1;
-      const char* q = digits;
-      std::size_t length = 0;
-      if (isDigit(q[0]) && q[1] == '>') {
-        length = static_cast<std::size_t>(q[0] - '0');
-        q += 1;
-      } else {
-        for (; q != end && isDigit(*q) && q - digits < 16; ++q)
-          length = length * 10 + static_cast<std::size_t>(*q - '0');
-      }
-      if (q != digits && q != end && *q == '>' && length < static_cast<std::size_t>(end - q)) {
-        startField(open);
-        if (tagName.field != AdifField::none)
-          fields.set(tagName.field, std::string_view(q + 1, length));
-        p = q + 1 + length;
-        continue;
-      }
-    } else if (isEndOfRecord(open, end)) {
-      if (auto error = endRecord(open)) return error;
-      p = open + 5;
-      continue;
-    }
-
-    const Tag tag = readTag(open, end);
-    // A tag the end of the bytes at hand cut, or a field that runs past them: read on.
-    if (!input.ended && (tag.kind == TagKind::unclosed || tag.kind == TagKind::pastEnd ||
-                         (tag.kind == TagKind::text && open + 1 == end))) {
-      readOn(static_cast<std::size_t>(end - (inRecord ? recordFirst : p)) * 2);
-      continue;
-    }
-    switch (tag.kind) {
-      case TagKind::text: break;
-      case TagKind::unclosed: return fail(open, "the tag <" + shownName(tag.name) + " has no >");
-      case TagKind::badLength:
-        return fail(open, "the length of the " + shownName(tag.name) + " field is not a number");
-      case TagKind::pastEnd:
-        return fail(open, "the " + shownName(tag.name) + " field runs past the end of the file");
-      case TagKind::field:
-        startField(open);
-        if (const AdifField field = adifFieldNamed(tag.name); field != AdifField::none)
-          fields.set(field, tag.data);
-        break;
-      case TagKind::dataless:
-        // <EOR> is read above; <EOH> ends a header whose fields came before it; any other
-        // tag without a length has no meaning here, as text.
-        if (isNamed(tag.name, "EOH")) {
-          fields.clear();
-          inRecord = false;
-        }
-        break;
-    }
-    p = tag.next;
+    std::optional<FormatError> error;
+    if (!readCommonTag(scan, open, error)) error = readOtherTag(scan, open);
+    if (error) return error;
   }
-  if (inRecord) return FormatError{lineText(place), "the record does not end with <EOR>"};
+  if (scan.inRecord) return FormatError{lineText(scan.place), "the record does not end with <EOR>"};
+  if (scan.qsos == 0)
+    return FormatError{lineText(scan.lines.at(scan.end)), "no QSO record (<EOR>) in the log"};
   return std::nullopt;
 }
 

@@ -36,6 +36,7 @@ struct AdxReading {
   bool inRecord = false;
   AdifField collecting = AdifField::none;
   Count recordLine = 0;
+  Count qsos = 0;  // records ended so far
   // Kept from record to record, so that their room is reused.
   std::string text[kAdifFieldCount];
   bool present[kAdifFieldCount] = {};
@@ -65,6 +66,7 @@ struct AdxReading {
       fields.set(field, converted[i]);
     }
     adifRecord(fields, recordLine, adif, records->emplace_back());
+    ++qsos;
     const XML_Index position = XML_GetCurrentByteIndex(parser);
     handOnPart(*input, *records, position > 0 ? static_cast<std::uint64_t>(position) : 0);
   }
@@ -98,6 +100,10 @@ void startElement(AdxReading& reading, const XML_Char* element) {
       if (!reading.inRecord) break;
       reading.collecting = adifFieldNamed(name);
       if (reading.collecting == AdifField::none) break;
+      if (reading.present[static_cast<std::size_t>(reading.collecting)]) {
+        reading.stop(reading.line(), "a second <" + std::string(name) + "> in the record");
+        break;
+      }
       reading.present[static_cast<std::size_t>(reading.collecting)] = true;
       reading.text[static_cast<std::size_t>(reading.collecting)].clear();
       // Text is taken only inside a field of the QSO: expat passes the blanks between the
@@ -215,6 +221,9 @@ std::optional<FormatError> readAdxFrom(LogInput& input, const ReadOptions& optio
       done += piece;
     } while (done < part.size());
     takeBytes(input, part.size());
+    if (lastPart && reading.qsos == 0)
+      return FormatError{"line " + std::to_string(XML_GetCurrentLineNumber(handle.parser)),
+                         "no QSO record (<RECORD>) in the log"};
     if (lastPart) return std::nullopt;
     fillInput(input, records, 1);
   }

@@ -72,7 +72,7 @@ TEST(ReadAdi, FieldsBecomeTheSixFields) {
        {2024, 1, 1},
        "   110"},
       {"the data of a field may hold tags",
-       qso("JA1ABC", "20240101", "0000", field("COMMENT", "<EOR><CALL:2>XX") + field("BAND", "2m")),
+       qso("JA1ABC", "20240101", "0000", field("COMMENT", "<eoh><CALL:2>XX") + field("BAND", "2m")),
        540,
        "0900",
        "JA1ABC    ",
@@ -263,8 +263,6 @@ TEST(ReadAdi, HeaderOrNone) {
     std::size_t records;
   };
   const Case cases[] = {
-      {"empty file", "", 0},
-      {"a header only", "just a header <EOH>\n", 0},
       {"a header whose field holds <EOR>",
        "h " + field("PROGRAMID", "<EOR>") + "<EOH>" + qso("JA1ABC", "20240101", "0000"), 1},
       {"a header of fields only",
@@ -308,10 +306,23 @@ TEST(ReadAdi, BadInputNamesItsLine) {
       {std::string("\n") + field("CALL", "JA1ABC") + "\n" + date + "\n" + time + "\n", "line 2",
        "the record does not end with <EOR>"},
       {"<EOR>", "line 1", "an <EOR> without fields before it"},
+      {"", "line 1", "no QSO record (<EOR>) in the log", true},
+      {"just a header\n<EOH>\n", "line 3", "no QSO record (<EOR>) in the log", true},
+      // two records are never read as one: a length that runs past the record's <EOR>, or a
+      // field given twice because an <EOR> is missing
+      {qso("JA1ABC", "20240101", "0000") + "<COMMENT:12>hi<eor>\n" +
+           qso("JA1XYZ", "20240101", "0001"),
+       "line 2", "the length 12 of the COMMENT field runs past the <EOR> of its record"},
+      {field("CALL", "JA1ABC") + field("COMMENT", "x<EOR>") + qso("JA1XYZ", "20240101", "0001"),
+       "line 1", "the length 6 of the COMMENT field runs past the <EOR> of its record"},
+      {field("CALL", "JA1ABC") + date + time + "\n" + qso("JA1XYZ", "20240101", "0001"), "line 2",
+       "a second CALL field in the record: its <EOR> is missing, or its lengths are wrong"},
+      {qso("JA1ABC", "20240101", "0000", "<time_on:4>0001"), "line 1",
+       "a second time_on field in the record: its <EOR> is missing, or its lengths are wrong"},
   };
   // The tags near the end of a file are read another way than the others: each case is read
   // as it is and, where its end does not matter, with text after it.
-  const std::string after = "\n" + std::string(40, ' ') + "end of the log\n";
+  const std::string after = std::string(1, '\n') + std::string(40, ' ') + "end of the log\n";
   for (const Case& c : cases) {
     for (const std::string& text : {c.text, c.endMatters ? c.text : c.text + after}) {
       SCOPED_TRACE(text);
@@ -384,9 +395,8 @@ TEST(ReadAdi, EveryByteOfATagName) {
         const char c = changed[at];
         const bool nameByte = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
                               (at > 0 && ((c >= '0' && c <= '9') || c == '_'));
-        const std::string text = field("CALL", "JA1ABC") + field("QSO_DATE", "20240101") +
-                                 field("TIME_ON", "0000") + "<" + changed + ":4>0000<EOR>\n" +
-                                 std::string(30, ' ');
+        const std::string text = field("CALL", "JA1ABC") + field("QSO_DATE", "20240101") + "<" +
+                                 changed + ":4>0000<EOR>\n" + std::string(30, ' ');
         SCOPED_TRACE(name + " with byte " + std::to_string(byte) + " at " + std::to_string(at));
         std::vector<LogRecord> records;
         const std::string error = errorText(readAdi(text, ReadOptions(), records));
@@ -404,21 +414,20 @@ TEST(ReadAdi, EveryByteOfATagName) {
 }
 
 TEST(ReadAdi, KnownNamesInAnyCaseOnly) {
-  // TIME_ON in any case sets the time (its last one counts); a name that differs in one byte is
-  // another field.
+  // TIME_ON in any case sets the time; a name that differs in one byte is another field.
   struct Case {
     const char* name;
     const char* time;
   };
   const Case cases[] = {
-      {"TIME_ON", "2100"}, {"time_on", "2100"},  {"TiMe_oN", "2100"},
-      {"TIME_O", "1200"},  {"TIME_ONX", "1200"}, {"TIME0ON", "1200"},
+      {"TIME_ON", "2100"},  {"time_on", "2100"}, {"TiMe_oN", "2100"},
+      {"TIME_ONX", "    "}, {"TIME0ON", "    "}, {"XTIME_ON", "    "},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const std::string text =
-        qso("JA1ABC", "20240101", "0300", std::string("<") + c.name + ":4>1200") +
-        std::string(30, ' ');
+    const std::string text = field("CALL", "JA1ABC") + field("QSO_DATE", "20240101") +
+                             field("TIME_O", "0300") + std::string("<") + c.name +
+                             ":4>1200<EOR>\n" + std::string(30, ' ');
     std::vector<LogRecord> records;
     ASSERT_EQ(errorText(readAdi(text, ReadOptions(), records)), "");
     ASSERT_EQ(records.size(), 1u);

@@ -135,6 +135,9 @@ TEST(ReadAdx, BadInputNamesItsLine) {
       {adx(qso + "<RECORD><CALL>JA1ABC</RECORD>"), "line 6: malformed XML: mismatched tag"},
       {adx(qso).substr(0, 100), "line 4: malformed XML: unclosed token"},
       {"<?xml version=\"1.0\"?>\n<LOG><RECORDS/></LOG>", "line 2: the root element is not <ADX>"},
+      {adx(""), "line 5: no QSO record (<RECORD>) in the log"},
+      {adx("<RECORD><CALL>JA1ABC</CALL>\n<call>JA1XYZ</call></RECORD>"),
+       "line 5: a second <call> in the record"},
       {"<?xml version=\"1.0\"?>\n<!DOCTYPE ADX [\n<!ENTITY a \"aaaaaaaaaaaaaaaaaaaaaaaaaaaaaa\">\n"
        "<!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;\">\n"
        "<!ENTITY c \"&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;\">\n"
