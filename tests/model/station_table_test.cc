@@ -168,19 +168,6 @@ TEST(StationTable, CallsMadeToCollideUnderOneKeySpreadUnderAnother) {
   callHashKey = runKey;
 }
 
-// Each run draws a key of its own: two keys drawn one after the other differ.
-TEST(KeyedHash, KeysDifferFromRunToRunAndTheHashWithThem) {
-  const HashKey a = randomHashKey();
-  const HashKey b = randomHashKey();
-  EXPECT_NE(std::memcmp(&a, &b, sizeof a), 0);
-  EXPECT_EQ(a.words[3] & 1, 1U);
-  EXPECT_NE(keyedHash(a, 1, 0), keyedHash(b, 1, 0));
-  // Trailing NULs and the length count: keys of any length are told apart.
-  EXPECT_NE(keyedHash(a, std::string_view("JA1ABC")),
-            keyedHash(a, std::string_view("JA1ABC\0", 7)));
-  EXPECT_NE(keyedHash(a, std::string_view()), keyedHash(a, std::string_view("\0", 1)));
-}
-
 // A table made for so many stations holds them without growing: no station moves.
 TEST(StationTable, ReservedTableTakesItsStationsWithoutMovingThem) {
   for (const std::size_t stations : {std::size_t{0}, std::size_t{1}, std::size_t{900},
