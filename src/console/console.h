@@ -30,6 +30,9 @@ struct Console {
   std::FILE* in = stdin;      // the name prompt and the answers
   bool outIsTerminal = false;
   bool utf8 = false;  // the Japanese texts in UTF-8, else in CP932
+  // The running counter of the lines read: for a person watching, so the run shows it only on a
+  // terminal, and not with -!.
+  bool showsCounter = true;
   std::unique_ptr<char[]> buffer = std::make_unique_for_overwrite<char[]>(kBufferSize);
   std::size_t buffered = 0;
   std::optional<IoError> firstOutputFailure;  // the first write to standard output that failed

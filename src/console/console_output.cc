@@ -6,7 +6,6 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
-#include <new>
 #include <string>
 #include <vector>
 
@@ -175,18 +174,14 @@ void dropConsoleOutput(Console& console) {
 
 void flushConsole(Console& console) {
   if (console.buffered > 0 && console.withheld != nullptr) {
-    try {
-      std::vector<std::string>& held = *console.withheld;
-      if (held.empty() || held.back().size() + console.buffered > held.back().capacity()) {
-        held.emplace_back();
-        held.back().reserve(kHeldBlockSize);
-      }
-      held.back().append(console.buffer.get(), console.buffered);
-      console.buffered = 0;
-      return;
-    } catch (const std::bad_alloc&) {
-      releaseOutput(console, true);
+    std::vector<std::string>& held = *console.withheld;
+    if (held.empty() || held.back().size() + console.buffered > held.back().capacity()) {
+      held.emplace_back();
+      held.back().reserve(kHeldBlockSize);
     }
+    held.back().append(console.buffer.get(), console.buffered);
+    console.buffered = 0;
+    return;
   }
   if (console.buffered > 0) writeOut(console, console.buffer.get(), console.buffered);
   console.buffered = 0;

@@ -46,12 +46,28 @@ void flushConsole(Console& console);
 
 // From here on standard output is kept in `held` instead of written, line ends and progress
 // lines included, until releaseOutput: the QSOs of a log read in one pass are checked as they
-// are read, and their message lines must not show before the whole file has been read. Should
-// the memory for them run out, what is held is written and the output goes on as usual.
+// are read, and their message lines must not show before the whole file has been read.
 void withholdOutput(Console& console, std::vector<std::string>& held);
 
 // Ends the holding: what was held is written (keep) or dropped.
 void releaseOutput(Console& console, bool keep);
+
+// Standard output held while the object lives (withholdOutput); what is still held when it
+// goes is dropped, so that a run that stops while reading, however it stops, shows none of it.
+class HeldOutput {
+ public:
+  explicit HeldOutput(Console& console) : console_(console) { withholdOutput(console_, held_); }
+  ~HeldOutput() { releaseOutput(console_, false); }
+  HeldOutput(const HeldOutput&) = delete;
+  HeldOutput& operator=(const HeldOutput&) = delete;
+
+  // Writes what was held; the output goes on as usual.
+  void keep() { releaseOutput(console_, true); }
+
+ private:
+  Console& console_;
+  std::vector<std::string> held_;
+};
 
 // Sends out the rest at the end of the run: fails with the first write that failed (a full
 // disk, a closed pipe), whenever that was.

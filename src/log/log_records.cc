@@ -98,10 +98,10 @@ constexpr std::size_t kRingSize = 4;  // the record being checked and those ahea
 static_assert(kRecordsAhead < kRingSize && (kRingSize & (kRingSize - 1)) == 0);
 
 // Each record read is one line read and one record checked.
-void countRecord(ReadOutcome& outcome, const RunSettings& settings, Console& console) {
+void countRecord(ReadOutcome& outcome, Console& console) {
   outcome.counts.lines += 1;
   outcome.counts.records += 1;
-  if (settings.showCounter) showProgress(console, outcome.counts.lines);
+  if (console.showsCounter) showProgress(console, outcome.counts.lines);
 }
 
 // The message line of a record's bad field, the field shown as the log had it. Out of line:
@@ -144,7 +144,7 @@ bool checkRecordPart(RecordCheck& check, std::span<const LogRecord> records, Che
         outcome.result = ReadResult::outOfMemory;
         return false;
       }
-      countRecord(outcome, settings, console);
+      countRecord(outcome, console);
       continue;
     }
     // Decoded once: a derived multiplier changes only the multiplier mark of the decoding.
@@ -166,7 +166,7 @@ bool checkRecordPart(RecordCheck& check, std::span<const LogRecord> records, Che
       outcome.result = ReadResult::outOfMemory;
       return false;
     }
-    countRecord(outcome, settings, console);
+    countRecord(outcome, console);
   }
   return true;
 }

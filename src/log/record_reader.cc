@@ -181,7 +181,7 @@ ReadOutcome readRecords(TextReader& log, const RecordLayout& layout, CheckedLog&
       }
     }
     counts.lines += 1;
-    if (settings.showCounter) showProgress(console, counts.lines);
+    if (console.showsCounter) showProgress(console, counts.lines);
     first = (first + 1) % kRingSize;
     --waiting;
   }

@@ -26,6 +26,7 @@ struct RunRecords {
   std::string_view formatName = "text";       // the name --format takes for it
   std::string_view layoutName;                // of the fixed-column text: "narrow" or "wide"
   FormatAssumptions assumed;                  // what the format lacked and the run supplied
+  std::string logFile;                        // the log's file name as it was opened
   // The name the reports are named after: the log name, or the file-name part alone for a log
   // that is no file in a folder (files/log_name reportStem).
   std::string reportStem;

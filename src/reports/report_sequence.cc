@@ -41,13 +41,12 @@ void writeTimeChartOf(ReportFile& report, const RunRecords& records, const RunSe
 
 // The log as the page and the JSON report name it: its file name alone. The folders it sits in
 // may be private, and the page is made to be sent on as it is.
-std::string shownLogName(const RunSettings& settings) {
-  const std::string opened = logFileName(settings.logName);
-  return opened.substr(folderPrefix(opened).size());
+std::string shownLogName(const RunRecords& records) {
+  return records.logFile.substr(folderPrefix(records.logFile).size());
 }
 
 void writeHtmlPageOf(ReportFile& report, const RunRecords& records, const RunSettings& settings) {
-  const std::string logName = shownLogName(settings);
+  const std::string logName = shownLogName(records);
   writeHtmlReport(report, HtmlPageInput{logName, settings, records.counters, records.stations,
                                         records.bandStats, records.flagged, records.flagCounts,
                                         records.timed, records.multipliers, records.format,
@@ -55,7 +54,7 @@ void writeHtmlPageOf(ReportFile& report, const RunRecords& records, const RunSet
 }
 
 void writeJsonReportOf(ReportFile& report, const RunRecords& records, const RunSettings& settings) {
-  const std::string logName = shownLogName(settings);
+  const std::string logName = shownLogName(records);
   writeJsonReport(report, JsonReportInput{logName, settings, records});
 }
 

@@ -44,48 +44,303 @@ namespace {
 
 constexpr std::size_t kPromptedNameLength = 79;
 
+// How a phase of the run ends: the run goes on with the next phase, or it ends here.
+enum class PhaseEnd : std::uint8_t { goOn, succeeded, failed };
+
+int exitStatus(PhaseEnd end) { return end == PhaseEnd::failed ? kExitFailure : kExitSuccess; }
+
+// Where the run is, for the line of a run that runs out of memory: the log, once it is named,
+// and whether reports are being written.
+struct RunPlace {
+  std::string logFile;
+  bool writingReports = false;
+};
+
+// The log of the run, from its name to its lock.
+struct OpenedLog {
+  std::string name;      // as given or typed, without any ".txt" added
+  std::string fileName;  // as opened (files/log_name logFileName)
+  // The reader is large (the read buffer): on the heap.
+  std::unique_ptr<TextReader> reader = std::make_unique<TextReader>();
+  FileIdentity identity;
+  LogLock lock;
+  std::string reportStem;  // what the reports are named after (files/log_name reportStem)
+};
+
+// What reading the log gave.
+struct LogRead {
+  LogFormat format = LogFormat::fixedColumn;
+  std::string_view layoutName;
+  FormatAssumptions assumed;  // what the format lacked and the run supplied
+  // The checked QSOs are large (the time chart): on the heap.
+  std::unique_ptr<CheckedLog> checked = std::make_unique<CheckedLog>();
+  // What the page and the JSON report show of the QSOs, kept as the checker tells of them.
+  std::unique_ptr<QsoDetails> details;
+  ReadOutcome outcome;
+};
+
 void printBanner(Console& console) {
   consolePrintf(console, "  TELVOR.EXE  ver %-5s", kVersionText);
   consolePrintf(console, " (C) The TELVOR authors\n");
 }
 
-int failRun(Console& console, Msg message) {
+PhaseEnd failRun(Console& console, Msg message) {
   consolePrintf(console, "%s", msg(console, message));
-  return kExitFailure;
+  return PhaseEnd::failed;
 }
 
 // A log that could not be read to its end: no report is written from part of it.
-int failRead(Console& console, const RunSettings& settings, const IoError& error) {
-  printReadError(console, logFileName(settings.logName), error.error);
-  return kExitFailure;
+PhaseEnd failRead(Console& console, const OpenedLog& log, const IoError& error) {
+  printReadError(console, log.fileName, error.error);
+  return PhaseEnd::failed;
+}
+
+// Memory ran out: the line on standard error, then the console's memory message. Should even
+// the line find no memory, it is written as it stands, without the log's name; without a
+// console (its buffer found no memory) the line alone is written.
+PhaseEnd failWithoutMemory(Console* console, const RunPlace& place) {
+  bool told = false;
+  if (console != nullptr && !place.logFile.empty()) {
+    try {
+      printDiagnostic(*console, place.logFile,
+                      std::string(systemReason(ENOMEM)) + (place.writingReports
+                                                               ? "; no further report was written"
+                                                               : "; no report was written"));
+      told = true;
+    } catch (const std::bad_alloc&) {}
+  }
+  if (!told) {
+    if (console != nullptr) flushConsole(*console);
+    static constexpr char kLine[] = "telvor: Cannot allocate memory; no report was written\n";
+    const ssize_t written = write(STDERR_FILENO, kLine, sizeof kLine - 1);
+    (void)written;  // standard error itself is gone: nothing more can be told
+  }
+  if (console == nullptr) return PhaseEnd::failed;
+  return failRun(*console, Msg::kOutOfMemory);
 }
 
 // A log that is the run's own standard output or standard error would be read back as the
 // run writes it (`telvor contest.txt >>contest.txt`): refused before a byte of it is read,
 // and before a byte more goes into it through standard output.
-std::optional<int> refuseOwnOutput(Console& console, const std::string& fileName,
-                                   const FileIdentity& log) {
+PhaseEnd refuseOwnOutput(Console& console, const std::string& fileName, const FileIdentity& log) {
   const int stream = standardStreamOfFile(log);
-  if (stream == 0) return std::nullopt;
+  if (stream == 0) return PhaseEnd::goOn;
   if (stream == STDOUT_FILENO) dropConsoleOutput(console);
   printDiagnostic(console, fileName,
                   stream == STDOUT_FILENO ? "is also the standard output; nothing was done"
                                           : "is also the standard error; nothing was done");
-  return kExitFailure;
+  return PhaseEnd::failed;
+}
+
+// ------------------------------------------------------------------ the command line
+
+struct CommandLine {
+  RunSettings settings;
+  CrossSettings cross;  // with --cross-check
+  ParsedArguments arguments;
+};
+
+// The settings are made here once and only read from then on; what the run learns later has
+// values of its own.
+CommandLine readCommandLine(int argc, const char* const* argv) {
+  CommandLine line;
+  line.arguments = parseArguments(line.settings, line.cross, argc, argv);
+  return line;
+}
+
+// The console as the settings want it: the texts' encoding, and the running counter, which is
+// for a person watching (a pipe or a file would only fill up).
+void setUpConsole(Console& console, const RunSettings& settings) {
+  console.showsCounter = settings.showCounter && console.outIsTerminal;
+  console.utf8 = settings.consoleTexts == kTextsUtf8 ||
+                 (settings.consoleTexts == kTextsFromLocale && localeIsUtf8());
+}
+
+// What comes before the log: --version alone, the banner, the notes of the command line, the
+// help. The command line prints nothing on standard output, so it is read before the banner.
+PhaseEnd greet(Console& console, const CommandLine& line) {
+  const RunSettings& settings = line.settings;
+  if (settings.versionRequested) {
+    consolePrintf(console, "telvor %s\n", kVersionText);
+    return PhaseEnd::succeeded;
+  }
+  if (line.arguments.nameGiven && !settings.helpRequested && !settings.crossCheck) {
+    // Looked at before the banner goes out into a file that is the log; the open log is
+    // looked at again.
+    const std::string fileName = logFileName(settings.logName);
+    if (refuseOwnOutput(console, fileName, identityOfNamedFile(fileName)) == PhaseEnd::failed)
+      return PhaseEnd::failed;
+  }
+  printBanner(console);
+  for (const ArgumentNote& note : line.arguments.notes)
+    printDiagnostic(console, note.argument, note.reason);
+  if (!settings.helpRequested) return PhaseEnd::goOn;
+  printHelp(console);
+  if (settings.longOptionHelp) printLongOptionHelp(console);
+  return PhaseEnd::succeeded;
+}
+
+// ------------------------------------------------------------------ the log
+
+// Opens the named log and takes what the run keeps of it: its identity and its lock.
+PhaseEnd openNamedLog(Console& console, OpenedLog& log, FileSeam* seam) {
+  if (const IoStatus opened = openLog(*log.reader, log.name, seam); !opened) {
+    printConsoleText(console, Msg::kLogNotFound, log.name.c_str());
+    if (log.name.empty()) printDiagnostic(console, "log name", "no log name was given");
+    else printDiagnostic(console, log.fileName, systemReason(opened.error().error));
+    return PhaseEnd::failed;
+  }
+  log.identity = identityOfOpenFile(log.reader->fd);
+  if (refuseOwnOutput(console, log.fileName, log.identity) == PhaseEnd::failed)
+    return PhaseEnd::failed;
+  log.lock = logLockFor(log.reader->fd);
+  log.reportStem = reportStem(log.name, log.reader->fd);
+  return PhaseEnd::goOn;
+}
+
+// The fixed-column text: its layout from the header line, then its record lines.
+PhaseEnd readFixedColumns(Console& console, OpenedLog& log, const RunSettings& settings,
+                          LogRead& read) {
+  const HeaderFound header = detectLayout(*log.reader);
+  if (!header.layout) {
+    if (const IoStatus closed = closeTextReader(*log.reader); !closed)
+      return failRead(console, log, closed.error());
+    // A file that was recognized as nothing else may be of a format not told by its start.
+    std::string reason = readAsText(read.format) + ": " + describeHeader(header);
+    if (!settings.forcedFormat) reason += "; " + otherFormatsText();
+    printDiagnostic(console, log.fileName, reason);
+    return failRun(console, Msg::kBadLayout);
+  }
+  read.layoutName = header.layout->name;
+  read.outcome = readRecords(*log.reader, *header.layout, *read.checked, settings, console);
+  return PhaseEnd::goOn;
+}
+
+// The QSOs of a log of this many bytes, whose first `taken` gave `records`: the checker makes
+// room for their stations at once.
+std::size_t expectedQsos(std::uint64_t size, std::uint64_t taken, std::size_t records) {
+  constexpr std::uint64_t kUsualBytes = 64;  // a short line of a text log
+  constexpr std::uint64_t kMost = std::uint64_t{1} << 22;
+  const std::uint64_t expected =
+      taken > 0 ? size / std::max<std::uint64_t>(taken / records, 1) : size / kUsualBytes;
+  return static_cast<std::size_t>(std::min(expected, kMost));
+}
+
+// The log's bytes for a reader of another format, a part at a time from the file after its
+// head; a read that fails ends the input, and its error is kept.
+LogInput otherFormatInput(TextReader& log, std::string_view head, std::optional<IoError>& readError,
+                          std::vector<LogRecord>& records) {
+  const std::uint64_t size = textFileSize(log);
+  LogInput input = partInput(head, size, [&log, &readError](char* into, std::size_t room) {
+    for (;;) {
+      const ssize_t got = seamRead(log.seam, log.fd, into, room);
+      if (got < 0 && errno == EINTR) continue;
+      if (got < 0) readError = IoError{errno, FileCall::read};
+      return static_cast<long>(got);
+    }
+  });
+  if (head.empty()) input.ended = true;
+  // Not a file of known size (a pipe, a device): read whole, and its size is what came.
+  if (size == 0) {
+    fillAll(input, records);
+    input.size = input.rest.size();
+  }
+  return input;
+}
+
+// Reads a log of another format than the fixed-column text with its reader, a part at a time,
+// and checks its records as they come. A file the reader cannot take ends the run before any
+// message line: standard output is held until the file has been read to its end, and dropped
+// when it could not be.
+PhaseEnd readOtherFormat(Console& console, OpenedLog& log, const RunSettings& settings,
+                         LogRead& read) {
+  TextReader& reader = *log.reader;
+  const std::string_view head = peekFileHead(reader);
+  if (reader.readFailure) return failRead(console, log, *reader.readFailure);
+  std::optional<IoError> readError;
+  std::vector<LogRecord> records;
+  LogInput input = otherFormatInput(reader, head, readError, records);
+  RecordCheck check;
+  bool checking = true;  // false once the checker ran out of memory: the rest is only read
+  input.takeRecords = [&, expected = false](std::vector<LogRecord>& part) mutable {
+    if (!std::exchange(expected, true))
+      expectQsos(*read.checked, expectedQsos(input.size, input.handedAt, part.size()));
+    if (checking) checking = checkRecordPart(check, part, *read.checked, settings, console);
+    part.clear();
+  };
+  input.assumed = formatAssumptions(read.format);
+  HeldOutput held(console);
+  ReadOptions options{settings.utcOffsetMinutes, settings.qsoPoints};
+  options.encoding = settings.logEncoding;
+  const std::optional<FormatError> error = partReaderFor(read.format)(input, options, records);
+  // Nothing more is read as lines.
+  reader.ended = true;
+  reader.position = reader.filled = 0;
+  if (input.outOfMemory) throw std::bad_alloc();
+  if (readError) return failRead(console, log, *readError);
+  if (error) {
+    printDiagnostic(console, log.fileName,
+                    readAsText(read.format) + ": " + error->place + ": " + error->reason +
+                        "; no report was written");
+    return PhaseEnd::failed;
+  }
+  held.keep();
+  handOnRecords(input, records);
+  for (const FormatError& note : input.notes)
+    printDiagnostic(console, log.fileName, note.place + ": " + note.reason);
+  if (input.notesLeftOut > 0)
+    printDiagnostic(console, log.fileName,
+                    std::to_string(input.notesLeftOut) + " more lines like these");
+  // Said once, so that a score is never taken for the log's own where the run made it up.
+  read.assumed = input.assumed;
+  if (const std::string text = assumptionText(read.assumed, settings.qsoPoints); !text.empty())
+    printDiagnostic(console, log.fileName, std::string(formatTitle(read.format)) + ": " + text);
+  read.outcome = check.outcome;
+  if (!checking) read.outcome.result = ReadResult::outOfMemory;
+  return PhaseEnd::goOn;
+}
+
+// Reads the log as the format it is recognized as, or the one --format names.
+PhaseEnd readLog(Console& console, OpenedLog& log, const RunSettings& settings, LogRead& read) {
+  read.format = settings.forcedFormat.value_or(
+      recognizeFormat(peekFileHead(*log.reader), log.fileName, textFileSize(*log.reader)));
+  if (settings.keepQsoDetails) {
+    read.details = std::make_unique<QsoDetails>(detailsFor(settings));
+    read.checked->details = read.details.get();
+  }
+  return read.format == LogFormat::fixedColumn ? readFixedColumns(console, log, settings, read)
+                                               : readOtherFormat(console, log, settings, read);
 }
 
 // The end of reading: the log read to its end, and as it was when it was opened. A log that
 // was cut short, grown or rewritten meanwhile gives no report of a state it never had.
-std::optional<int> finishReadingLog(Console& console, TextReader& log,
-                                    const RunSettings& settings) {
-  const bool changed = textChangedSinceOpen(log);
-  if (const IoStatus closed = closeTextReader(log); !closed)
-    return failRead(console, settings, closed.error());
-  if (!changed) return std::nullopt;
-  printDiagnostic(console, logFileName(settings.logName),
+PhaseEnd finishReadingLog(Console& console, OpenedLog& log) {
+  const bool changed = textChangedSinceOpen(*log.reader);
+  if (const IoStatus closed = closeTextReader(*log.reader); !closed)
+    return failRead(console, log, closed.error());
+  if (!changed) return PhaseEnd::goOn;
+  printDiagnostic(console, log.fileName,
                   "the log changed while it was read; no report was written");
-  return kExitFailure;
+  return PhaseEnd::failed;
 }
+
+// The checked log in report order, with what the reports say of the log itself.
+std::unique_ptr<RunRecords> recordsOfRun(LogRead& read, const OpenedLog& log,
+                                         const RunSettings& settings) {
+  auto records = std::make_unique<RunRecords>(
+      finishCheckedLog(std::move(*read.checked), read.outcome.counts, settings.rankByQsos));
+  read.checked.reset();
+  read.details.reset();
+  records->format = read.format;
+  records->formatName = formatName(read.format);
+  records->layoutName = read.layoutName;
+  records->assumed = read.assumed;
+  records->logFile = log.fileName;
+  records->reportStem = log.reportStem;
+  return records;
+}
+
+// ------------------------------------------------------------------ the reports
 
 // Waits for another run on the same log to finish with its reports, or for any program that
 // holds a lock on the log. With someone at the terminal (standard input and standard error on
@@ -101,38 +356,37 @@ std::string describeLockHolder(const LogLock& lock) {
   return text;
 }
 
-std::optional<int> takeTurnAtReports(Console& console, LogLock& lock, const std::string& fileName,
-                                     const RunSettings& settings) {
+PhaseEnd takeTurnAtReports(Console& console, OpenedLog& log, const RunSettings& settings) {
   std::optional<int> most = settings.lockWaitSeconds;
   const bool someoneWatches = isatty(STDIN_FILENO) == 1 && isatty(console.errFd) == 1;
   if (!most && !someoneWatches) most = kDefaultLockWaitSeconds;
   std::optional<std::chrono::milliseconds> wait;
   if (most) wait = std::chrono::seconds(*most);
   const IoStatus taken = takeLogLock(
-      lock,
+      log.lock,
       [&] {
         if (most == 0) return;  // not waited for: the reason follows at once
         std::string what =
-            "waiting for " + describeLockHolder(lock) + ", which holds a lock on this log";
+            "waiting for " + describeLockHolder(log.lock) + ", which holds a lock on this log";
         if (most) what += " (at most " + std::to_string(*most) + " s)";
-        printDiagnostic(console, fileName, what);
+        printDiagnostic(console, log.fileName, what);
       },
       wait);
-  if (taken) return std::nullopt;
+  if (taken) return PhaseEnd::goOn;
   if (taken.error().error == EWOULDBLOCK) {
-    const std::string holder = describeLockHolder(lock);
-    printDiagnostic(console, fileName,
+    const std::string holder = describeLockHolder(log.lock);
+    printDiagnostic(console, log.fileName,
                     *most == 0 ? holder +
                                      " holds a lock on this log; no report was written "
                                      "(--wait=0)"
                                : holder + " still holds a lock on this log after " +
                                      std::to_string(*most) + " s; no report was written");
-    return kExitFailure;
+    return PhaseEnd::failed;
   }
-  printDiagnostic(console, fileName,
+  printDiagnostic(console, log.fileName,
                   std::string("cannot be locked (") + systemReason(taken.error().error) +
                       "); a run on it at the same time may mix its reports with these");
-  return std::nullopt;
+  return PhaseEnd::goOn;
 }
 
 // Why a run has no report to write, for standard error.
@@ -148,20 +402,70 @@ std::string describeNoReport(const RunSettings& settings, const RunCounters& cou
   return "no station qualifies for " + wanted + "; no report was written";
 }
 
+// The summary, then the reports in turn with the other runs on the log.
+PhaseEnd writeRunReports(Console& console, OpenedLog& log, const RunSettings& settings,
+                         const RunRecords& records, FileSeam* seam) {
+  const RunCounters& counters = records.counters;
+  printSummary(console, counters);
+  printHitCounts(console, counters);
+  if (takeTurnAtReports(console, log, settings) == PhaseEnd::failed) return PhaseEnd::failed;
+  removeLeftReports(console, records.reportStem, log.identity, seam);
+  const ReportsOutcome reports =
+      writeReports(console, planReports(settings, counters), records, settings, log.identity, seam);
+  if (reports == ReportsOutcome::noneEnabled) {
+    printDiagnostic(console, log.fileName, describeNoReport(settings, counters));
+    return failRun(console, Msg::kNoReportToMake);
+  }
+  return reports == ReportsOutcome::someFailed ? PhaseEnd::failed : PhaseEnd::succeeded;
+}
+
+// ------------------------------------------------------------------ the run
+
+// What the process needs before a run: the signals that would end it mid-report.
+void prepareProcess() {
+  installSignalHandlers();
+  // A reader that goes away (`telvor contest | head -1`) must not stop the reports: a write
+  // to the closed pipe then fails with EPIPE and is told at the end.
+  std::signal(SIGPIPE, SIG_IGN);
+}
+
+// The phases of a run, each going on only when the one before did.
+PhaseEnd runPhases(Console& console, RunPlace& place, const CommandLine& line, FileSeam* seam) {
+  const RunSettings& settings = line.settings;
+  if (const PhaseEnd end = greet(console, line); end != PhaseEnd::goOn) return end;
+  if (settings.crossCheck)
+    return runCrossCheck(console, settings, line.cross, seam) == kExitSuccess ? PhaseEnd::succeeded
+                                                                              : PhaseEnd::failed;
+  OpenedLog log;
+  log.name = line.arguments.nameGiven ? settings.logName : promptForLogName(console);
+  log.fileName = logFileName(log.name);
+  place.logFile = log.fileName;
+  LogRead read;
+  PhaseEnd end = openNamedLog(console, log, seam);
+  if (end == PhaseEnd::goOn) end = readLog(console, log, settings, read);
+  if (end == PhaseEnd::goOn && read.outcome.result == ReadResult::outOfMemory)
+    return failWithoutMemory(&console, place);
+  if (end == PhaseEnd::goOn) end = finishReadingLog(console, log);
+  if (end != PhaseEnd::goOn) return end;
+  const std::unique_ptr<RunRecords> records = recordsOfRun(read, log, settings);
+  place.writingReports = true;
+  return writeRunReports(console, log, settings, *records, seam);
+}
+
 }  // namespace
 
-void promptForLogName(Console& console, RunSettings& settings) {
+std::string promptForLogName(Console& console) {
   consolePrintf(console, "\n");
   consolePrintf(console, "%s", msg(console, Msg::kPromptName));
   consolePrintf(console, "%s", msg(console, Msg::kPromptNoExtension));
   flushConsole(console);
-  settings.logName = readWord(console, kPromptedNameLength);
+  return readWord(console, kPromptedNameLength);
 }
 
-IoStatus openLog(TextReader& log, const RunSettings& settings, FileSeam* seam) {
+IoStatus openLog(TextReader& log, const std::string& logName, FileSeam* seam) {
   // No name (input ended at the prompt) names no file, not a file called ".txt".
-  if (settings.logName.empty()) return IoError{ENOENT, FileCall::open};
-  return openTextReader(log, logFileName(settings.logName), seam);
+  if (logName.empty()) return IoError{ENOENT, FileCall::open};
+  return openTextReader(log, logFileName(logName), seam);
 }
 
 void printSummary(Console& console, const RunCounters& counters) {
@@ -180,244 +484,34 @@ void printHitCounts(Console& console, const RunCounters& counters) {
   consolePrintf(console, " %4ld station(s) hit!!(.mbl file)\n", counters.dataListHits);
 }
 
-namespace {
-
-// The QSOs of a log of this many bytes, whose first `taken` gave `records`: the checker makes
-// room for their stations at once.
-std::size_t expectedQsos(std::uint64_t size, std::uint64_t taken, std::size_t records) {
-  constexpr std::uint64_t kUsualBytes = 64;  // a short line of a text log
-  constexpr std::uint64_t kMost = std::uint64_t{1} << 22;
-  const std::uint64_t expected =
-      taken > 0 ? size / std::max<std::uint64_t>(taken / records, 1) : size / kUsualBytes;
-  return static_cast<std::size_t>(std::min(expected, kMost));
-}
-
-// Reads a log of another format than the fixed-column text with its reader, a part at a time,
-// and checks its records as they come. A file the reader cannot take ends the run before any
-// message line: standard output is held until the file has been read to its end, and dropped
-// when it could not be. The exit status of a run that ends here, else none.
-std::optional<int> readOtherFormat(TextReader& log, LogFormat format, CheckedLog& checked,
-                                   const RunSettings& settings, Console& console, ReadOutcome& read,
-                                   FormatAssumptions& assumed) {
-  const std::string_view head = peekFileHead(log);
-  if (log.readFailure) return failRead(console, settings, *log.readFailure);
-  std::optional<IoError> readError;
-  const std::uint64_t size = textFileSize(log);
-  std::vector<LogRecord> records;
-  RecordCheck check;
-  bool checking = true;  // false once the checker ran out of memory: the rest is only read
-  bool expected = false;
-  std::vector<std::string> held;
+int runTelvor(int argc, const char* const* argv, FileSeam* seam) {
+  std::optional<Console> console;
+  RunPlace place;
+  PhaseEnd end;
+  // The one place where running out of memory is caught: wherever it happens, the run ends
+  // as a run without memory does.
   try {
-    LogInput input = partInput(head, size, [&log, &readError](char* into, std::size_t room) {
-      for (;;) {
-        const ssize_t got = seamRead(log.seam, log.fd, into, room);
-        if (got < 0 && errno == EINTR) continue;
-        if (got < 0) readError = IoError{errno, FileCall::read};
-        return static_cast<long>(got);
-      }
-    });
-    if (head.empty()) input.ended = true;
-    // Not a file of known size (a pipe, a device): read whole, and its size is what came.
-    if (size == 0) {
-      fillAll(input, records);
-      input.size = input.rest.size();
-    }
-    input.takeRecords = [&](std::vector<LogRecord>& part) {
-      if (!expected) {
-        expectQsos(checked, expectedQsos(input.size, input.handedAt, part.size()));
-        expected = true;
-      }
-      if (checking) checking = checkRecordPart(check, part, checked, settings, console);
-      part.clear();
-    };
-    input.assumed = formatAssumptions(format);
-    withholdOutput(console, held);
-    ReadOptions options{settings.utcOffsetMinutes, settings.qsoPoints};
-    options.encoding = settings.logEncoding;
-    const std::optional<FormatError> error = partReaderFor(format)(input, options, records);
-    // Nothing more is read as lines.
-    log.ended = true;
-    log.position = log.filled = 0;
-    if (readError || input.outOfMemory) {
-      releaseOutput(console, false);
-      return failRead(console, settings, readError.value_or(IoError{ENOMEM, FileCall::read}));
-    }
-    if (error) {
-      releaseOutput(console, false);
-      printDiagnostic(console, logFileName(settings.logName),
-                      readAsText(format) + ": " + error->place + ": " + error->reason +
-                          "; no report was written");
+    // Before anything is opened: the number of a closed standard descriptor would go to the
+    // log or a report, and console text into it.
+    const IoStatus opened = openClosedStandardStreams();
+    console.emplace(openConsole());
+    if (!opened) {
+      printDiagnostic(*console, "/dev/null",
+                      std::string(systemReason(opened.error().error)) +
+                          "; a closed standard stream cannot be replaced; nothing was done");
       return kExitFailure;
     }
-    releaseOutput(console, true);
-    handOnRecords(input, records);
-    for (const FormatError& note : input.notes)
-      printDiagnostic(console, logFileName(settings.logName), note.place + ": " + note.reason);
-    if (input.notesLeftOut > 0)
-      printDiagnostic(console, logFileName(settings.logName),
-                      std::to_string(input.notesLeftOut) + " more lines like these");
-    // Said once, so that a score is never taken for the log's own where the run made it up.
-    assumed = input.assumed;
-    if (const std::string text = assumptionText(assumed, settings.qsoPoints); !text.empty())
-      printDiagnostic(console, logFileName(settings.logName),
-                      std::string(formatTitle(format)) + ": " + text);
+    prepareProcess();
+    const CommandLine line = readCommandLine(argc, argv);
+    setUpConsole(*console, line.settings);
+    end = runPhases(*console, place, line, seam);
   } catch (const std::bad_alloc&) {
-    releaseOutput(console, false);
-    return failRead(console, settings, IoError{ENOMEM, FileCall::read});
+    end = failWithoutMemory(console ? &*console : nullptr, place);
   }
-  read = check.outcome;
-  if (!checking) read.result = ReadResult::outOfMemory;
-  return std::nullopt;
-}
-
-int runOnce(Console& console, int argc, const char* const* argv, FileSeam* seam) {
-  installSignalHandlers();
-  // A reader that goes away (`telvor contest | head -1`) must not stop the reports: a write
-  // to the closed pipe then fails with EPIPE and is told at the end.
-  std::signal(SIGPIPE, SIG_IGN);
-
-  // The command line prints nothing on standard output, so it is read before the banner:
-  // --version shows only the version, and the console texts need the encoding it chooses.
-  // What the run learns later has values of its own; the settings are only read from here on.
-  RunSettings settings;
-  CrossSettings cross;
-  const ParsedArguments arguments = parseArguments(settings, cross, argc, argv);
-  // The running counter is for a person watching; a pipe or a file would only fill up.
-  if (!console.outIsTerminal) settings.showCounter = false;
-  console.utf8 = settings.consoleTexts == kTextsUtf8 ||
-                 (settings.consoleTexts == kTextsFromLocale && localeIsUtf8());
-  if (settings.versionRequested) {
-    consolePrintf(console, "telvor %s\n", kVersionText);
-    return kExitSuccess;
-  }
-  if (arguments.nameGiven && !settings.helpRequested && !settings.crossCheck) {
-    // Looked at before the banner goes out into a file that is the log; the open log is
-    // looked at again below.
-    const std::string fileName = logFileName(settings.logName);
-    if (const std::optional<int> refused =
-            refuseOwnOutput(console, fileName, identityOfNamedFile(fileName)))
-      return *refused;
-  }
-  printBanner(console);
-  for (const ArgumentNote& note : arguments.notes)
-    printDiagnostic(console, note.argument, note.reason);
-  if (settings.helpRequested) {
-    printHelp(console);
-    if (settings.longOptionHelp) printLongOptionHelp(console);
-    return kExitSuccess;
-  }
-  if (settings.crossCheck) return runCrossCheck(console, settings, cross, seam);
-  if (!arguments.nameGiven) promptForLogName(console, settings);
-
-  // The records and the reader are large (the time chart, the read buffer): on the heap.
-  auto log = std::make_unique<TextReader>();
-  if (const IoStatus opened = openLog(*log, settings, seam); !opened) {
-    printConsoleText(console, Msg::kLogNotFound, settings.logName.c_str());
-    if (settings.logName.empty()) printDiagnostic(console, "log name", "no log name was given");
-    else
-      printDiagnostic(console, logFileName(settings.logName), systemReason(opened.error().error));
-    return kExitFailure;
-  }
-  const FileIdentity logFile = identityOfOpenFile(log->fd);
-  if (const std::optional<int> refused =
-          refuseOwnOutput(console, logFileName(settings.logName), logFile))
-    return *refused;
-  LogLock lock = logLockFor(log->fd);
-  std::string reportStemOfLog = reportStem(settings.logName, log->fd);
-  const LogFormat format = settings.forcedFormat.value_or(
-      recognizeFormat(peekFileHead(*log), logFileName(settings.logName), textFileSize(*log)));
-  auto checked = std::make_unique<CheckedLog>();
-  // What the page and the JSON report show of the QSOs, kept as the checker tells of them.
-  std::unique_ptr<QsoDetails> details;
-  if (settings.keepQsoDetails) {
-    details = std::make_unique<QsoDetails>(detailsFor(settings));
-    checked->details = details.get();
-  }
-  ReadOutcome read;
-  std::string_view layoutName;
-  FormatAssumptions assumed;
-  if (format == LogFormat::fixedColumn) {
-    const HeaderFound header = detectLayout(*log);
-    if (!header.layout) {
-      if (const IoStatus closed = closeTextReader(*log); !closed)
-        return failRead(console, settings, closed.error());
-      // A file that was recognized as nothing else may be of a format not told by its start.
-      std::string reason = readAsText(format) + ": " + describeHeader(header);
-      if (!settings.forcedFormat) reason += "; " + otherFormatsText();
-      printDiagnostic(console, logFileName(settings.logName), reason);
-      return failRun(console, Msg::kBadLayout);
-    }
-    layoutName = header.layout->name;
-    read = readRecords(*log, *header.layout, *checked, settings, console);
-  } else {
-    if (const std::optional<int> failed =
-            readOtherFormat(*log, format, *checked, settings, console, read, assumed))
-      return *failed;
-  }
-  if (read.result == ReadResult::outOfMemory) {
-    printReadError(console, logFileName(settings.logName), ENOMEM);
-    return failRun(console, Msg::kOutOfMemory);
-  }
-  if (const std::optional<int> failed = finishReadingLog(console, *log, settings)) return *failed;
-  const auto records = std::make_unique<RunRecords>(
-      finishCheckedLog(std::move(*checked), read.counts, settings.rankByQsos));
-  checked.reset();
-  details.reset();
-  records->format = format;
-  records->formatName = formatName(format);
-  records->layoutName = layoutName;
-  records->assumed = assumed;
-  records->reportStem = std::move(reportStemOfLog);
-
-  const RunCounters& counters = records->counters;
-  printSummary(console, counters);
-  printHitCounts(console, counters);
-  if (const std::optional<int> failed =
-          takeTurnAtReports(console, lock, logFileName(settings.logName), settings))
-    return *failed;
-  removeLeftReports(console, records->reportStem, logFile, seam);
-  const ReportsOutcome reports =
-      writeReports(console, planReports(settings, counters), *records, settings, logFile, seam);
-  if (reports == ReportsOutcome::noneEnabled) {
-    printDiagnostic(console, logFileName(settings.logName), describeNoReport(settings, counters));
-    return failRun(console, Msg::kNoReportToMake);
-  }
-  return reports == ReportsOutcome::someFailed ? kExitFailure : kExitSuccess;
-}
-
-// Memory ran out where no step could say so: the whole run ends as a run without memory
-// does. The line is made without asking for more memory.
-int failWithoutMemory(Console& console) {
-  consolePrintf(console, "%s", msg(console, Msg::kOutOfMemory));
-  flushConsole(console);
-  static constexpr char kLine[] = "telvor: Cannot allocate memory; no report was written\n";
-  const ssize_t written = write(console.errFd, kLine, sizeof kLine - 1);
-  (void)written;  // standard error itself is gone: nothing more can be told
-  return kExitFailure;
-}
-
-}  // namespace
-
-int runTelvor(int argc, const char* const* argv, FileSeam* seam) {
-  // Before anything is opened: the number of a closed standard descriptor would go to the log
-  // or a report, and console text into it.
-  if (const IoStatus opened = openClosedStandardStreams(); !opened) {
-    Console console = openConsole();
-    printDiagnostic(console, "/dev/null",
-                    std::string(systemReason(opened.error().error)) +
-                        "; a closed standard stream cannot be replaced; nothing was done");
-    return kExitFailure;
-  }
-  Console console = openConsole();
-  int status;
-  try {
-    status = runOnce(console, argc, argv, seam);
-  } catch (const std::bad_alloc&) {
-    status = failWithoutMemory(console);
-  }
-  if (const IoStatus output = finishConsole(console); !output) {
-    printDiagnostic(console, "standard output", systemReason(output.error().error));
+  if (!console) return kExitFailure;
+  int status = exitStatus(end);
+  if (const IoStatus output = finishConsole(*console); !output) {
+    printDiagnostic(*console, "standard output", systemReason(output.error().error));
     status = kExitFailure;
   }
   return status;

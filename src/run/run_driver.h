@@ -21,9 +21,10 @@ inline constexpr int kExitFailure = 255;
 int runTelvor(int argc, const char* const* argv, FileSeam* seam = nullptr);
 
 // Asks for the log name on the console; the prompt takes one word of at most 79 characters.
-void promptForLogName(Console& console, RunSettings& settings);
+std::string promptForLogName(Console& console);
 
-IoStatus openLog(TextReader& log, const RunSettings& settings, FileSeam* seam);
+// Opens the log of that name (files/log_name logFileName); no name names no file.
+IoStatus openLog(TextReader& log, const std::string& logName, FileSeam* seam);
 
 void printSummary(Console& console, const RunCounters& counters);
 

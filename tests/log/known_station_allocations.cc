@@ -2,26 +2,11 @@
 // this test has an executable of its own.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <new>
-
 #include "log/qso_checker.h"
+#include "support/heap_limit.h"
 #include "support/record_fields.h"
 #include "tally/band_stats.h"
 #include "tally/time_chart.h"
-
-namespace {
-long countedAllocations = 0;
-bool counting = false;
-}  // namespace
-
-void* operator new(std::size_t size) {
-  if (counting) ++countedAllocations;
-  if (void* memory = std::malloc(size == 0 ? 1 : size)) return memory;
-  throw std::bad_alloc();
-}
-void operator delete(void* memory) noexcept { std::free(memory); }
-void operator delete(void* memory, std::size_t) noexcept { std::free(memory); }
 
 namespace telvor {
 namespace {
@@ -46,11 +31,10 @@ TEST(KnownStation, QsoAllocatesNothing) {
         makeQsoRecord(recordFields("2210", calls[round % 5], round % 3 == 0 ? "12" : "",
                                    bands[(round / 5) % 5], modes[round % 3], "2"),
                       3 + round);
-    counting = true;
+    support::limitHeap(-1);
     checkQso(qso, checked, settings, console);
-    counting = false;
-    allocations += countedAllocations;
-    countedAllocations = 0;
+    support::unlimitHeap();
+    allocations += support::takeAllocationCount();
   }
   testing::internal::GetCapturedStdout();
   EXPECT_EQ(allocations, 0);

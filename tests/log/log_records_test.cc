@@ -128,13 +128,13 @@ TEST(CheckLogRecords, ABadFieldRefusesItsQsoAloneShowingTheLogsText) {
         recordsOf({{"JA1ABC", "14", "CW", "1", "13"}, {"JA1XYZ", "14", "CW", "1", "13"}});
     markBadField(records[0], c.bad, c.text);
     RunSettings settings;
-    settings.showCounter = false;
     settings.makeJsonReport = true;
     QsoDetails details = detailsFor(settings);
     CheckedLog checked;
     checked.details = &details;
     testing::internal::CaptureStdout();
     Console console;
+    console.showsCounter = false;
     const ReadOutcome outcome = checkLogRecords(records, checked, settings, console);
     flushConsole(console);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), c.line);

@@ -143,6 +143,7 @@ std::unique_ptr<ReadRun> readLog(const std::string& bytes,
   if (log == nullptr) return run;
   testing::internal::CaptureStdout();
   Console console;
+  console.showsCounter = settings.showCounter;  // as the run sets it on a terminal
   run->layout = detectLayout(*log).layout;
   if (run->layout) {
     const ReadOutcome outcome =
