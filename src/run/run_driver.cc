@@ -342,11 +342,6 @@ std::unique_ptr<RunRecords> recordsOfRun(LogRead& read, const OpenedLog& log,
 
 // ------------------------------------------------------------------ the reports
 
-// Waits for another run on the same log to finish with its reports, or for any program that
-// holds a lock on the log. With someone at the terminal (standard input and standard error on
-// one) the wait lasts until the lock is free or the user ends it with Ctrl-C; without, at most
-// --wait seconds, and a lock still held then ends the run with nothing changed. A log that
-// cannot be locked (a file system without locks) is written as before, with a word of warning.
 // Who holds the log's lock, for standard error: "process 1234 (backup)".
 std::string describeLockHolder(const LogLock& lock) {
   const std::optional<LockHolder> holder = logLockHolder(lock);
@@ -356,6 +351,11 @@ std::string describeLockHolder(const LogLock& lock) {
   return text;
 }
 
+// Waits for another run on the same log to finish with its reports, or for any program that
+// holds a lock on the log. With someone at the terminal (standard input and standard error on
+// one) the wait lasts until the lock is free or the user ends it with Ctrl-C; without, at most
+// --wait seconds, and a lock still held then ends the run with nothing changed. A log that
+// cannot be locked (a file system without locks) is written as before, with a word of warning.
 PhaseEnd takeTurnAtReports(Console& console, OpenedLog& log, const RunSettings& settings) {
   std::optional<int> most = settings.lockWaitSeconds;
   const bool someoneWatches = isatty(STDIN_FILENO) == 1 && isatty(console.errFd) == 1;
