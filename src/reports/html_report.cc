@@ -377,6 +377,101 @@ int hourLabelStep(double hourWidth) {
   return 24;
 }
 
+// Where the rate chart's parts stand in its picture.
+struct RateFrame {
+  static constexpr double kWidth = 960, kLeft = 40, kRight = 8, kTop = 12;
+  double height = 0;
+  double base = 0;       // the y of the count 0
+  double slotWidth = 0;  // one ten-minute slot
+  double barWidth = 0;
+  double perQso = 0;  // the height of one QSO
+  Count step = 1;     // between two lines of the count axis
+  Count top = 1;      // the count at the top of the axis
+};
+
+RateFrame rateFrame(const ClockChart& chart) {
+  RateFrame frame;
+  const Count highest = std::max<Count>(1, *std::max_element(chart.sums.begin(), chart.sums.end()));
+  frame.step = axisStep(highest);
+  frame.top = (highest + frame.step - 1) / frame.step * frame.step;
+  const double bottom = chart.dated ? 44 : 30;  // the dates stand under the hours
+  frame.height = 270 + bottom;
+  const double plotHeight = frame.height - RateFrame::kTop - bottom;
+  frame.base = RateFrame::kTop + plotHeight;
+  frame.slotWidth = (RateFrame::kWidth - RateFrame::kLeft - RateFrame::kRight) /
+                    static_cast<double>(chart.sums.size());
+  frame.barWidth = frame.slotWidth * 0.82;
+  frame.perQso = plotHeight / static_cast<double>(frame.top);
+  return frame;
+}
+
+// The count axis: grid lines and their labels.
+void writeCountAxis(Page& page, const RateFrame& frame) {
+  for (Count value = 0; value <= frame.top; value += frame.step) {
+    const double y = frame.base - static_cast<double>(value) * frame.perQso;
+    putf(page, "<line x1=\"%.0f\" y1=\"%.1f\" x2=\"%.0f\" y2=\"%.1f\" stroke=\"%s\"/>",
+         RateFrame::kLeft, y, RateFrame::kWidth - RateFrame::kRight, y,
+         value == 0 ? "#1d2433" : "#e1e5ec");
+    putf(page, "<text x=\"%.0f\" y=\"%.1f\" text-anchor=\"end\" fill=\"#5b6475\">%ld</text>\n",
+         RateFrame::kLeft - 6, y + 4, value);
+  }
+}
+
+// The hours: a tick where each hour begins, its clock hour centred over its slots (when they
+// leave room for it); the date at the start and where a day begins.
+void writeHourAxis(Page& page, const ClockChart& chart, const RateFrame& frame) {
+  const std::size_t slots = chart.sums.size();
+  const int labelStep = hourLabelStep(kSlotsPerHour * frame.slotWidth);
+  for (std::size_t slot = 0; slot < slots; ++slot) {
+    const ClockTime time = slotStart(chart, slot);
+    const bool hourStarts = time.minute == 0;
+    if (!hourStarts && slot != 0) continue;
+    const double x = RateFrame::kLeft + static_cast<double>(slot) * frame.slotWidth;
+    if (hourStarts)
+      putf(page, "<line x1=\"%.1f\" y1=\"%.1f\" x2=\"%.1f\" y2=\"%.1f\" stroke=\"#c9ced8\"/>", x,
+           RateFrame::kTop, x, frame.base + 5);
+    const std::size_t inHour = std::min<std::size_t>(
+        static_cast<std::size_t>(kSlotsPerHour - time.minute / 10), slots - slot);
+    // A label for every hour, over its slots on the chart, while it keeps apart from the next
+    // hour's (a part of an hour at either end of the chart); fewer labels: at their ticks.
+    const bool labelled = labelStep == 1
+                              ? (static_cast<double>(inHour) / 2 + 3) * frame.slotWidth >= 18 ||
+                                    slots <= kSlotsPerHour
+                              : hourStarts && time.hour % labelStep == 0;
+    if (labelled)
+      putf(page,
+           "<text x=\"%.1f\" y=\"%.1f\" text-anchor=\"middle\" fill=\"#1d2433\">%02d</text>\n",
+           labelStep == 1 ? x + static_cast<double>(inHour) * frame.slotWidth / 2 : x,
+           frame.base + 19, time.hour);
+    if (chart.dated && (slot == 0 || (hourStarts && time.hour == 0)))
+      putf(
+          page,
+          "<text x=\"%.1f\" y=\"%.1f\" text-anchor=\"start\" fill=\"#5b6475\" class=\"day\">%s</text>\n",
+          x, frame.base + 36, dateText(time.date).c_str());
+  }
+}
+
+// The bars, each band's QSOs stacked in band order from the base.
+void writeRateBars(Page& page, const ClockChart& chart, const RateFrame& frame,
+                   const RunSettings& settings) {
+  for (std::size_t slot = 0; slot < chart.sums.size(); ++slot) {
+    const double x = RateFrame::kLeft + static_cast<double>(slot) * frame.slotWidth +
+                     (frame.slotWidth - frame.barWidth) / 2;
+    const std::string time = slotText(chart, slot);
+    Count below = 0;
+    for (int band = 0; band < bandsShown(settings); ++band) {
+      const Count count = chart.bands[static_cast<std::size_t>(band)][slot];
+      if (count == 0) continue;
+      const double y = frame.base - static_cast<double>(below + count) * frame.perQso;
+      putf(page, "<rect x=\"%.2f\" y=\"%.2f\" width=\"%.2f\" height=\"%.2f\" fill=\"%s\">", x, y,
+           frame.barWidth, static_cast<double>(count) * frame.perQso, kBandColours[band]);
+      putf(page, "<title>%s, %s: %ld %s</title></rect>\n", bandName(band).c_str(), time.c_str(),
+           count, plural(count, "QSO", "QSOs"));
+      below += count;
+    }
+  }
+}
+
 void writeRateChart(Page& page, const HtmlPageInput& input, const ClockChart& chart) {
   const RunSettings& settings = input.settings;
   put(page,
@@ -385,79 +480,14 @@ void writeRateChart(Page& page, const HtmlPageInput& input, const ClockChart& ch
     put(page, "<p class=\"none\">No QSO was counted.</p>\n</section>\n");
     return;
   }
-  const std::size_t slots = chart.sums.size();
-  const Count highest = std::max<Count>(1, *std::max_element(chart.sums.begin(), chart.sums.end()));
-  const Count step = axisStep(highest);
-  const Count top = (highest + step - 1) / step * step;
-
-  const double kWidth = 960, kLeft = 40, kRight = 8, kTop = 12;
-  const double kBottom = chart.dated ? 44 : 30;  // the dates stand under the hours
-  const double kHeight = 270 + kBottom;
-  const double plotWidth = kWidth - kLeft - kRight;
-  const double plotHeight = kHeight - kTop - kBottom;
-  const double base = kTop + plotHeight;
-  const double slotWidth = plotWidth / static_cast<double>(slots);
-  const double barWidth = slotWidth * 0.82;
-  const double perQso = plotHeight / static_cast<double>(top);
-
+  const RateFrame frame = rateFrame(chart);
   putf(
       page,
       "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 %.0f %.0f\" role=\"img\" aria-label=\"QSOs per ten-minute slot, stacked by band\" font-family=\"system-ui,sans-serif\" font-size=\"13\">\n",
-      kWidth, kHeight);
-  // Count axis: grid lines and their labels.
-  for (Count value = 0; value <= top; value += step) {
-    const double y = base - static_cast<double>(value) * perQso;
-    putf(page, "<line x1=\"%.0f\" y1=\"%.1f\" x2=\"%.0f\" y2=\"%.1f\" stroke=\"%s\"/>", kLeft, y,
-         kWidth - kRight, y, value == 0 ? "#1d2433" : "#e1e5ec");
-    putf(page, "<text x=\"%.0f\" y=\"%.1f\" text-anchor=\"end\" fill=\"#5b6475\">%ld</text>\n",
-         kLeft - 6, y + 4, value);
-  }
-  // Hours: a tick where each hour begins, its clock hour centred over its slots (when they
-  // leave room for it); the date at the start and where a day begins.
-  const int labelStep = hourLabelStep(kSlotsPerHour * slotWidth);
-  for (std::size_t slot = 0; slot < slots; ++slot) {
-    const ClockTime time = slotStart(chart, slot);
-    const bool hourStarts = time.minute == 0;
-    if (!hourStarts && slot != 0) continue;
-    const double x = kLeft + static_cast<double>(slot) * slotWidth;
-    if (hourStarts)
-      putf(page, "<line x1=\"%.1f\" y1=\"%.1f\" x2=\"%.1f\" y2=\"%.1f\" stroke=\"#c9ced8\"/>", x,
-           kTop, x, base + 5);
-    const std::size_t inHour = std::min<std::size_t>(
-        static_cast<std::size_t>(kSlotsPerHour - time.minute / 10), slots - slot);
-    // A label for every hour, over its slots on the chart, while it keeps apart from the next
-    // hour's (a part of an hour at either end of the chart); fewer labels: at their ticks.
-    const bool labelled =
-        labelStep == 1
-            ? (static_cast<double>(inHour) / 2 + 3) * slotWidth >= 18 || slots <= kSlotsPerHour
-            : hourStarts && time.hour % labelStep == 0;
-    if (labelled)
-      putf(page,
-           "<text x=\"%.1f\" y=\"%.1f\" text-anchor=\"middle\" fill=\"#1d2433\">%02d</text>\n",
-           labelStep == 1 ? x + static_cast<double>(inHour) * slotWidth / 2 : x, base + 19,
-           time.hour);
-    if (chart.dated && (slot == 0 || (hourStarts && time.hour == 0)))
-      putf(
-          page,
-          "<text x=\"%.1f\" y=\"%.1f\" text-anchor=\"start\" fill=\"#5b6475\" class=\"day\">%s</text>\n",
-          x, base + 36, dateText(time.date).c_str());
-  }
-  // The bars, each band's QSOs stacked in band order from the base.
-  for (std::size_t slot = 0; slot < slots; ++slot) {
-    const double x = kLeft + static_cast<double>(slot) * slotWidth + (slotWidth - barWidth) / 2;
-    const std::string time = slotText(chart, slot);
-    Count below = 0;
-    for (int band = 0; band < bandsShown(settings); ++band) {
-      const Count count = chart.bands[static_cast<std::size_t>(band)][slot];
-      if (count == 0) continue;
-      const double y = base - static_cast<double>(below + count) * perQso;
-      putf(page, "<rect x=\"%.2f\" y=\"%.2f\" width=\"%.2f\" height=\"%.2f\" fill=\"%s\">", x, y,
-           barWidth, static_cast<double>(count) * perQso, kBandColours[band]);
-      putf(page, "<title>%s, %s: %ld %s</title></rect>\n", bandName(band).c_str(), time.c_str(),
-           count, plural(count, "QSO", "QSOs"));
-      below += count;
-    }
-  }
+      RateFrame::kWidth, frame.height);
+  writeCountAxis(page, frame);
+  writeHourAxis(page, chart, frame);
+  writeRateBars(page, chart, frame, settings);
   put(page, "</svg>\n<div class=\"legend\">");
   for (int band = 0; band < bandsShown(settings); ++band) {
     if (chart.bandTotals[static_cast<std::size_t>(band)] == 0) continue;
