@@ -50,10 +50,48 @@ void resumeKeyMode() {
   if (tcsetattr(terminalFd, TCSANOW, &keyTerminalMode) == 0) keyModeActive = 1;
 }
 
+// The reasons an unlink fails in a folder that became read-only or closed, as strerror has
+// them (which a handler may not call).
+const char* unlinkReason(int error) {
+  switch (error) {
+    case EACCES: return "Permission denied";
+    case EPERM: return "Operation not permitted";
+    case EROFS: return "Read-only file system";
+    case EBUSY: return "Device or resource busy";
+    case EIO: return "Input/output error";
+    default: return nullptr;
+  }
+}
+
+// Tells on standard error that the temporary file stays, as the run tells it, with what a
+// handler may do: one write of a line made in static storage, a control byte of the name as
+// "?".
+void tellTemporaryFileLeft(int error) {
+  static char line[PATH_MAX + 128];
+  std::size_t length = 0;
+  const auto add = [&length](const char* text) {
+    for (; *text != '\0' && length < sizeof line - 1; ++text) {
+      const auto byte = static_cast<unsigned char>(*text);
+      line[length++] = byte < 0x20 || byte == 0x7f ? '?' : *text;
+    }
+  };
+  add("telvor: ");
+  add(temporaryPath);
+  add(": the unfinished report cannot be removed");
+  if (const char* reason = unlinkReason(error)) {
+    add(": ");
+    add(reason);
+  }
+  add("; remove it by hand");
+  line[length++] = '\n';
+  const ssize_t written = write(STDERR_FILENO, line, length);
+  (void)written;  // standard error itself is gone: nothing more can be told
+}
+
 void onFatalSignal(int signalNumber) {
   const int savedErrno = errno;
   if (temporaryPathSet != 0) {
-    unlink(temporaryPath);
+    if (unlink(temporaryPath) != 0 && errno != ENOENT) tellTemporaryFileLeft(errno);
     temporaryPathSet = 0;
   }
   restoreUserTerminal();

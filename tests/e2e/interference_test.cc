@@ -699,53 +699,63 @@ TEST_F(Interference, SigkillAtAQuestionLeavesEveryReportWholeAndNothingBehind) {
 }
 
 // The folder becomes read-only while an ordinary user's run writes its first report: the
-// report cannot be renamed into place, nor its temporary file removed; standard error names
-// that file by its whole name, and every old report is as it was. Once the folder may be
-// written again, the next run removes it.
+// report cannot be renamed into place, nor its temporary file removed, when the run goes on
+// or when a signal ends it then; standard error names that file by its whole name, and every
+// old report is as it was. Once the folder may be written again, the next run removes it.
 TEST_F(Interference, ATemporaryFileTheFolderKeepsIsNamedWhole) {
   if (geteuid() != 0) GTEST_SKIP() << "needs root to run as an ordinary user";
-  PlantOldReports(folder_.path());
-  for (const auto& entry : fs::recursive_directory_iterator(folder_.path()))
-    ASSERT_EQ(lchown(entry.path().c_str(), kNobody, kNobody), 0);
-  ASSERT_EQ(lchown(folder_.path().c_str(), kNobody, kNobody), 0);
   const auto asOrdinaryUser = [] {
     if (setgroups(0, nullptr) != 0 || setresgid(kNobody, kNobody, kNobody) != 0 ||
         setresuid(kNobody, kNobody, kNobody) != 0 || access(TELVOR_FAULTY_BINARY, X_OK) != 0)
       _exit(126);
   };
-  ProcessSpec launch = RunIn(folder_.path(), {"contest.txt", "--overwrite"}, "slow:300");
-  launch.inChild = asOrdinaryUser;
-  std::set<std::string> left;
-  launch.whileRunning = [&](pid_t) {
-    if (!left.empty()) return;
-    left = TemporaryFilesIn(folder_.path());
-    if (!left.empty()) chmod(folder_.path().c_str(), 0555);
-  };
-  const ProcessResult result = telvor::support::runProcess(launch);
-  chmod(folder_.path().c_str(), 0755);
-  if (EndedWith(result, 126)) GTEST_SKIP() << "the ordinary user cannot run telvor";
-  ASSERT_EQ(left.size(), 1u);
-  const std::string temporary = *left.begin();
-  EXPECT_TRUE(EndedWith(result, 255)) << result.describe();
-  EXPECT_EQ(result.err,
-            "telvor: contest.mbc: Permission denied; the old report is unchanged\n"
-            "telvor: " +
-                temporary +
-                ": the unfinished report cannot be removed: Permission denied; remove it by "
-                "hand\n"
-                "telvor: contest.mbl: Permission denied; the old report is unchanged\n"
-                "telvor: contest.ifo: Permission denied; the old report is unchanged\n"
-                "telvor: contest.tch: Permission denied; the old report is unchanged\n");
-  EXPECT_TRUE(fs::exists(file(temporary)));
-  for (const char* extension : kExtensions)
-    EXPECT_EQ(Bytes(file("contest" + std::string(extension))), OldReport(extension)) << extension;
+  for (const int signalNumber : {0, SIGTERM}) {
+    SCOPED_TRACE(signalNumber == 0 ? "the run goes on" : "a signal ends the run");
+    PlantOldReports(folder_.path());
+    for (const auto& entry : fs::recursive_directory_iterator(folder_.path()))
+      ASSERT_EQ(lchown(entry.path().c_str(), kNobody, kNobody), 0);
+    ASSERT_EQ(lchown(folder_.path().c_str(), kNobody, kNobody), 0);
+    ProcessSpec launch = RunIn(folder_.path(), {"contest.txt", "--overwrite"}, "slow:300");
+    launch.inChild = asOrdinaryUser;
+    std::set<std::string> left;
+    launch.whileRunning = [&](pid_t pid) {
+      if (!left.empty()) return;
+      left = TemporaryFilesIn(folder_.path());
+      if (left.empty()) return;
+      chmod(folder_.path().c_str(), 0555);
+      if (signalNumber != 0) kill(pid, signalNumber);
+    };
+    const ProcessResult result = telvor::support::runProcess(launch);
+    chmod(folder_.path().c_str(), 0755);
+    if (EndedWith(result, 126)) GTEST_SKIP() << "the ordinary user cannot run telvor";
+    ASSERT_EQ(left.size(), 1u);
+    const std::string temporary = *left.begin();
+    const std::string named =
+        "telvor: " + temporary +
+        ": the unfinished report cannot be removed: Permission denied; remove it by hand\n";
+    if (signalNumber == 0) {
+      EXPECT_TRUE(EndedWith(result, 255)) << result.describe();
+      EXPECT_EQ(result.err,
+                "telvor: contest.mbc: Permission denied; the old report is unchanged\n" + named +
+                    "telvor: contest.mbl: Permission denied; the old report is unchanged\n"
+                    "telvor: contest.ifo: Permission denied; the old report is unchanged\n"
+                    "telvor: contest.tch: Permission denied; the old report is unchanged\n");
+    } else {
+      EXPECT_EQ(result.signal, signalNumber) << result.describe();
+      EXPECT_EQ(result.err, named);
+    }
+    EXPECT_TRUE(fs::exists(file(temporary)));
+    for (const char* extension : kExtensions)
+      EXPECT_EQ(Bytes(file("contest" + std::string(extension))), OldReport(extension)) << extension;
 
-  ProcessSpec next = RunIn(folder_.path(), {"contest.txt", "--overwrite"});
-  next.inChild = asOrdinaryUser;
-  const ProcessResult nextResult = telvor::support::runProcess(next);
-  EXPECT_TRUE(EndedWith(nextResult, 0)) << nextResult.describe();
-  EXPECT_EQ(nextResult.err, "telvor: " + temporary + ": left by a run that was killed; removed\n");
-  EXPECT_EQ(TemporaryFilesIn(folder_.path()), std::set<std::string>{});
+    ProcessSpec next = RunIn(folder_.path(), {"contest.txt", "--overwrite"});
+    next.inChild = asOrdinaryUser;
+    const ProcessResult nextResult = telvor::support::runProcess(next);
+    EXPECT_TRUE(EndedWith(nextResult, 0)) << nextResult.describe();
+    EXPECT_EQ(nextResult.err,
+              "telvor: " + temporary + ": left by a run that was killed; removed\n");
+    EXPECT_EQ(TemporaryFilesIn(folder_.path()), std::set<std::string>{});
+  }
 }
 
 // ------------------------------------------------------------------ a log changed while read
