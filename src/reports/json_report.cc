@@ -53,10 +53,6 @@ void member(JsonWriter& w, std::string_view name, std::string_view text) {
 void member(JsonWriter& w, std::string_view name, const char* text) {
   member(w, name, std::string_view(text));
 }
-void logTextMember(JsonWriter& w, std::string_view name, std::string_view text) {
-  jsonKey(w, name);
-  jsonLogText(w, text);
-}
 
 // A ratio or share as a number, null for its dash.
 void figureMember(JsonWriter& w, std::string_view name, const std::string& figure) {
@@ -350,8 +346,43 @@ void writeDate(JsonWriter& w, const QsoDate& date) {
   jsonClose(w);
 }
 
+// "date": {"year": 2024, "month": 6, "day": 1}, as writeDate writes it inside a row.
+void appendDate(std::string& row, const QsoDate& date) {
+  row += "\"date\": {";
+  if (date.year != 0) {
+    row += "\"year\": ";
+    appendJsonNumber(row, date.year);
+    row += ", ";
+  }
+  row += "\"month\": ";
+  appendJsonNumber(row, date.month);
+  row += ", \"day\": ";
+  appendJsonNumber(row, date.day);
+  row += '}';
+}
+
+// {"multiplier": "1201", "line": 64030, "date": {...}, "time": "21:58", "call": "JA1ABC"}.
+void writeMultiplierRow(JsonWriter& w, const MultiplierQso& qso, std::string_view placeKey) {
+  std::string& row = jsonRowText(w);
+  row += "{\"multiplier\": ";
+  appendJsonLogText(row, trimmedField(qso.fields.multi));
+  row += placeKey;
+  appendJsonNumber(row, qso.place);
+  if (qso.date.month != 0) {
+    row += ", ";
+    appendDate(row, qso.date);
+  }
+  row += ", \"time\": ";
+  appendJsonString(row, fieldTime(qso.fields));
+  row += ", \"call\": ";
+  appendJsonLogText(row, trimmedField(qso.fields.call));
+  row += '}';
+  jsonEndRow(w);
+}
+
 void writeMultipliers(JsonWriter& w, const RunRecords& records, const RunSettings& settings) {
-  const char* place = placesAreRecords(records.format) ? "record" : "line";
+  const std::string_view placeKey =
+      placesAreRecords(records.format) ? ", \"record\": " : ", \"line\": ";
   key(w, "multipliers");
   jsonOpenArray(w);
   for (int band = 0; band < bandsReported(settings); ++band) {
@@ -364,16 +395,8 @@ void writeMultipliers(JsonWriter& w, const RunRecords& records, const RunSetting
     member(w, "count", static_cast<long>(count));
     key(w, "multipliers");
     jsonOpenArray(w);
-    for (const MultiplierQso& qso : records.multipliers) {
-      if (!onBand(qso)) continue;
-      jsonOpenObject(w, JsonLayout::oneLine);
-      logTextMember(w, "multiplier", trimmedField(qso.fields.multi));
-      member(w, place, qso.place);
-      if (qso.date.month != 0) writeDate(w, qso.date);
-      member(w, "time", fieldTime(qso.fields));
-      logTextMember(w, "call", trimmedField(qso.fields.call));
-      jsonClose(w);
-    }
+    for (const MultiplierQso& qso : records.multipliers)
+      if (onBand(qso)) writeMultiplierRow(w, qso, placeKey);
     jsonClose(w);
     jsonClose(w);
   }

@@ -44,6 +44,31 @@ TEST(JsonLogText, DecodesCp932AndEscapesTheRest) {
             "\"a\\u0000b\"]\n");
 }
 
+// A row built whole stands in its array as a value the other calls write would: the comma,
+// the line and the indentation before it, the next value after it; its numbers and log texts
+// as jsonNumber and jsonLogText write them.
+TEST(JsonWriter, RowsBuiltWholeTakeTheirPlaceAmongOtherValues) {
+  JsonWriter w;
+  jsonOpenObject(w);
+  jsonKey(w, "rows");
+  jsonOpenArray(w);
+  std::string& first = jsonRowText(w);
+  first += "{\"n\": ";
+  appendJsonNumber(first, -9223372036854775807L - 1);
+  first += ", \"call\": ";
+  appendJsonLogText(first, "JA1\x93\xfa\"");
+  first += '}';
+  jsonEndRow(w);
+  jsonNumber(w, 7);
+  appendJsonNumber(jsonRowText(w), 0);
+  jsonEndRow(w);
+  jsonClose(w);
+  jsonClose(w);
+  EXPECT_EQ(w.text,
+            "{\n  \"rows\": [\n    {\"n\": -9223372036854775808, \"call\": "
+            "\"JA1\xe6\x97\xa5\\\"\"},\n    7,\n    0\n  ]\n}\n");
+}
+
 TEST(JsonWriter, PutsCommasLinesAndIndentation) {
   JsonWriter w;
   jsonOpenObject(w);
