@@ -16,6 +16,7 @@
 // only shown.
 #include <stdlib.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -23,6 +24,7 @@
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -47,21 +49,34 @@ bool writeWhole(const std::string& name, const std::string& bytes) {
   return written;
 }
 
-// The contest's logs written into a folder of their own; their names, empty when they could
-// not be written.
+// The contest's logs written into a folder of their own by a process of its own, so that the
+// memory of a large contest is not counted in the peak of the runs forked from here; their
+// names, empty when they could not be written.
 std::vector<std::string> writeContest(const ContestPlan& plan, const std::string& folder,
                                       long& qsos) {
   std::filesystem::remove_all(folder);
   std::filesystem::create_directory(folder);
-  const GeneratedContest contest = generateCrossContest(plan);
-  qsos = contest.qsos;
-  std::vector<std::string> files;
-  std::string bytes;
-  for (std::size_t i = 0; i < contest.logs.size(); ++i) {
-    const std::string name = folder + "/" + contest.logs[i].fileName;
-    if (!writeContestLog(contest, i, bytes) || !writeWhole(name, bytes)) return {};
-    files.push_back(name);
+  const std::string list = folder + "/files";
+  const pid_t child = fork();
+  if (child == 0) {
+    const GeneratedContest contest = generateCrossContest(plan);
+    std::string names = std::to_string(contest.qsos) + "\n";
+    std::string bytes;
+    for (std::size_t i = 0; i < contest.logs.size(); ++i) {
+      const std::string name = folder + "/" + contest.logs[i].fileName;
+      if (!writeContestLog(contest, i, bytes) || !writeWhole(name, bytes)) _exit(1);
+      names += name + "\n";
+    }
+    _exit(writeWhole(list, names) ? 0 : 1);
   }
+  int status = 0;
+  if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status) ||
+      WEXITSTATUS(status) != 0)
+    return {};
+  std::ifstream names(list);
+  std::vector<std::string> files;
+  names >> qsos;
+  for (std::string name; names >> name;) files.push_back(name);
   return files;
 }
 

@@ -65,7 +65,8 @@ std::optional<int> minuteOfDay(const char (&time)[5]) {
   return hour * 60 + minute;
 }
 
-bool hasMonthAndDay(const QsoDate& date) {
+template <typename Date>
+bool hasMonthAndDay(const Date& date) {
   return date.month >= 1 && date.month <= 12 && date.day >= 1 && date.day <= 31;
 }
 
@@ -153,8 +154,8 @@ void checkRecord(LogCheck& check, const LogRecord& record, const QsoDetail* deta
   CrossQso& cross = log.qsos.emplace_back();
   cross.qso = static_cast<Count>(log.qsos.size());
   cross.place = record.place;
-  cross.date = record.date;
-  cross.time.assign(record.fields.time, strnlen(record.fields.time, 4));
+  cross.date = packDate(record.date);
+  std::memcpy(cross.time, record.fields.time, 4);
   const std::optional<int> minute = minuteOfDay(record.fields.time);
   cross.minute = readingMinute(check, record.date, minute.value_or(0));
   if (detail != nullptr) {
@@ -293,6 +294,8 @@ ContestLog readContestLog(const std::string& file, const RunSettings& settings,
       return fail(systemReason(closed.error().error));
     if (problem) return fail(*problem);
     if (changed) return fail("the log changed while it was read");
+    // The vectors of a contest's logs hold all its QSOs at once: none keeps room it will not use.
+    log.qsos.shrink_to_fit();
     if (log.call.empty()) log.call = callOfFileName(file);
     completeBandStats(check.checked->bandStats);
     log.claimedScore = static_cast<Count>(

@@ -43,8 +43,9 @@ struct CrossQso {
   std::uint8_t sentRst = 0;
   std::uint8_t receivedRst = 0;
   std::string multiplier;  // the multiplier the QSO carries (or is derived from); empty if none
-  std::string time;        // the log's own time text (HHMM), for the reports
-  QsoDate date;
+  // A contest holds millions of QSOs: the time and the date are kept small.
+  char time[5] = {};  // the log's own time text (HHMM), for the reports
+  PackedDate date;
 };
 
 struct ContestLog {

@@ -93,7 +93,7 @@ TEST(ContestCollection, EveryFormatGivesTheSameQsos) {
     EXPECT_EQ(first.qso, 1);
     EXPECT_EQ(first.call, "QP3GES");
     EXPECT_EQ(first.minute, contestMinute(2017, 6, 4, 9, 0));
-    EXPECT_EQ(first.time, "0900");
+    EXPECT_EQ(std::string_view(first.time), "0900");
     EXPECT_EQ(first.sent, c.sent);
     EXPECT_EQ(first.received, c.received);
     EXPECT_EQ(first.band, 3);  // 14 MHz
