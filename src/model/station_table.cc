@@ -102,8 +102,12 @@ void* allocatePages(std::size_t bytes) {
 #else
   const std::size_t mapped = mappedBytes(bytes);
   if (mapped < kHugePageSize) {
-    void* block = mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    return block == MAP_FAILED ? nullptr : block;
+    // A small block comes from the heap, zeroed there: mapping it and unmapping it, which
+    // makes every other thread of the process drop its address cache, costs more than that
+    // when a cross-check reads thousands of small logs at once.
+    void* block = std::aligned_alloc(alignof(StationRecord), mapped);
+    if (block != nullptr) std::memset(block, 0, mapped);
+    return block;
   }
   // Huge pages need a block that starts on one: a huge page more is mapped, and the pieces
   // before that start and after the block's end are given back.
@@ -127,7 +131,9 @@ void releasePages(void* base, std::size_t bytes) {
   (void)bytes;
   std::free(base);
 #else
-  munmap(base, mappedBytes(bytes));
+  const std::size_t mapped = mappedBytes(bytes);
+  if (mapped < kHugePageSize) std::free(base);
+  else munmap(base, mapped);
 #endif
 }
 
@@ -140,6 +146,7 @@ void releasePagesAfter(void* base, std::size_t bytes, std::size_t kept) {
   // The pages stay mapped, and read as zeros if touched again; only their memory goes back.
   const std::size_t from = roundUp(kept, kPageSize);
   const std::size_t to = mappedBytes(bytes);
+  if (to < kHugePageSize) return;  // a block of the heap
   if (base != nullptr && from < to)
     (void)madvise(static_cast<char*>(base) + from, to - from, MADV_DONTNEED);
 #endif

@@ -53,7 +53,8 @@ inline CallKey stationKey(const char (&call)[kCallSize]) {
 // block of 2 MiB or more is asked to be backed by huge pages: a table of many stations is far
 // larger than what the processor's address caches cover, and each look-up would wait for the
 // address of its page as well as for its station. Where the kernel does not offer them the
-// block has small pages, as any memory. Null when the memory cannot be had.
+// block has small pages, as any memory; a block under 2 MiB comes zeroed from the heap. Null
+// when the memory cannot be had.
 void* allocatePages(std::size_t bytes);
 // Gives the block back; bytes as it was asked for.
 void releasePages(void* base, std::size_t bytes);
