@@ -458,3 +458,22 @@ TEST_F(TerminalRun, ShiftJisCallsShowAsTheirCharactersOnAUtf8Terminal) {
 
 }  // namespace
 }  // namespace telvor_terminal
+
+namespace telvor_terminal {
+namespace {
+
+// A cross-check on a terminal tells on standard error how far it got: the logs read, then the
+// QSOs matched, each on a line written over in place.
+TEST_F(TerminalRun, CrossCheckShowsItsProgress) {
+  writeFile("ja1aaa.txt", kHeader + recordLine("JA2BBB", "7"));
+  writeFile("ja2bbb.txt", kHeader + recordLine("JA1AAA", "7"));
+  auto run = start({"--cross-check", "ja1aaa.txt", "ja2bbb.txt"});
+  expectExitStatus(run->waitForExit(), 0, *run);
+  const std::string& shown = run->output();
+  EXPECT_NE(shown.find("\rtelvor: 2 of 2 logs read"), std::string::npos) << shown;
+  EXPECT_NE(shown.find("\rtelvor: 2 of 2 QSOs matched"), std::string::npos) << shown;
+  EXPECT_NE(shown.find("Writing cross-check.json... Done.\n"), std::string::npos) << shown;
+}
+
+}  // namespace
+}  // namespace telvor_terminal
