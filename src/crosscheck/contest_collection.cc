@@ -297,6 +297,8 @@ ContestLog readContestLog(const std::string& file, const RunSettings& settings,
     // The vectors of a contest's logs hold all its QSOs at once: none keeps room it will not use.
     log.qsos.shrink_to_fit();
     if (log.call.empty()) log.call = callOfFileName(file);
+    // The contest holds every log's QSOs at once: no room is kept for more.
+    log.qsos.shrink_to_fit();
     completeBandStats(check.checked->bandStats);
     log.claimedScore = static_cast<Count>(
         totalScore(check.checked->bandStats[kTotalEntry], check.settings.rateFactor));

@@ -26,17 +26,24 @@ constexpr int kMostBustCandidates = 16;
 
 enum class LinkKind : std::uint8_t { none, exact, bustedCall, partnerBustedCall, bandMode, time };
 
-// One QSO in an index: sorted by key, band and class, time, then its place in the contest.
+// One QSO in an index, in sixteen bytes: sorted by key (whose lowest six bits are the band
+// and class), time, then its place in the contest.
 struct IndexEntry {
   std::uint64_t key = 0;
-  std::int64_t minute = 0;
-  std::uint32_t qso = 0;  // the QSO's number in the whole contest
-  std::uint8_t bandClass = 0;
+  std::int32_t minute = 0;  // from the contest's first minute (contestMinute)
+  std::uint32_t qso = 0;    // the QSO's number in the whole contest
 };
+static_assert(sizeof(IndexEntry) == 16, "an entry is two words");
+
+constexpr int kBandClassBits = 6;
+constexpr std::uint64_t kBandClassMask = (1u << kBandClassBits) - 1;
+
+std::uint8_t bandClassOfEntry(const IndexEntry& e) {
+  return static_cast<std::uint8_t>(e.key & kBandClassMask);
+}
 
 bool entryBefore(const IndexEntry& a, const IndexEntry& b) {
   if (a.key != b.key) return a.key < b.key;
-  if (a.bandClass != b.bandClass) return a.bandClass < b.bandClass;
   if (a.minute != b.minute) return a.minute < b.minute;
   return a.qso < b.qso;
 }
@@ -44,16 +51,17 @@ bool entryBefore(const IndexEntry& a, const IndexEntry& b) {
 using Index = std::vector<IndexEntry>;
 using EntryRange = std::pair<Index::const_iterator, Index::const_iterator>;
 
-// The entries of one key (and one band and class, when `bandClass` is given).
-EntryRange findGroup(const Index& index, std::uint64_t key, int bandClass) {
-  const auto before = [bandClass](const IndexEntry& e, std::uint64_t k) {
-    return e.key < k || (e.key == k && bandClass >= 0 && e.bandClass < bandClass);
-  };
-  const auto after = [bandClass](std::uint64_t k, const IndexEntry& e) {
-    return k < e.key || (k == e.key && bandClass >= 0 && bandClass < e.bandClass);
-  };
-  const auto first = std::lower_bound(index.begin(), index.end(), key, before);
-  const auto last = std::upper_bound(first, index.end(), key, after);
+// The entries whose key (without its band and class) is `pair`, of one band and class, or of
+// every one when `bandClass` is negative.
+EntryRange findGroup(const Index& index, std::uint64_t pair, int bandClass) {
+  const std::uint64_t low =
+      (pair << kBandClassBits) | (bandClass < 0 ? 0 : static_cast<std::uint64_t>(bandClass));
+  const std::uint64_t high = bandClass < 0 ? low | kBandClassMask : low;
+  const auto first =
+      std::lower_bound(index.begin(), index.end(), low,
+                       [](const IndexEntry& e, std::uint64_t k) { return e.key < k; });
+  const auto last = std::upper_bound(
+      first, index.end(), high, [](std::uint64_t k, const IndexEntry& e) { return k < e.key; });
   return {first, last};
 }
 
@@ -108,6 +116,7 @@ void nearestEntries(const EntryRange& group, std::int64_t minute, std::int64_t i
 struct Matcher {
   const std::vector<ContestLog>& logs;
   const CrossSettings& settings;
+  std::int64_t firstMinute = 0;             // the earliest minute of a matchable QSO
   std::vector<std::uint32_t> firstQso;      // per log, and the end after the last
   std::vector<std::uint32_t> ownCall;       // per log: its call's number, kNone if unreadable
   std::vector<std::uint32_t> logOfCall;     // per call: the log whose own call it is, or kNone
@@ -175,7 +184,15 @@ const CrossQso& qsoAt(const Matcher& m, std::uint32_t log, std::uint32_t qso) {
 }
 
 std::uint8_t bandClassOf(const CrossQso& qso) {
-  return static_cast<std::uint8_t>(qso.band * 2 + (qso.phone ? 1 : 0));
+  return static_cast<std::uint8_t>((qso.band * 2 + (qso.phone ? 1 : 0)) & kBandClassMask);
+}
+
+// A QSO's minute as the index keeps it: from the contest's first minute, within the range of
+// an int32 (some 4,000 years; a date further off is held at the end of the range).
+std::int32_t contestMinute(const Matcher& m, std::int64_t minute) {
+  constexpr std::int64_t kMost = std::numeric_limits<std::int32_t>::max();
+  const std::int64_t from = minute - m.firstMinute;
+  return static_cast<std::int32_t>(std::clamp<std::int64_t>(from, -kMost, kMost));
 }
 
 void internCalls(Matcher& m) {
@@ -216,11 +233,18 @@ void internCalls(Matcher& m) {
   m.firstQso.push_back(static_cast<std::uint32_t>(m.workedCall.size()));
 }
 
+// The key of a log and the call its QSO names, without the band and class: a log's number in
+// the high bits, the call's number in the low 32.
+std::uint64_t stationPair(std::uint32_t log, std::uint32_t call) {
+  return (std::uint64_t{log} << 32) | call;
+}
+
 void buildStationIndex(Matcher& m) {
   const std::size_t total = m.workedCall.size();
   m.matchable.assign(total, 0);
   m.partner.assign(total, kNone);
   m.link.assign(total, LinkKind::none);
+  bool first = true;
   for (std::uint32_t l = 0; l < m.logs.size(); ++l) {
     if (!m.logs[l].readable) continue;
     const std::vector<CrossQso>& qsos = m.logs[l].qsos;
@@ -229,8 +253,19 @@ void buildStationIndex(Matcher& m) {
       const std::uint32_t g = m.firstQso[l] + i;
       if (qso.single != SingleVerdict::counted || !inPeriod(qso.minute, m.settings)) continue;
       m.matchable[g] = 1;
-      m.byStation.push_back(
-          {(std::uint64_t{l} << 32) | m.workedCall[g], qso.minute, g, bandClassOf(qso)});
+      if (first || qso.minute < m.firstMinute) m.firstMinute = qso.minute;
+      first = false;
+    }
+  }
+  for (std::uint32_t l = 0; l < m.logs.size(); ++l) {
+    if (!m.logs[l].readable) continue;
+    const std::vector<CrossQso>& qsos = m.logs[l].qsos;
+    for (std::uint32_t i = 0; i < qsos.size(); ++i) {
+      const CrossQso& qso = qsos[i];
+      const std::uint32_t g = m.firstQso[l] + i;
+      if (m.matchable[g] == 0) continue;
+      m.byStation.push_back({(stationPair(l, m.workedCall[g]) << kBandClassBits) | bandClassOf(qso),
+                             contestMinute(m, qso.minute), g});
     }
   }
   std::sort(m.byStation.begin(), m.byStation.end(), entryBefore);
@@ -341,11 +376,14 @@ Count linkExact(Matcher& m) {
         const std::uint32_t other = laterPartnerLog(m, l, g);
         if (other == kNone) return;
         const EntryRange group =
-            findGroup(m.byStation, (std::uint64_t{other} << 32) | m.ownCall[l], bandClassOf(qso));
-        nearestEntries(group, qso.minute, -1, window, kMostCandidates, [&](const IndexEntry& e) {
-          out.push_back({linkRank(0, differingSides(m, l, g, other, e.qso), e.minute - qso.minute),
-                         g, e.qso});
-        });
+            findGroup(m.byStation, stationPair(other, m.ownCall[l]), bandClassOf(qso));
+        nearestEntries(
+            group, contestMinute(m, qso.minute), -1, window, kMostCandidates,
+            [&](const IndexEntry& e) {
+              out.push_back({linkRank(0, differingSides(m, l, g, other, e.qso),
+                                      std::int64_t{e.minute} - contestMinute(m, qso.minute)),
+                             g, e.qso});
+            });
       });
   return linkBestFirst(m, candidates, LinkKind::exact, LinkKind::exact);
 }
@@ -357,28 +395,29 @@ Count linkBustedCalls(Matcher& m) {
   Index byWorked;  // the unlinked QSOs by the call they name, band and class
   forEachUnlinked(m, [&](std::uint32_t, std::uint32_t g, const CrossQso& qso) {
     const std::uint8_t bandClass = bandClassOf(qso);
-    byWorked.push_back(
-        {(std::uint64_t{m.workedCall[g]} << 8) | bandClass, qso.minute, g, bandClass});
+    byWorked.push_back({(std::uint64_t{m.workedCall[g]} << kBandClassBits) | bandClass,
+                        contestMinute(m, qso.minute), g});
   });
   std::sort(byWorked.begin(), byWorked.end(), entryBefore);
   const std::int64_t window = m.settings.windowMinutes;
-  std::vector<Candidate> candidates = gatherCandidates(m, [&](std::uint32_t l, std::uint32_t g,
-                                                              const CrossQso& qso,
-                                                              std::vector<Candidate>& out) {
-    const std::string_view call = m.callText[m.workedCall[g]];
-    if (call.size() > kLongestComparedCall) return;
-    const std::uint8_t bandClass = bandClassOf(qso);
-    const EntryRange group =
-        findGroup(byWorked, (std::uint64_t{m.ownCall[l]} << 8) | bandClass, bandClass);
-    nearestEntries(group, qso.minute, -1, window, kMostBustCandidates, [&](const IndexEntry& e) {
-      const std::uint32_t other = logOfQso(m, e.qso);
-      if (other == l || m.ownCall[other] == m.workedCall[g]) return;
-      const int edits = callEdits(call, m.callText[m.ownCall[other]], most);
-      if (edits > most) return;
-      out.push_back({linkRank(edits, differingSides(m, l, g, other, e.qso), e.minute - qso.minute),
-                     g, e.qso});
-    });
-  });
+  std::vector<Candidate> candidates = gatherCandidates(
+      m, [&](std::uint32_t l, std::uint32_t g, const CrossQso& qso, std::vector<Candidate>& out) {
+        const std::string_view call = m.callText[m.workedCall[g]];
+        if (call.size() > kLongestComparedCall) return;
+        const std::uint8_t bandClass = bandClassOf(qso);
+        const EntryRange group = findGroup(byWorked, m.ownCall[l], bandClass);
+        nearestEntries(
+            group, contestMinute(m, qso.minute), -1, window, kMostBustCandidates,
+            [&](const IndexEntry& e) {
+              const std::uint32_t other = logOfQso(m, e.qso);
+              if (other == l || m.ownCall[other] == m.workedCall[g]) return;
+              const int edits = callEdits(call, m.callText[m.ownCall[other]], most);
+              if (edits > most) return;
+              out.push_back({linkRank(edits, differingSides(m, l, g, other, e.qso),
+                                      std::int64_t{e.minute} - contestMinute(m, qso.minute)),
+                             g, e.qso});
+            });
+      });
   return linkBestFirst(m, candidates, LinkKind::bustedCall, LinkKind::partnerBustedCall);
 }
 
@@ -390,20 +429,21 @@ Count linkOtherBand(Matcher& m) {
         const std::uint32_t other = laterPartnerLog(m, l, g);
         if (other == kNone) return;
         const std::uint8_t own = bandClassOf(qso);
-        EntryRange pair = findGroup(m.byStation, (std::uint64_t{other} << 32) | m.ownCall[l], -1);
+        EntryRange pair = findGroup(m.byStation, stationPair(other, m.ownCall[l]), -1);
         while (pair.first != pair.second) {
-          const std::uint8_t bandClass = pair.first->bandClass;
+          const std::uint8_t bandClass = bandClassOfEntry(*pair.first);
           const auto end = std::partition_point(
               pair.first, pair.second,
-              [bandClass](const IndexEntry& e) { return e.bandClass <= bandClass; });
+              [bandClass](const IndexEntry& e) { return bandClassOfEntry(e) <= bandClass; });
           if (bandClass != own) {
-            nearestEntries({pair.first, end}, qso.minute, -1, window, kMostCandidates,
-                           [&](const IndexEntry& e) {
-                             if (m.partner[e.qso] != kNone) return;
-                             out.push_back({linkRank(0, differingSides(m, l, g, other, e.qso),
-                                                     e.minute - qso.minute),
-                                            g, e.qso});
-                           });
+            nearestEntries(
+                {pair.first, end}, contestMinute(m, qso.minute), -1, window, kMostCandidates,
+                [&](const IndexEntry& e) {
+                  if (m.partner[e.qso] != kNone) return;
+                  out.push_back({linkRank(0, differingSides(m, l, g, other, e.qso),
+                                          std::int64_t{e.minute} - contestMinute(m, qso.minute)),
+                                 g, e.qso});
+                });
           }
           pair.first = end;
         }
@@ -421,12 +461,15 @@ Count linkOffTime(Matcher& m) {
         const std::uint32_t other = laterPartnerLog(m, l, g);
         if (other == kNone) return;
         const EntryRange group =
-            findGroup(m.byStation, (std::uint64_t{other} << 32) | m.ownCall[l], bandClassOf(qso));
-        nearestEntries(group, qso.minute, window, limit, kMostCandidates, [&](const IndexEntry& e) {
-          if (m.partner[e.qso] != kNone) return;
-          out.push_back(
-              {timeRank(differingSides(m, l, g, other, e.qso), e.minute - qso.minute), g, e.qso});
-        });
+            findGroup(m.byStation, stationPair(other, m.ownCall[l]), bandClassOf(qso));
+        nearestEntries(
+            group, contestMinute(m, qso.minute), window, limit, kMostCandidates,
+            [&](const IndexEntry& e) {
+              if (m.partner[e.qso] != kNone) return;
+              out.push_back({timeRank(differingSides(m, l, g, other, e.qso),
+                                      std::int64_t{e.minute} - contestMinute(m, qso.minute)),
+                             g, e.qso});
+            });
       });
   return linkBestFirst(m, candidates, LinkKind::time, LinkKind::time);
 }
@@ -486,7 +529,10 @@ Count giveVerdicts(const Matcher& m, LogRun run, ContestCheck& check,
       const std::uint32_t other = logOfQso(m, p);
       const CrossQso& partnerQso = qsoAt(m, other, p);
       result.partner = QsoRef{other, p - m.firstQso[other]};
-      result.minutesOff = partnerQso.minute - qso.minute;
+      constexpr std::int64_t kMost = std::numeric_limits<std::int32_t>::max();
+      result.minutesOff = static_cast<std::int32_t>(std::clamp<std::int64_t>(
+          std::int64_t{contestMinute(m, partnerQso.minute)} - contestMinute(m, qso.minute), -kMost,
+          kMost));
       result.verdicts = linkVerdict(m.link[g]);
       const ExchangeCheck exchanges = checkExchanges(m, l, qso, other, partnerQso);
       if (exchanges.thisCopiedWrong) result.verdicts |= verdictBit(Verdict::bustedExchange);
@@ -556,7 +602,7 @@ bool inPeriod(std::int64_t minute, const CrossSettings& settings) {
 
 ContestCheck matchContest(const std::vector<ContestLog>& logs, const CrossSettings& settings,
                           const MatchProgress& progress) {
-  Matcher m{logs, settings, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}};
+  Matcher m{logs, settings, 0, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}};
   internCalls(m);
   buildStationIndex(m);
   const auto total = static_cast<Count>(m.byStation.size());

@@ -58,7 +58,7 @@ struct QsoCheck {
   // The QSO of the other log it is linked with; for a busted call the right station's QSO,
   // whose log's call is the right call.
   std::optional<QsoRef> partner;
-  std::int64_t minutesOff = 0;  // partner's time minus this QSO's time, in minutes
+  std::int32_t minutesOff = 0;  // partner's time minus this QSO's time, in minutes
 };
 
 // A station that copied this log's call or exchange wrong: its QSO and what it got wrong.
@@ -67,6 +67,8 @@ struct CopiedWrong {
   bool call = false;      // logged this log's call wrong (this log's QSO is its right call)
   bool exchange = false;  // received this log's exchange wrong
 };
+
+static_assert(sizeof(QsoCheck) <= 20, "a check of every QSO of a contest is held at once");
 
 struct LogCheck {
   std::vector<QsoCheck> qsos;  // one per QSO of the log, in its order
