@@ -116,6 +116,7 @@ enum class TagKind {
   unclosed,   // a name, then no '>' where the tag must end
   badLength,  // the length is not a number
   pastEnd,    // the data would run past the end of the file
+  tooLong,    // the length is more than kLongestLine
 };
 
 struct Tag {
@@ -162,7 +163,9 @@ Tag readTag(const char* open, const char* end) {
   ++p;
   if (!number) {
     tag.kind = TagKind::badLength;
-  } else if (tooLong || length > static_cast<std::size_t>(end - p)) {
+  } else if (tooLong || length > kLongestLine) {
+    tag.kind = TagKind::tooLong;
+  } else if (length > static_cast<std::size_t>(end - p)) {
     tag.kind = TagKind::pastEnd;
   } else {
     tag.kind = TagKind::field;
@@ -684,7 +687,8 @@ bool readCommonTag(AdiScan& scan, const char* open, std::optional<FormatError>& 
       for (; q != end && isDigit(*q) && q - digits < 16; ++q)
         length = length * 10 + static_cast<std::size_t>(*q - '0');
     }
-    if (q == digits || q == end || *q != '>' || length >= static_cast<std::size_t>(end - q))
+    if (q == digits || q == end || *q != '>' || length >= static_cast<std::size_t>(end - q) ||
+        length > kLongestLine)
       return false;
     error = takeField(scan, open, tagName.field, std::string_view(name, tagName.size),
                       std::string_view(q + 1, length));
@@ -701,8 +705,11 @@ bool readCommonTag(AdiScan& scan, const char* open, std::optional<FormatError>& 
 // again once more bytes are at hand.
 std::optional<FormatError> readOtherTag(AdiScan& scan, const char* open) {
   const Tag tag = readTag(open, scan.end);
-  if (!scan.input.ended && (tag.kind == TagKind::unclosed || tag.kind == TagKind::pastEnd ||
-                            (tag.kind == TagKind::text && open + 1 == scan.end))) {
+  // No more than the longest field is read on for.
+  if (!scan.input.ended &&
+      (tag.kind == TagKind::unclosed || tag.kind == TagKind::pastEnd ||
+       (tag.kind == TagKind::text && open + 1 == scan.end)) &&
+      scan.end - open <= static_cast<std::ptrdiff_t>(kLongestLine) + kTagMargin) {
     readOn(scan,
            static_cast<std::size_t>(scan.end - (scan.inRecord ? scan.recordFirst : scan.p)) * 2);
     return std::nullopt;
@@ -718,6 +725,10 @@ std::optional<FormatError> readOtherTag(AdiScan& scan, const char* open) {
     case TagKind::pastEnd:
       return failAt(scan, open,
                     "the " + shownName(tag.name) + " field runs past the end of the file");
+    case TagKind::tooLong:
+      return failAt(scan, open,
+                    "the " + shownName(tag.name) + " field is longer than " +
+                        std::to_string(kLongestLine) + " bytes");
     case TagKind::field: return takeField(scan, open, adifFieldNamed(tag.name), tag.name, tag.data);
     case TagKind::dataless:
       // <EOR> is read above; <EOH> ends a header whose fields came before it; any other tag
@@ -779,7 +790,7 @@ bool looksLikeAdi(std::string_view head) {
   if (head.empty() || head.front() != '<') return false;
   // The head may end inside a long first field.
   const TagKind kind = readTag(head.data(), head.data() + head.size()).kind;
-  return kind == TagKind::field || kind == TagKind::pastEnd;
+  return kind == TagKind::field || kind == TagKind::pastEnd || kind == TagKind::tooLong;
 }
 
 }  // namespace telvor

@@ -162,8 +162,13 @@ void XMLCALL onText(void* data, const XML_Char* text, int length) {
       reading.collecting == AdifField::none)
     return;
   guarded(reading, [&] {
-    reading.text[static_cast<std::size_t>(reading.collecting)].append(
-        text, static_cast<std::size_t>(length));
+    std::string& field = reading.text[static_cast<std::size_t>(reading.collecting)];
+    if (field.size() + static_cast<std::size_t>(length) > kLongestLine) {
+      reading.stop(reading.line(), "an element of the record is longer than " +
+                                       std::to_string(kLongestLine) + " bytes");
+      return;
+    }
+    field.append(text, static_cast<std::size_t>(length));
   });
 }
 

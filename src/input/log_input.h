@@ -79,6 +79,10 @@ inline void handOnRecords(LogInput& input, std::vector<LogRecord>& records) {
   if (input.takeRecords && !records.empty()) input.takeRecords(records);
 }
 
+// The longest line of a text log, and the longest field of an ADIF one: a longer one is an
+// error at its place, so that no file makes the reading hold more than this of it at once.
+inline constexpr std::size_t kLongestLine = std::size_t{64} * 1024;
+
 // The records a reader makes before it hands them on, when the input takes them.
 inline constexpr std::size_t kRecordsAPart = 4096;
 

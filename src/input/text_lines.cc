@@ -45,7 +45,8 @@ bool readOnForLine(LineCursor& cursor) {
   input.taken += static_cast<std::uint64_t>(cursor.rest.data() - input.rest.data());
   input.rest = cursor.rest;
   bool found = false;
-  while (!found && !input.ended) {
+  // A line longer than kLongestLine is not read on: nextLine tells it.
+  while (!found && !input.ended && input.rest.size() <= kLongestLine + 1) {
     const std::size_t searched = input.rest.size();
     fillInput(input, *cursor.records, searched + 1);
     found = input.rest.size() > searched && std::memchr(input.rest.data() + searched, '\n',

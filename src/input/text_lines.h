@@ -28,6 +28,8 @@ struct LineCursor {
   std::vector<LogRecord>* records = nullptr;
   // Set for a log whose text may be UTF-8: its lines are given in CP932.
   LineDecoder* decoder = nullptr;
+  // Set when the line after lineNumber is longer than kLongestLine: the lines end there.
+  bool overlong = false;
 };
 
 // The text of a file: a UTF-8 byte order mark before it is not part of it, and a Ctrl-Z ends
@@ -63,6 +65,11 @@ inline bool nextLine(LineCursor& cursor, std::string_view& line) {
     taken = length + 1;
   }
   if (length > 0 && begin[length - 1] == '\r') --length;
+  if (length > kLongestLine) [[unlikely]] {
+    cursor.overlong = true;
+    cursor.rest = {};
+    return false;
+  }
   line = std::string_view(begin, length);
   cursor.rest.remove_prefix(taken);
   ++cursor.lineNumber;
@@ -224,10 +231,15 @@ std::string linePlace(Count lineNumber);
 
 // Runs read(), the reading of a text log; a record vector that cannot grow ends the reading at
 // the line being read, as bad input would, so that no exception leaves the reader.
+// A line longer than kLongestLine ends it too, as an error at that line.
 template <typename Read>
 std::optional<FormatError> readWithinMemory(const LineCursor& cursor, Read read) {
   try {
-    return read();
+    std::optional<FormatError> error = read();
+    if (cursor.overlong)
+      return FormatError{linePlace(cursor.lineNumber + 1),
+                         "the line is longer than " + std::to_string(kLongestLine) + " bytes"};
+    return error;
   } catch (const std::bad_alloc&) {
     return FormatError{linePlace(cursor.lineNumber), "not enough memory for the QSOs"};
   }

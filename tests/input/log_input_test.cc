@@ -11,8 +11,13 @@
 #include <vector>
 
 #include "input/adif.h"
+#include "input/adx.h"
+#include "input/cabrillo.h"
+#include "input/ctestwin_text.h"
 #include "input/format_detect.h"
+#include "input/jarl_sheet.h"
 #include "input/text_lines.h"
+#include "input/zlog_all.h"
 #include "support/text_reader_corpus.h"
 
 namespace telvor {
@@ -205,6 +210,62 @@ TEST(LogInput, AFailedReadEndsTheInputAndIsTold) {
   EXPECT_TRUE(input.ended);
   EXPECT_TRUE(input.failed);
   EXPECT_EQ(input.rest, "QSO");
+}
+
+// A line or field longer than the longest is an error at its place, found without reading the
+// rest of it: no file makes the reading hold more than that of it at once.
+TEST(LogInput, AnOverlongLineOrFieldEndsTheReadingAtItsPlace) {
+  const std::string huge(std::size_t{4} << 20, 'x');
+  struct Case {
+    ReadLogInput reader;
+    std::string file;
+    const char* error;  // the error's place and reason, or none
+  };
+  const std::string sheet = "DATE (JST) TIME BAND MODE CALLSIGN SENTNo RCVDNo\n";
+  const std::string sheetLine = "2017-06-04 09:00 14 CW QP3GES 599 100110 599 26\n";
+  const Case cases[] = {
+      {readJarlSheetFrom, sheet + sheetLine + huge + "\n" + sheetLine,
+       "line 3: the line is longer than 65536 bytes"},
+      {readJarlSheetFrom, huge, "line 1: the line is longer than 65536 bytes"},
+      {readZlogAllFrom, "zLog for Windows\n" + huge + "\r\n",
+       "line 2: the line is longer than 65536 bytes"},
+      {readCtestwinTextFrom, "Worked 1 stations\n\n" + huge,
+       "line 3: the line is longer than 65536 bytes"},
+      {readCabrilloFrom, "START-OF-LOG: 3.0\nSOAPBOX: " + huge + "\n",
+       "line 2: the line is longer than 65536 bytes"},
+      {readAdiFrom, "<EOH>\n<COMMENT:4194304>" + huge,
+       "line 2: the COMMENT field is longer than 65536 bytes"},
+      {readAdxFrom,
+       "<?xml version=\"1.0\"?>\n<ADX><RECORDS><RECORD><CALL>" + huge +
+           "</CALL></RECORD>"
+           "</RECORDS></ADX>\n",
+       "line 2: an element of the record is longer than 65536 bytes"},
+      // the longest line itself is read
+      {readJarlSheetFrom,
+       sheet + sheetLine.substr(0, sheetLine.size() - 1) +
+           std::string(kLongestLine - (sheetLine.size() - 1), ' ') + "\r\n",
+       nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file.substr(0, 40));
+    PartFile served{c.file, 4096, 0};
+    LogInput input = partInput({}, c.file.size(), [&served](char* into, std::size_t room) -> long {
+      const std::size_t count = std::min({room, served.piece, served.bytes.size() - served.at});
+      std::copy_n(served.bytes.data() + served.at, count, into);
+      served.at += count;
+      return static_cast<long>(count);
+    });
+    input.partSize = 4096;
+    std::vector<LogRecord> records;
+    const std::optional<FormatError> error = c.reader(input, ReadOptions(), records);
+    if (c.error == nullptr) {
+      EXPECT_FALSE(error) << error->reason;
+      continue;
+    }
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->place + ": " + error->reason, c.error);
+    EXPECT_LT(served.at, std::size_t{1} << 20);
+  }
 }
 
 TEST(LogInput, ALineLongerThanAPartIsReadWhole) {
