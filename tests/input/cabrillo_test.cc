@@ -234,8 +234,8 @@ TEST(Cabrillo, LinesNotReadAreNoted) {
       {"QSO: " + std::string(100, 'x') + " \x01\n" + qso,
        1,
        {"line 1: \"QSO: " + std::string(59, 'x') + "...\" has no worked call"}},
-      // a QSO line of hostile width is split and read like any other
-      {"QSO: 7000 CW 2017-06-04 0000 JA1ZLO " + std::string(200000, '5') + " JA1YAA 599\n", 1, {}},
+      // a QSO line of hostile width (up to the longest line) is split and read like any other
+      {"QSO: 7000 CW 2017-06-04 0000 JA1ZLO " + std::string(60000, '5') + " JA1YAA 599\n", 1, {}},
       {"QSO: 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 19 20 21 22 23 24 25 26 27 28 29 30 31 "
        "32 33\n" +
            qso,
