@@ -302,9 +302,9 @@ TEST(ReadAdi, BadInputNamesItsLine) {
       {"<CALL:99999999999999999999999999>JA1ABC<EOR>", "line 1",
        "the CALL field is longer than 65536 bytes"},
       // a length past the longest field is not read on, however long the file
-      {"<EOH>\n<COMMENT:65537>" + std::string(70000, 'x'), "line 2",
+      {std::string("<EOH>\n<COMMENT:65537>").append(70000, 'x'), "line 2",
        "the COMMENT field is longer than 65536 bytes"},
-      {"<EOH>\n<COMMENT:65536>" + std::string(10, 'x'), "line 2",
+      {"<EOH>\n<COMMENT:65536>xxxxxxxxxx", "line 2",
        "the COMMENT field runs past the end of the file", true},
       {qso("JA1ABC", "20240101", "0000") + "<COMMENT:200>" + std::string(199, 'x'), "line 2",
        "the COMMENT field runs past the end of the file", true},
