@@ -168,9 +168,9 @@ struct ExchangeSide {
 
 // One side of the exchange, from field `at` on: an RST and the number as two fields, an RST
 // alone (a blank number), or the two run together ("599100110"). The field after a lone RST is
-// its number but on the sent side when it is the received RST (and no RST follows it), and on
-// the received side when it is the "-" of an empty Mlt or, in a sheet whose fields stand under
-// their names, stands under the column after RCVDNo.
+// its number but on the sent side when it is the received RST, and on the received side when
+// it is the "-" of an empty Mlt or, in a sheet whose fields stand under their names and a line
+// a field short, stands under the column after RCVDNo.
 ExchangeSide exchangeSide(const LineFields& fields, std::size_t& at, std::size_t rst, bool sent,
                           const SheetColumns& columns) {
   ExchangeSide side;
@@ -191,11 +191,18 @@ ExchangeSide exchangeSide(const LineFields& fields, std::size_t& at, std::size_t
     ++at;
     return side;
   }
-  // A sent number may look like an RST ("116"): it is the number when the received side's RST
-  // follows it.
-  const bool receivedRstNext = at + 1 < fields.count && isRst(fields.field[at + 1], rst);
-  bool isNumber = sent ? !isRst(next, rst) || receivedRstNext : next != "-";
-  if (!sent && !fields.separated && columns.afterReceivedAt > 0) {
+  const std::size_t left = fields.count - at;  // the fields from next on
+  bool isNumber = !sent ? next != "-" : !isRst(next, rst) || left >= 3 + columns.count;
+  if (sent && !isNumber && at + 1 < fields.count) {
+    // A serial such as 114 reads as an RST too: it is the sent number when what follows it is
+    // the received side, a lone RST or an RST run into its number.
+    const std::string_view after = fields.field[at + 1];
+    isNumber = isRst(after, rst) ||
+               (after.size() > rst && isRst(after.substr(0, rst), rst) && isDigit(after[rst]));
+  }
+  // A line with a field for the number and each column after it has its number; one short
+  // tells by where its fields stand.
+  if (!sent && !fields.separated && columns.afterReceivedAt > 0 && left <= columns.count) {
     const auto column = [&](std::string_view field) {
       return static_cast<std::size_t>(field.data() - fields.line.data());
     };
