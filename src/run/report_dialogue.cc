@@ -53,10 +53,81 @@ void removeLeftReports(Console& console, const std::string& reportStem, const Fi
   }
 }
 
+namespace {
+
+// The answer about a row's old file; overwrite where there is none to ask about.
+ExistingFileAnswer answerFor(Console& console, const ReportLook& look, const std::string& name,
+                             bool isFirstReport, const RunSettings& settings) {
+  // The question names the file; where a link leads is said before it.
+  if (!look.linkTarget.empty())
+    printDiagnostic(console, name, describeLink(look.linkTarget, false));
+  if (!asksAboutOldFile(look)) return ExistingFileAnswer::overwrite;
+  const ExistingFileAnswer answer =
+      askExistingFile(console, name, isFirstReport, settings.scriptedAnswer);
+  consolePrintf(console, "\n");
+  return answer;
+}
+
+// How a row's report ended: why it failed (empty: it did not), and what a replaced report
+// could not keep of the old one.
+struct RowEnd {
+  std::string problem;
+  std::vector<NotKept> notKept;
+};
+
+// The report opened and written; the file replaced is added to `written`.
+RowEnd writeOpenedReport(Console& console, const ReportRow& row, ReportFile& report,
+                         const std::string& name, const ReportLook& look, const RunRecords& records,
+                         const RunSettings& settings, std::vector<std::string>& written) {
+  // The link leads elsewhere now than when the question was asked.
+  const std::string& target = report.file.target;
+  if (target != name && target != look.linkTarget)
+    printDiagnostic(console, name, describeLink(target, true));
+  consolePrintf(console, "%s", row.progressText);
+  const IoStatus done = writeReport(row, report, records, settings);
+  if (!done)
+    return {describeReportFailure(done.error(), *look.kind == ReportNameKind::kRegularFile), {}};
+  written.push_back(target);
+  return {"", std::move(report.notKept)};
+}
+
+// One row's report: the question about its old file, its opening, its writing and the lines
+// that tell how it went. False when it failed.
+bool writeRow(Console& console, const ReportRow& row, const std::string& name, bool isFirstReport,
+              const RunRecords& records, const RunSettings& settings, const FileIdentity& log,
+              FileSeam* seam, std::vector<std::string>& written) {
+  const ReportLook look = lookAtReport(name, log);
+  const ExistingFileAnswer answer = answerFor(console, look, name, isFirstReport, settings);
+  ReportOpening opening = openReport(row, look, answer, log, seam);
+  RowEnd end;
+  if (ReportFile* report = std::get_if<ReportFile>(&opening)) {
+    end = writeOpenedReport(console, row, *report, name, look, records, settings, written);
+  } else if (const ReportKept* kept = std::get_if<ReportKept>(&opening)) {
+    if (!kept->note.empty()) printDiagnostic(console, name, kept->note);
+  } else {
+    end.problem = std::get<ReportRefused>(opening).reason;
+  }
+  if (end.problem.empty()) {
+    consolePrintf(console, "Done.\n");
+    for (const NotKept& lost : end.notKept) printDiagnostic(console, name, describeNotKept(lost));
+  } else {
+    consolePrintf(console, "failed.\n");
+    printDiagnostic(console, name, end.problem);
+  }
+  // The temporary file of a report that failed, which its folder (read-only by now) kept.
+  if (const ReportFile* report = std::get_if<ReportFile>(&opening);
+      report != nullptr && !report->file.leftBehind.empty())
+    printDiagnostic(console, report->file.leftBehind,
+                    std::string("the unfinished report cannot be removed: ") +
+                        systemReason(report->file.leftBehindError) + "; remove it by hand");
+  return end.problem.empty();
+}
+
+}  // namespace
+
 ReportsOutcome writeReports(Console& console, const ReportPlan& plan, const RunRecords& records,
                             const RunSettings& settings, const FileIdentity& log, FileSeam* seam) {
   consolePrintf(console, "\n");
-  bool isFirstReport = true;
   bool anyReportEnabled = false;
   bool anyReportFailed = false;
   std::vector<std::string> written;  // the files replaced, whose folders are synced at the end
@@ -72,51 +143,8 @@ ReportsOutcome writeReports(Console& console, const ReportPlan& plan, const RunR
                         "was left as it was");
       continue;
     }
-    const ReportLook look = lookAtReport(name, log);
-    // The question names the file; where a link leads is said before it.
-    if (!look.linkTarget.empty())
-      printDiagnostic(console, name, describeLink(look.linkTarget, false));
-    ExistingFileAnswer answer = ExistingFileAnswer::overwrite;
-    if (asksAboutOldFile(look)) {
-      answer = askExistingFile(console, name, isFirstReport, settings.scriptedAnswer);
-      consolePrintf(console, "\n");
-    }
-    ReportOpening opening = openReport(row, look, answer, log, seam);
-    std::string problem;
-    std::vector<NotKept> notKept;
-    if (ReportFile* report = std::get_if<ReportFile>(&opening)) {
-      // The link leads elsewhere now than when the question was asked.
-      const std::string& target = report->file.target;
-      if (target != name && target != look.linkTarget)
-        printDiagnostic(console, name, describeLink(target, true));
-      consolePrintf(console, "%s", row.progressText);
-      const IoStatus done = writeReport(row, *report, records, settings);
-      if (done) {
-        written.push_back(target);
-        notKept = std::move(report->notKept);
-      } else {
-        problem = describeReportFailure(done.error(), *look.kind == ReportNameKind::kRegularFile);
-      }
-    } else if (const ReportKept* kept = std::get_if<ReportKept>(&opening)) {
-      if (!kept->note.empty()) printDiagnostic(console, name, kept->note);
-    } else {
-      problem = std::get<ReportRefused>(opening).reason;
-    }
-    if (problem.empty()) {
-      consolePrintf(console, "Done.\n");
-      for (const NotKept& lost : notKept) printDiagnostic(console, name, describeNotKept(lost));
-    } else {
-      consolePrintf(console, "failed.\n");
-      printDiagnostic(console, name, problem);
+    if (!writeRow(console, row, name, !anyReportEnabled, records, settings, log, seam, written))
       anyReportFailed = true;
-    }
-    // The temporary file of a report that failed, which its folder (read-only by now) kept.
-    if (const ReportFile* report = std::get_if<ReportFile>(&opening);
-        report != nullptr && !report->file.leftBehind.empty())
-      printDiagnostic(console, report->file.leftBehind,
-                      std::string("the unfinished report cannot be removed: ") +
-                          systemReason(report->file.leftBehindError) + "; remove it by hand");
-    isFirstReport = false;
     anyReportEnabled = true;
   }
   syncFolders(seam, written);

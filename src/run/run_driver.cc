@@ -248,6 +248,20 @@ LogInput otherFormatInput(TextReader& log, std::string_view head, std::optional<
   return input;
 }
 
+// What the reader of another format has to say of a log it took: the lines it passed over,
+// and, once, what the format lacked and the run supplied, so that a score is never taken for
+// the log's own where the run made it up.
+void tellReadersNotes(Console& console, const OpenedLog& log, const LogInput& input,
+                      const LogRead& read, const RunSettings& settings) {
+  for (const FormatError& note : input.notes)
+    printDiagnostic(console, log.fileName, note.place + ": " + note.reason);
+  if (input.notesLeftOut > 0)
+    printDiagnostic(console, log.fileName,
+                    std::to_string(input.notesLeftOut) + " more lines like these");
+  if (const std::string text = assumptionText(read.assumed, settings.qsoPoints); !text.empty())
+    printDiagnostic(console, log.fileName, std::string(formatTitle(read.format)) + ": " + text);
+}
+
 // Reads a log of another format than the fixed-column text with its reader, a part at a time,
 // and checks its records as they come. A file the reader cannot take ends the run before any
 // message line: standard output is held until the file has been read to its end, and dropped
@@ -286,15 +300,8 @@ PhaseEnd readOtherFormat(Console& console, OpenedLog& log, const RunSettings& se
   }
   held.keep();
   handOnRecords(input, records);
-  for (const FormatError& note : input.notes)
-    printDiagnostic(console, log.fileName, note.place + ": " + note.reason);
-  if (input.notesLeftOut > 0)
-    printDiagnostic(console, log.fileName,
-                    std::to_string(input.notesLeftOut) + " more lines like these");
-  // Said once, so that a score is never taken for the log's own where the run made it up.
   read.assumed = input.assumed;
-  if (const std::string text = assumptionText(read.assumed, settings.qsoPoints); !text.empty())
-    printDiagnostic(console, log.fileName, std::string(formatTitle(read.format)) + ": " + text);
+  tellReadersNotes(console, log, input, read, settings);
   read.outcome = check.outcome;
   if (!checking) read.outcome.result = ReadResult::outOfMemory;
   return PhaseEnd::goOn;
