@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <memory>
+#include <string_view>
 
 namespace telvor {
 
@@ -25,21 +26,27 @@ std::string logFileName(const std::string& logName) {
 
 namespace {
 
-// The folders of the kernel's own files, where no report belongs.
-constexpr const char* kSystemFolders[] = {"/dev", "/proc", "/sys"};
+// The folders of the kernel's own files, where no report belongs; /dev/shm is a folder of
+// files like any other.
+constexpr std::string_view kSystemFolders[] = {"/dev", "/proc", "/sys"};
+constexpr std::string_view kFilesInDev = "/dev/shm";
 
-// Whether the folder, its links followed, is one of the system folders or inside one.
+bool isAtOrBelow(std::string_view path, std::string_view folder) {
+  return path.starts_with(folder) && (path.size() == folder.size() || path[folder.size()] == '/');
+}
+
+}  // namespace
+
 bool isSystemFolder(const std::string& folder) {
   const std::unique_ptr<char, decltype(&free)> real(
       realpath(folder.empty() ? "." : folder.c_str(), nullptr), &free);
   if (!real) return false;  // not found now: the report's own open says why
-  const std::string path = real.get();
-  for (const std::string system : kSystemFolders)
-    if (path == system || path.starts_with(system + "/")) return true;
+  const std::string_view path = real.get();
+  if (isAtOrBelow(path, kFilesInDev)) return false;
+  for (const std::string_view system : kSystemFolders)
+    if (isAtOrBelow(path, system)) return true;
   return false;
 }
-
-}  // namespace
 
 std::string reportStem(const std::string& logName, int logFd) {
   struct stat status;

@@ -18,8 +18,13 @@ std::string reportName(const std::string& logName, const char* extension);
 // reports are beside the log, when the log is a regular file in a folder of files. A log that
 // is no such file (a pipe, a FIFO, a terminal, a device, or any name in /dev, /proc or /sys, as
 // /dev/stdin or the /dev/fd/63 of a process substitution is) gives the file-name part of its
-// name alone ("stdin"): its reports go into the current folder, never into a system folder.
+// name alone ("stdin"): its reports go into the current folder (unless that is a system folder
+// too: isSystemFolder).
 std::string reportStem(const std::string& logName, int logFd);
+
+// Whether the folder (empty: the current one), its links followed, is /dev, /proc or /sys or
+// inside one: a folder where no report is made (but /dev/shm, which holds files as any other).
+bool isSystemFolder(const std::string& folder);
 
 // Cuts the name at the last "." of its file-name part (after the last "/"), if it has one.
 void stripExtension(std::string& name);

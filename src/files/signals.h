@@ -2,8 +2,9 @@
 //
 // Two things must never be left behind when a signal ends the program: a report's temporary
 // file (the old report was never touched; the new one is half written) and a terminal in the
-// single-key mode of a question. The handlers remove the one and put back the other, then let
-// the signal end the program as it would have without them. Ctrl-Z at a question gives the
+// single-key mode of a question. The handlers remove the one (or name it on standard error,
+// when its folder no longer lets it go) and put back the other, then let the signal end the
+// program as it would have without them. Ctrl-Z at a question gives the
 // shell the terminal back as the user had it, and the question its single-key mode again
 // when the program is continued.
 //

@@ -195,6 +195,12 @@ PhaseEnd openNamedLog(Console& console, OpenedLog& log, FileSeam* seam) {
     return PhaseEnd::failed;
   log.lock = logLockFor(log.reader->fd);
   log.reportStem = reportStem(log.name, log.reader->fd);
+  if (isSystemFolder(folderPrefix(log.reportStem))) {
+    printDiagnostic(console, log.fileName,
+                    "its reports would be made in the current folder, a system folder (/dev, "
+                    "/proc or /sys); nothing was done");
+    return PhaseEnd::failed;
+  }
   return PhaseEnd::goOn;
 }
 

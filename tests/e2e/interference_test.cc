@@ -446,6 +446,34 @@ TEST_F(Interference, ALogThatIsNoFileInAFolderHasItsReportsInTheCurrentFolder) {
   }
 }
 
+// A run in /dev on a log that is no file there (`cd /dev; telvor stdin`) would make its
+// reports in /dev: it does nothing, and says so. A log in /dev/shm, a folder of files, has its
+// reports beside it.
+TEST_F(Interference, NoReportIsMadeInASystemFolder) {
+  ProcessSpec inDev = RunIn("/dev", {"stdin"});
+  inDev.input = ExampleLog();
+  const ProcessResult refused = telvor::support::runProcess(inDev);
+  EXPECT_TRUE(EndedWith(refused, 255)) << refused.describe();
+  EXPECT_EQ(refused.err,
+            "telvor: stdin: its reports would be made in the current folder, a system folder "
+            "(/dev, /proc or /sys); nothing was done\n");
+  for (const char* extension : kExtensions)
+    EXPECT_FALSE(fs::exists("/dev/stdin" + std::string(extension))) << extension;
+
+  if (!fs::is_directory("/dev/shm")) GTEST_SKIP() << "no /dev/shm";
+  char shm[] = "/dev/shm/telvor-test-XXXXXX";
+  ASSERT_NE(mkdtemp(shm), nullptr);
+  ASSERT_TRUE(telvor::support::writeFile(fs::path(shm) / "contest.txt", ExampleLog()));
+  const ProcessResult beside =
+      telvor::support::runProcess(RunIn(folder_.path(), {std::string(shm) + "/contest.txt"}));
+  EXPECT_TRUE(EndedWith(beside, 0)) << beside.describe();
+  for (const char* extension : kExtensions)
+    EXPECT_EQ(Bytes(fs::path(shm) / ("contest" + std::string(extension))),
+              FreshReports().at(extension))
+        << extension;
+  fs::remove_all(shm);
+}
+
 // The page and the JSON report name the log by its file name: the folders it sits in, which
 // may be private, are nowhere in them, by a relative or an absolute name.
 TEST_F(Interference, ThePageAndTheJsonReportNameTheLogWithoutItsFolders) {

@@ -88,6 +88,22 @@ TEST(ReportStem, OnlyARegularFileInAFolderOfFilesKeepsItsFolders) {
   for (const int fd : {file, device, pipeEnds[0], pipeEnds[1]}) close(fd);
 }
 
+// The kernel's folders, their links followed, and the folders in them; /dev/shm holds files.
+TEST(IsSystemFolder, DevProcAndSysButNotDevShm) {
+  support::TempFolder folder;
+  struct Case {
+    std::string folder;
+    bool system;
+  };
+  const Case cases[] = {
+      {"/dev/", true},       {"/dev", true},       {"/dev/fd/", true},  // /proc/PID/fd
+      {"/proc/self/", true}, {"/sys/", true},      {"/dev/shm/", false},
+      {"/", false},          {"/devices/", false}, {folder.path().string() + "/", false},
+      {"/no/such/", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(isSystemFolder(c.folder), c.system) << c.folder;
+}
+
 TEST(StripExtension, CutsAtTheLastDotOfTheFileNamePart) {
   struct Case {
     const char* name;
