@@ -10,10 +10,10 @@
 
 namespace telvor::fuzz {
 
-// The field holds its whole width, with no NUL before its end.
+// The field ends at its width (a NUL byte of the log may stand in it, as one of its characters).
 template <std::size_t N>
 void expectFull(const char (&field)[N]) {
-  if (std::strlen(field) != N - 1) std::abort();
+  if (field[N - 1] != '\0') std::abort();
 }
 
 inline bool isDigit(char c) { return c >= '0' && c <= '9'; }

@@ -88,11 +88,19 @@ bool hasCabrilloTag(std::string_view line, std::string_view upperTag) {
   return true;
 }
 
-bool splitCabrilloQso(std::string_view line, CabrilloQso& qso) {
+namespace {
+
+// The fields of a line, kept from line to line: made anew for each, they would be cleared for
+// each.
+struct LineFields {
+  std::string_view fields[kMostFields];
+};
+
+bool splitQso(std::string_view line, LineFields& split, CabrilloQso& qso) {
   std::size_t tag = 0;
   while (tag < line.size() && isBlankByte(line[tag])) ++tag;
   tag = std::min(tag + kQsoTag.size(), line.size());
-  std::string_view fields[kMostFields];
+  std::string_view* const fields = split.fields;
   const std::size_t count = splitFields(line.substr(tag), fields, kMostFields);
   if (count > kMostFields || count < 5) return false;
   const FieldPlaces places = placeFields(line, fields, count);
@@ -114,14 +122,13 @@ bool splitCabrilloQso(std::string_view line, CabrilloQso& qso) {
     if ((count - first) % 2 == 0) end = count - 1;
     call = first + (end - first - 1) / 2;
   }
-  qso = CabrilloQso{};
   qso.frequency = fields[0];
   qso.mode = fields[1];
   qso.date = fields[2];
   qso.time = fields[3];
-  if (first == 5) qso.ownCall = fields[4];
+  qso.ownCall = first == 5 ? fields[4] : std::string_view();
   qso.call = fields[call];
-  if (end < count) qso.transmitter = fields[count - 1];
+  qso.transmitter = end < count ? fields[count - 1] : std::string_view();
   qso.sentFields = call - first;
   qso.receivedFields = end - call - 1;
   splitExchange(fields + first, qso.sentFields, qso.sentRst, qso.sent);
@@ -135,8 +142,15 @@ bool splitCabrilloQso(std::string_view line, CabrilloQso& qso) {
   };
   loneRst(qso.receivedRst, qso.received, qso.receivedFields, qso.sentRst);
   loneRst(qso.sentRst, qso.sent, qso.sentFields, qso.receivedRst);
-  if (!qso.received.empty()) qso.lastReceived = fields[end - 1];
+  qso.lastReceived = qso.received.empty() ? std::string_view() : fields[end - 1];
   return true;
+}
+
+}  // namespace
+
+bool splitCabrilloQso(std::string_view line, CabrilloQso& qso) {
+  LineFields split;
+  return splitQso(line, split, qso);
 }
 
 namespace {
@@ -183,6 +197,7 @@ struct CabrilloReading {
   char points[3] = {};
   FieldMemos memos;  // its band memo keyed by the frequency
   ContestDay day;
+  LineFields split;
   Count qsoLines = 0;
   bool ended = false;  // END-OF-LOG: was read
 };
@@ -322,10 +337,10 @@ std::optional<FormatError> readCabrilloFrom(LogInput& input, const ReadOptions& 
     std::string_view line;
     CabrilloQso qso;
     while (nextLine(cursor, line)) {
-      if (!startsWithQsoTag(line) || reading.ended || !splitCabrilloQso(line, qso)) {
+      if (!startsWithQsoTag(line) || reading.ended || !splitQso(line, reading.split, qso)) {
         // A QSO: line after blanks is a QSO line too.
         if (startsWithQsoTag(line) || !hasCabrilloTag(line, kQsoTag) || reading.ended ||
-            !splitCabrilloQso(line, qso)) {
+            !splitQso(line, reading.split, qso)) {
           readOtherLine(line, cursor, reading, input, options);
           continue;
         }

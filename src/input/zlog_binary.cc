@@ -69,14 +69,9 @@ double doubleAt(const unsigned char* bytes) {
   return std::bit_cast<double>(bits);
 }
 
-// The characters of a Pascal string, up to a NUL among them: the checker would end the call
-// there, and a field must hold no NUL before its end.
+// The characters of a Pascal string, as many as its length says (a NUL among them is one).
 std::string_view pascalText(const unsigned char* record, const PascalField& field) {
-  const char* text = reinterpret_cast<const char*>(record + field.at + 1);
-  const std::size_t length = record[field.at];
-  std::size_t kept = 0;
-  while (kept < length && text[kept] != '\0') ++kept;
-  return {text, kept};
+  return {reinterpret_cast<const char*>(record + field.at + 1), record[field.at]};
 }
 
 FormatError cutShort(std::size_t record, std::size_t present, std::size_t size) {

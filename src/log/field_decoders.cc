@@ -30,9 +30,6 @@ constexpr std::uint64_t kSlashes = kOnes * '/';
 constexpr std::uint64_t zeroByteFlags(std::uint64_t word) {
   return (word - kOnes) & ~word & kHighBits;
 }
-unsigned firstFlaggedByte(std::uint64_t flags) {
-  return static_cast<unsigned>(std::countr_zero(flags)) / 8;
-}
 
 // The high bit of every blank byte of the word, and of no other.
 constexpr std::uint64_t blankBytes(std::uint64_t word) {
@@ -115,13 +112,12 @@ std::optional<std::uint8_t> decodeMode(const char (&mode)[4]) {
 
 CallKey reduceCall(const char (&call)[11]) {
   // The columns as two words, column i in byte i of the first (columns 0 to 7) or byte i - 8 of
-  // the second (columns 8 and 9); the bytes past the field are 0 and end the call as a NUL does.
+  // the second (columns 8 and 9). A NUL byte is a character of the call like any other: two
+  // calls that differ after one are two stations.
   const std::uint64_t low = loadColumns(call, 8);
   const std::uint64_t high = loadColumns(call + 8, 2);
-  const std::uint64_t lowNuls = zeroByteFlags(low);
-  const unsigned columns =
-      lowNuls != 0 ? firstFlaggedByte(lowNuls) : 8 + firstFlaggedByte(zeroByteFlags(high));
-  // One bit per column that is kept: before the first NUL, and no blank.
+  constexpr unsigned columns = 10;
+  // One bit per column that is kept: no blank.
   const unsigned blanks = byteBits(blankBytes(low)) | byteBits(blankBytes(high)) << 8;
   const unsigned kept = ((1u << columns) - 1) & ~blanks;
   // The kept columns in order: the leading run of them stays where it is (a call of the usual

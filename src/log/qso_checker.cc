@@ -24,50 +24,21 @@ namespace {
 // memory; one of more grows its table as it goes.
 constexpr std::size_t kQsosPerStation = 3;
 
-// strcmp(loggedCall, call) == 0, for a logged call NUL-filled after its end (as a station's is)
-// and a call field of ten characters and a NUL: almost always decided by comparing the bytes.
+// True when the call field is the station's logged call, byte for byte (a NUL byte among them
+// is a character like any other).
 bool sameCall(const char (&loggedCall)[kCallSize], const char (&call)[kCallSize]) {
-  if (std::memcmp(loggedCall, call, kCallSize) == 0) return true;
-  return std::strcmp(loggedCall, call) == 0;  // a NUL byte inside the call field
+  return std::memcmp(loggedCall, call, kCallSize - 1) == 0;
 }
 
 }  // namespace
 
 namespace {
 
-// True when every field holds all its characters, no NUL among them, as the fields of almost
-// every line do: the fields are looked at as five words, in which only the NULs that end the
-// six fields may be zero bytes.
-bool fieldsAreFull(const QsoFields& fields) {
-  static_assert(sizeof(QsoFields) == 35 && offsetof(QsoFields, call) == 5 &&
-                offsetof(QsoFields, multi) == 16 && offsetof(QsoFields, band) == 23 &&
-                offsetof(QsoFields, mode) == 28 && offsetof(QsoFields, points) == 32);
-  unsigned char bytes[40];
-  std::memcpy(bytes, &fields, sizeof fields);
-  std::memset(bytes + sizeof fields, 1, sizeof bytes - sizeof fields);
-  constexpr std::size_t kFieldEnds[] = {4, 15, 22, 27, 31, 34};
-  for (const std::size_t end : kFieldEnds) bytes[end] |= 1;
-  constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Full;
-  std::uint64_t zeroBytes = 0;
-  for (std::size_t at = 0; at < sizeof bytes; at += 8) {
-    std::uint64_t word = 0;
-    std::memcpy(&word, bytes + at, sizeof word);
-    zeroBytes |= ~(((word & kLow7) + kLow7) | word | kLow7);
-  }
-  return zeroBytes == 0;
-}
-
-// Puts the field as "%*s" prints it in its width, its characters up to a NUL right-aligned,
-// and a comma after it; full: the field has no NUL.
+// Puts the field's characters and a comma after it. A NUL byte in a field is one of its
+// characters (a terminal shows it as '?'), as every other byte of the log is.
 template <std::size_t kWidth>
-char* putField(char* out, const char (&field)[kWidth + 1], bool full, char after) {
-  if (full) {
-    std::memcpy(out, field, kWidth);
-  } else {
-    const std::size_t length = strnlen(field, kWidth);
-    std::memset(out, ' ', kWidth - length);
-    std::memcpy(out + (kWidth - length), field, length);
-  }
+char* putField(char* out, const char (&field)[kWidth + 1], char after) {
+  std::memcpy(out, field, kWidth);
   out[kWidth] = after;
   return out + kWidth + 1;
 }
@@ -83,13 +54,12 @@ void printQsoMessage(Console& console, const QsoFields& fields, const char* labe
   char* out = text + labelLength;
   std::memcpy(out, kArrow, sizeof kArrow - 1);
   out += sizeof kArrow - 1;
-  const bool full = fieldsAreFull(fields);
-  out = putField<4>(out, fields.time, full, ',');
-  out = putField<10>(out, fields.call, full, ',');
-  out = putField<6>(out, fields.multi, full, ',');
-  out = putField<4>(out, fields.band, full, ',');
-  out = putField<3>(out, fields.mode, full, ',');
-  out = putField<2>(out, fields.points, full, '\n');
+  out = putField<4>(out, fields.time, ',');
+  out = putField<10>(out, fields.call, ',');
+  out = putField<6>(out, fields.multi, ',');
+  out = putField<4>(out, fields.band, ',');
+  out = putField<3>(out, fields.mode, ',');
+  out = putField<2>(out, fields.points, '\n');
   consoleWriteLogText(console, {text, static_cast<std::size_t>(out - text)});
 }
 
@@ -101,7 +71,7 @@ void printQsoMessage(Console& console, const QsoFields& fields, const char* labe
   const auto put = [&](int index, const auto& field, char after) {
     constexpr std::size_t kWidth = sizeof field - 1;
     if (index != shown.field) {
-      appendField<kWidth>(line, field);
+      appendText(line, {field, kWidth});
     } else {
       if (shown.text.size() < kWidth) appendBlanks(line, kWidth - shown.text.size());
       appendText(line, shown.text);
@@ -129,12 +99,12 @@ CheckResult refuseQso(const QsoRecord& qso, const char* label, const ShownField&
 void printCheckCall(Console& console, const char* call, BandIndex band, const char* loggedCall) {
   LineText line;
   appendText(line, "check call-> ");
-  appendRight(line, call, 10);
+  appendText(line, {call, kCallSize - 1});
   appendText(line, " BAND:");
   appendText(line, kBands[band].label);
   appendText(line, kBands[band].unit);
   appendText(line, "         ORG:");
-  appendRight(line, loggedCall, 10);
+  appendText(line, {loggedCall, kCallSize - 1});
   appendChar(line, '\n');
   consoleWriteLogText(console, line.view());
 }
@@ -193,7 +163,7 @@ CheckResult countQso(const QsoRecord& qso, const DecodedQso& decoded, CheckedLog
                      const RunSettings& settings, Console& console) {
   const QsoFields& fields = qso.fields;
   StationRecord* station =
-      findOrAddStation(checked.stations, qso.station, fields.call,
+      findOrAddStation(checked.stations, qso.station, {fields.call, kCallSize - 1},
                        [&settings](const char* call) { return computeOrderKey(call, settings); });
   if (station == nullptr) return CheckResult::outOfMemory;
 

@@ -85,9 +85,10 @@ bool growTable(StationTable& table) {
 
 // strncpy of at most 10 characters into a call of a free place, zero-filled: the call and no
 // more, so that it stays NUL-filled after its end.
-void copyCall(char (&call)[kCallSize], const char* text) {
-  const std::size_t length = strnlen(text, kCallSize - 1);
-  std::memcpy(call, text, length);
+// The call field whole: a NUL byte in it is one of its characters.
+void copyCall(char (&call)[kCallSize], std::string_view text) {
+  if (!text.empty())
+    std::memcpy(call, text.data(), std::min<std::size_t>(text.size(), kCallSize - 1));
 }
 
 }  // namespace
@@ -224,7 +225,7 @@ void setStationAllocationHook(StationAllocationHook hook) { allocationHook = hoo
 
 bool stationMemoryGranted() { return allocationHook == nullptr || allocationHook(); }
 
-StationRecord* addStationAt(StationTable& table, std::size_t slot, const char* loggedCall,
+StationRecord* addStationAt(StationTable& table, std::size_t slot, std::string_view loggedCall,
                             const CallKey& key, std::int16_t orderKey) {
   if (!stationMemoryGranted()) return nullptr;
   if (table.count >= std::numeric_limits<std::uint32_t>::max() - 1) return nullptr;

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstring>
 #include <new>
+#include <string_view>
 #include <type_traits>
 #include <utility>
 
@@ -184,17 +185,18 @@ inline const StationRecord* findStation(const StationTable& table, const CallKey
 
 // For findOrAddStation alone: a new station in the free place stationPlace gave for its key (or
 // none, when the table has no places yet).
-StationRecord* addStationAt(StationTable& table, std::size_t slot, const char* loggedCall,
+StationRecord* addStationAt(StationTable& table, std::size_t slot, std::string_view loggedCall,
                             const CallKey& key, std::int16_t orderKey);
 
 // The station of this reduced call, added when the table has none yet: a new station keeps the
-// logged call (the call field, at most 10 characters), the reduced call of the key and the
+// logged call (the call field, at most 10 characters, a NUL among them one of them), the
+// reduced call of the key and the
 // order key that orderKeyOf(reduced call) makes, and is numbered in the order it was met. Null
 // when the memory for a new station cannot be had, and then the table is as it was. Stations
 // move when the table grows.
 template <typename OrderKeyOf>
-StationRecord* findOrAddStation(StationTable& table, const CallKey& key, const char* loggedCall,
-                                OrderKeyOf orderKeyOf) {
+StationRecord* findOrAddStation(StationTable& table, const CallKey& key,
+                                std::string_view loggedCall, OrderKeyOf orderKeyOf) {
   std::size_t slot = 0;
   if (table.places.capacity != 0) {
     bool found = false;

@@ -32,7 +32,7 @@ void writeCheckList(ReportFile& report, std::span<const StationRecord> stations,
           appendBlanks(line, 12);
           column = 0;
         }
-        appendText(line, station.loggedCall);
+        appendText(line, {station.loggedCall, kCallSize - 1});
         appendChar(line, ' ');
         ++column;
       });

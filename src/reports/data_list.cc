@@ -60,7 +60,7 @@ void writeDataList(ReportFile& report, std::span<const StationRecord> stations,
       [&](const StationRecord& station) {
         const Count rowCount = secondaryCount(station, byQsos);
         appendChar(line, ' ');
-        appendField<10>(line, station.loggedCall);
+        appendText(line, {station.loggedCall, kCallSize - 1});
         appendBlanks(line, 2);
         appendCount(line, rowCount, 2);
         appendChar(line, ' ');

@@ -106,14 +106,13 @@ void putMore(Page& page, Count more, std::string_view reports, const RunSettings
   put(page, "</p>\n");
 }
 
-// A fixed-size text field up to its NUL.
-std::string_view fieldText(const char* field, std::size_t size) {
-  return std::string_view(field, strnlen(field, size));
-}
-
+// A field of a log's line in its width, without NULs that fill it after its end: a NUL byte
+// inside it is one of its characters.
 template <std::size_t N>
 std::string_view fieldText(const char (&field)[N]) {
-  return fieldText(field, N);
+  std::string_view text(field, N - 1);
+  while (!text.empty() && text.back() == '\0') text.remove_suffix(1);
+  return text;
 }
 
 // "1 Jun", "1 Jun 2024": a date of the rate chart, without its year where the log gave none.

@@ -19,13 +19,15 @@ namespace telvor {
 
 namespace {
 
-// A fixed-size text field up to its NUL, without the blanks that pad it in its columns.
+// A fixed-size text field without the blanks that pad it in its columns and the NULs that fill
+// a reduced call after its end; a NUL byte inside it is one of its characters.
 template <std::size_t N>
 std::string_view trimmedField(const char (&field)[N]) {
-  std::string_view text(field, strnlen(field, N));
+  std::string_view text(field, N - 1);
+  while (!text.empty() && (text.back() == ' ' || text.back() == '\0')) text.remove_suffix(1);
   const std::size_t first = text.find_first_not_of(' ');
   if (first == std::string_view::npos) return {};
-  return text.substr(first, text.find_last_not_of(' ') - first + 1);
+  return text.substr(first);
 }
 
 // A band as the log names it: "1.9", "7", "10G".

@@ -223,8 +223,9 @@ TEST(ZlogBinary, FieldsOfAQsoRecord) {
        "0900|JA1ABC/2/Q|      |  14|CW |1 "},
       {"call of CP932 bytes", with([&](ZlogQso& q) { q.call = tokyo + "1"; }),
        "0900|" + tokyo + "1     |      |  14|CW |1 "},
-      {"a NUL ends the call", with([](ZlogQso& q) { q.call = std::string("JA1\0XY", 6); }),
-       "0900|JA1       |      |  14|CW |1 "},
+      {"a NUL is a character of the call",
+       with([](ZlogQso& q) { q.call = std::string("JA1\0XY", 6); }),
+       std::string("0900|JA1\0XY    |      |  14|CW |1 ", 34)},
       {"the length ends the call before its characters",
        with([](ZlogQso& q) { q.call = "JA1ABCDEFG", q.callLength = 3; }),
        "0900|JA1       |      |  14|CW |1 "},
@@ -233,10 +234,12 @@ TEST(ZlogBinary, FieldsOfAQsoRecord) {
       {"call of 9", with([](ZlogQso& q) { q.call = "ABCDEFGHI"; }),
        "0900|ABCDEFGHI |      |  14|CW |1 "},
       {"no call", with([](ZlogQso& q) { q.call = ""; }), "0900|          |      |  14|CW |1 "},
-      {"a NUL ends the multiplier", with([](ZlogQso& q) {
+      {"a NUL is a character of the multiplier", with([](ZlogQso& q) {
          q.multi1 = std::string{'1', '2', '\0', '3', '4'}, q.newMulti1 = 1;
        }),
-       "0900|JA1ABC    |    12|  14|CW |1 "},
+       std::string("0900|JA1ABC    | 12\0"
+                   "34|  14|CW |1 ",
+                   34)},
       {"multiplier of 6", with([](ZlogQso& q) { q.multi1 = "123456", q.newMulti1 = 1; }),
        "0900|JA1ABC    |123456|  14|CW |1 "},
       {"new multiplier", with([](ZlogQso& q) { q.multi1 = "111", q.newMulti1 = 1; }),

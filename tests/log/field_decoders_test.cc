@@ -226,7 +226,10 @@ TEST(DecodePoints, LeadingDigitRequiredSecondOnlyWhenADigit) {
 // blanks dropped, the trailing "/" characters stripped, then the longest of the parts between
 // "/" characters, the first among equals.
 std::string referenceReducedCall(const char (&field)[kCallSize]) {
-  std::string text = withoutBlanks(field, kCallSize - 1);
+  // Every column but the blanks, a NUL byte among them one of the call's characters.
+  std::string text;
+  for (std::size_t i = 0; i < kCallSize - 1; ++i)
+    if (field[i] != ' ') text += field[i];
   while (!text.empty() && text.back() == '/') text.pop_back();
   std::string longest;
   std::size_t start = 0;
@@ -249,7 +252,8 @@ CallKey keyOf(const std::string& reduced) {
 
 void expectReducedAs(const char (&field)[kCallSize], const std::string& reduced) {
   const CallKey key = reduceCall(field);
-  EXPECT_EQ(std::string(key.text), reduced) << shown(field);
+  EXPECT_EQ(std::string(key.text, std::min(reduced.size(), CallKey::kSize)), reduced)
+      << shown(field);
   // NUL-filled after the call, so that the index compares keys as words.
   EXPECT_EQ(std::memcmp(key.text, keyOf(reduced).text, CallKey::kSize), 0) << shown(field);
   EXPECT_EQ(key.hash, keyOf(reduced).hash) << shown(field);
@@ -294,17 +298,19 @@ TEST(ReduceCall, BlanksThenPortableDesignators) {
   }
 }
 
-// Fields as cut from a line of a log with NUL bytes: the call ends at the first of them.
-TEST(ReduceCall, ANulInTheFieldEndsTheCall) {
+// Fields as cut from a line of a log with NUL bytes: a NUL is a character of the call like any
+// other, so that calls that differ after one stay apart.
+TEST(ReduceCall, ANulInTheFieldIsACharacterOfTheCall) {
   struct Case {
     char field[kCallSize];
-    const char* reduced;
+    std::string reduced;
   };
   const Case cases[] = {
-      {{'J', 'A', '1', '\0', 'B', 'C', ' ', ' ', ' ', ' ', '\0'}, "JA1"},
-      {{'\0', 'A', '1', 'A', 'B', 'C', ' ', ' ', ' ', ' ', '\0'}, ""},
-      {{'J', 'A', '1', 'A', 'B', 'C', 'D', 'E', 'F', '\0', '\0'}, "JA1ABCDEF"},
-      {{'J', 'A', '/', '1', 'A', 'B', 'C', '\0', '/', 'X', '\0'}, "1ABC"},
+      {{'J', 'A', '1', '\0', 'B', 'C', ' ', ' ', ' ', ' ', '\0'}, std::string("JA1\0BC", 6)},
+      {{'J', 'A', '1', '\0', 'X', 'Y', ' ', ' ', ' ', ' ', '\0'}, std::string("JA1\0XY", 6)},
+      {{'\0', 'A', '1', 'A', 'B', 'C', ' ', ' ', ' ', ' ', '\0'}, std::string("\0A1ABC", 6)},
+      {{'J', 'A', '1', 'A', 'B', 'C', 'D', 'E', 'F', '\0', '\0'}, std::string("JA1ABCDEF\0", 10)},
+      {{'J', 'A', '/', '1', 'A', 'B', 'C', '\0', '/', 'X', '\0'}, std::string("1ABC\0", 5)},
   };
   for (const Case& c : cases) expectReducedAs(c.field, c.reduced);
 }

@@ -248,20 +248,23 @@ TEST_F(QsoCheck, ZeroPointsAreShownAndDroppedOnlyOnRequest) {
   EXPECT_EQ(stationOf("JA1ABC")->qsoCount, 1);
 }
 
-// A NUL byte of the log ends its field in the message line, as "%*s" prints it: what stands
-// before it, right-aligned in the field's width.
-TEST_F(QsoCheck, FieldsWithANulShowWhatStandsBeforeIt) {
+// A NUL byte in a field is one of its characters: the message line shows it where it stands
+// (a terminal shows it as '?').
+TEST_F(QsoCheck, FieldsWithANulShowItWhereItStands) {
   QsoFields fields = recordFields("2400", "JA1ABC", "1201", "14", "CW", "1");
   fields.call[3] = '\0';
   fields.multi[0] = '\0';
   fields.mode[2] = '\0';
   EXPECT_EQ(check(fields), CheckResult::rejected);
-  EXPECT_EQ(printed, "time?? ====> 2400,       JA1,      ,14  , CW,1 \n");
+  constexpr char kLine[] =
+      "time?? ====> 2400,JA1\0BC    ,\0"
+      "201  ,14  ,CW\0,1 \n";
+  EXPECT_EQ(printed, std::string(kLine, sizeof kLine - 1));
 }
 
-// The call text of a field with a NUL ends at the NUL for the check-call rule too: what follows
-// it is no part of the call, however it differs from the first QSO's field.
-TEST_F(QsoCheck, CallFieldWithANulIsComparedUpToTheNul) {
+// The call fields of a station are compared byte for byte, a NUL among them: calls that differ
+// after a NUL are two stations, and the same bytes one.
+TEST_F(QsoCheck, CallFieldsWithANulAreComparedWhole) {
   QsoFields first = recordFields("2105", "JA1ABC", "", "14", "CW", "1");
   first.call[3] = '\0';
   check(first);
@@ -273,10 +276,10 @@ TEST_F(QsoCheck, CallFieldWithANulIsComparedUpToTheNul) {
   otherTail.call[3] = '\0';
   check(otherTail);
   EXPECT_EQ(printed, "");
-  check("JA1", "28", "CW");  // the text without the NUL has its blanks: another text
-  EXPECT_EQ(printed, "check call-> JA1        BAND:  28MHz         ORG:       JA1\n");
-  EXPECT_EQ(stations(), 1);
-  EXPECT_EQ(stationOf("JA1")->bandCount, 4);
+  check("JA1", "28", "CW");
+  EXPECT_EQ(printed, "");
+  EXPECT_EQ(stations(), 3);
+  EXPECT_EQ(stationOf("JA1")->bandCount, 1);
 }
 
 TEST_F(QsoCheck, ZeroPointDupeWithOtherCallTextPrintsThreeLinesInOrder) {

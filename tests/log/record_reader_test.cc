@@ -158,6 +158,19 @@ std::unique_ptr<ReadRun> readLog(const std::string& bytes,
   return run;
 }
 
+// A NUL byte in the columns of a field is one of its characters, read byte for byte as every
+// other: calls that differ after it are two stations, and the message line shows it.
+TEST(ReadRecords, ANulByteIsPartOfItsField) {
+  const std::string nul(1, '\0');
+  const auto run = readLog(header(71) + "\n" + recordLine(kNarrowLayout, "JA1" + nul + "AB") +
+                           "\n" + recordLine(kNarrowLayout, "JA1" + nul + "XY") + "\n" +
+                           recordLine(kNarrowLayout, "JA1" + nul + "AB", "  21") + "\n" +
+                           recordLine(kNarrowLayout, "JA1" + nul + "AB", "  21") + "\n");
+  ASSERT_TRUE(run->finished);
+  EXPECT_EQ(run->stations(), 2u);
+  EXPECT_EQ(run->printed, "DUPE!! ====> 2105,JA1" + nul + "AB    ,      ,  21, CW,1 \n");
+}
+
 TEST(ReadRecords, SkippedAndRecordLinesAreCounted) {
   const std::string log = header(71) + "\r\n" + "m comment\r\n" + ";" +
                           recordLine(kNarrowLayout, "JA9SKIP").substr(1) + "\r\n" + "M" +

@@ -44,8 +44,10 @@ std::vector<ExportLine> cutExport(const std::string& bytes) {
 }
 
 std::string fieldsText(const QsoFields& f) {
-  return std::string(f.time) + "|" + f.call + "|" + f.multi + "|" + f.band + "|" + f.mode + "|" +
-         f.points;
+  // Each field whole: a NUL byte in it is one of its characters.
+  const auto whole = [](const auto& field) { return std::string(field, sizeof field - 1); };
+  return whole(f.time) + "|" + whole(f.call) + "|" + whole(f.multi) + "|" + whole(f.band) + "|" +
+         whole(f.mode) + "|" + whole(f.points);
 }
 
 std::string errorText(const std::optional<FormatError>& error) {
