@@ -44,6 +44,10 @@ struct Console {
   // While set, standard output is kept here instead of written (withholdOutput), in blocks
   // that are filled one after the other, so that what is held is never copied as it grows.
   std::vector<std::string>* withheld = nullptr;
+  std::size_t heldInMemory = 0;  // the bytes of the blocks
+  // Past kMostHeldInMemory the rest is held in an unnamed temporary file, after the blocks:
+  // the memory of a run stays bounded by its stations, not by its message lines.
+  int spillFd = -1;
 };
 
 // The console on the given streams, whether standard output is a terminal looked up once.

@@ -1,10 +1,12 @@
 #include "console/console_output.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -20,6 +22,58 @@ constexpr auto kProgressInterval = std::chrono::milliseconds(50);
 
 // The blocks of held output: a few times the buffer, so that a block takes several flushes.
 constexpr std::size_t kHeldBlockSize = std::size_t{1} << 20;
+
+// The held output kept in memory; the rest goes to a temporary file.
+constexpr std::size_t kMostHeldInMemory = std::size_t{8} << 20;
+
+// Writes all the bytes to the descriptor; false when a write failed.
+bool writeAll(int fd, const char* bytes, std::size_t count) {
+  while (count > 0) {
+    const ssize_t written = write(fd, bytes, count);
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) return false;
+    bytes += written;
+    count -= static_cast<std::size_t>(written);
+  }
+  return true;
+}
+
+// An unnamed file in the folder for temporary files, which goes away with its descriptor; -1
+// when none can be made.
+int openSpillFile() {
+  const char* folder = std::getenv("TMPDIR");
+  if (folder == nullptr || folder[0] != '/') folder = "/tmp";
+#ifdef O_TMPFILE
+  const int fd = open(folder, O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+  if (fd >= 0) return fd;
+#endif
+  std::string name = std::string(folder) + "/.telvor-held-XXXXXX";
+  const int made = mkostemp(name.data(), O_CLOEXEC);
+  if (made >= 0) unlink(name.c_str());
+  return made;
+}
+
+void closeSpill(Console& console) {
+  if (console.spillFd >= 0) close(console.spillFd);
+  console.spillFd = -1;
+}
+
+// Puts what is buffered after the held output in the temporary file once the memory's share
+// is full; false when it is not full, or no file can be had (the output stays in memory).
+bool spillHeld(Console& console) {
+  if (console.spillFd < 0) {
+    if (console.heldInMemory + console.buffered <= kMostHeldInMemory) return false;
+    console.spillFd = openSpillFile();
+    if (console.spillFd < 0) return false;
+  }
+  if (!writeAll(console.spillFd, console.buffer.get(), console.buffered)) {
+    // A full disk: what is held is written out, and the output goes on as usual.
+    releaseOutput(console, true);
+    return false;
+  }
+  console.buffered = 0;
+  return true;
+}
 
 void writeOut(Console& console, const char* bytes, std::size_t count) {
   if (console.dropped) return;
@@ -173,6 +227,7 @@ void dropConsoleOutput(Console& console) {
 }
 
 void flushConsole(Console& console) {
+  if (console.buffered > 0 && console.withheld != nullptr && spillHeld(console)) return;
   if (console.buffered > 0 && console.withheld != nullptr) {
     std::vector<std::string>& held = *console.withheld;
     if (held.empty() || held.back().size() + console.buffered > held.back().capacity()) {
@@ -180,6 +235,7 @@ void flushConsole(Console& console) {
       held.back().reserve(kHeldBlockSize);
     }
     held.back().append(console.buffer.get(), console.buffered);
+    console.heldInMemory += console.buffered;
     console.buffered = 0;
     return;
   }
@@ -198,6 +254,17 @@ void releaseOutput(Console& console, bool keep) {
   console.withheld = nullptr;
   if (keep)
     for (const std::string& block : *held) writeOut(console, block.data(), block.size());
+  if (keep && console.spillFd >= 0 && lseek(console.spillFd, 0, SEEK_SET) == 0) {
+    std::vector<char> part(std::size_t{1} << 16);
+    for (;;) {
+      const ssize_t got = read(console.spillFd, part.data(), part.size());
+      if (got < 0 && errno == EINTR) continue;
+      if (got <= 0) break;
+      writeOut(console, part.data(), static_cast<std::size_t>(got));
+    }
+  }
+  closeSpill(console);
+  console.heldInMemory = 0;
   // What is still in the buffer comes after the held bytes; dropped output drops it too.
   if (!keep) console.buffered = 0;
   std::vector<std::string>().swap(*held);

@@ -234,8 +234,8 @@ std::size_t expectedQsos(std::uint64_t size, std::uint64_t taken, std::size_t re
 
 // The log's bytes for a reader of another format, a part at a time from the file after its
 // head; a read that fails ends the input, and its error is kept.
-LogInput otherFormatInput(TextReader& log, std::string_view head, std::optional<IoError>& readError,
-                          std::vector<LogRecord>& records) {
+LogInput otherFormatInput(TextReader& log, LogFormat format, std::string_view head,
+                          std::optional<IoError>& readError, std::vector<LogRecord>& records) {
   const std::uint64_t size = textFileSize(log);
   LogInput input = partInput(head, size, [&log, &readError](char* into, std::size_t room) {
     for (;;) {
@@ -246,8 +246,10 @@ LogInput otherFormatInput(TextReader& log, std::string_view head, std::optional<
     }
   });
   if (head.empty()) input.ended = true;
-  // Not a file of known size (a pipe, a device): read whole, and its size is what came.
-  if (size == 0) {
+  // Not a file of known size (a pipe, a FIFO, a device): a text is read in parts as any file;
+  // a binary log, whose reader checks its record count against its size, is read whole, and
+  // its size is what came.
+  if (size == 0 && placesAreRecords(format)) {
     fillAll(input, records);
     input.size = input.rest.size();
   }
@@ -279,7 +281,7 @@ PhaseEnd readOtherFormat(Console& console, OpenedLog& log, const RunSettings& se
   if (reader.readFailure) return failRead(console, log, *reader.readFailure);
   std::optional<IoError> readError;
   std::vector<LogRecord> records;
-  LogInput input = otherFormatInput(reader, head, readError, records);
+  LogInput input = otherFormatInput(reader, read.format, head, readError, records);
   RecordCheck check;
   bool checking = true;  // false once the checker ran out of memory: the rest is only read
   input.takeRecords = [&, expected = false](std::vector<LogRecord>& part) mutable {

@@ -67,8 +67,9 @@ TEST(ConsoleOutput, DroppedOutputWritesNothing) {
 // dropped, nothing of it shows, but what came before the holding does.
 TEST(ConsoleOutput, HeldOutputIsWrittenInOrderOrDropped) {
   std::string lines;
-  // More than a block of held output (1 MiB) and many times the console's buffer.
-  for (int i = 0; i < 25000; ++i) lines += "DUPE!! ====> 0901,JA1ABC    ,      ,  14,CW ,1 \n";
+  // More than the held output kept in memory (8 MiB, then a temporary file) and many times the
+  // console's buffer.
+  for (int i = 0; i < 200000; ++i) lines += "DUPE!! ====> 0901,JA1ABC    ,      ,  14,CW ,1 \n";
   for (const bool terminal : {false, true}) {
     for (const bool keep : {true, false}) {
       support::TempFolder folder;
@@ -84,7 +85,10 @@ TEST(ConsoleOutput, HeldOutputIsWrittenInOrderOrDropped) {
         consoleWrite(console, lines);
         showProgress(console, 25000);
         EXPECT_EQ(support::readFile(path).value_or("<missing>"), "banner\n");
+        EXPECT_GE(console.spillFd, 0);
+        EXPECT_LE(console.heldInMemory, std::size_t{8} << 20);
         releaseOutput(console, keep);
+        EXPECT_LT(console.spillFd, 0);
         consoleWrite(console, "after\n");
         EXPECT_TRUE(finishConsole(console));
       }
