@@ -630,27 +630,44 @@ bool holdsEndOfRecord(const char* data, std::size_t length, const char* end) {
   return false;
 }
 
+// The reasons two records would be read as one, out of line: no field of a sound file comes
+// here, and the texts would otherwise cost every field the room for them.
+[[gnu::noinline, gnu::cold]] FormatError pastEndOfRecord(AdiScan& scan, const char* open,
+                                                         std::string_view name,
+                                                         std::size_t length) {
+  return failAt(scan, open,
+                "the length " + std::to_string(length) + " of the " + shownName(name) +
+                    " field runs past the <EOR> of its record");
+}
+
+[[gnu::noinline, gnu::cold]] FormatError givenTwice(AdiScan& scan, const char* open,
+                                                    std::string_view name) {
+  return failAt(scan, open,
+                "a second " + shownName(name) +
+                    " field in the record: its <EOR> is missing, or its lengths are wrong");
+}
+
 // A field of the record whose tag opens at `open`: its data kept where it is one the QSO is
 // read from. A field given twice, or data that runs past the record's <EOR>, means two records
-// would be read as one.
-std::optional<FormatError> takeField(AdiScan& scan, const char* open, AdifField field,
-                                     std::string_view name, std::string_view data) {
+// would be read as one: false, and the reason in `error`.
+bool takeField(AdiScan& scan, const char* open, AdifField field, std::string_view name,
+               std::string_view data, std::optional<FormatError>& error) {
   if (!scan.inRecord) {
     scan.inRecord = true;
     scan.recordFirst = open;
     scan.place = scan.lines.at(open);
   }
-  if (holdsEndOfRecord(data.data(), data.size(), scan.end))
-    return failAt(scan, open,
-                  "the length " + std::to_string(data.size()) + " of the " + shownName(name) +
-                      " field runs past the <EOR> of its record");
-  if (field == AdifField::none) return std::nullopt;
-  if (scan.fields.has(field))
-    return failAt(scan, open,
-                  "a second " + shownName(name) +
-                      " field in the record: its <EOR> is missing, or its lengths are wrong");
+  if (holdsEndOfRecord(data.data(), data.size(), scan.end)) [[unlikely]] {
+    error = pastEndOfRecord(scan, open, name, data.size());
+    return false;
+  }
+  if (field == AdifField::none) return true;
+  if (scan.fields.has(field)) [[unlikely]] {
+    error = givenTwice(scan, open, name);
+    return false;
+  }
   scan.fields.set(field, data);
-  return std::nullopt;
+  return true;
 }
 
 std::optional<FormatError> endRecord(AdiScan& scan, const char* open) {
@@ -690,8 +707,8 @@ bool readCommonTag(AdiScan& scan, const char* open, std::optional<FormatError>& 
     if (q == digits || q == end || *q != '>' || length >= static_cast<std::size_t>(end - q) ||
         length > kLongestLine)
       return false;
-    error = takeField(scan, open, tagName.field, std::string_view(name, tagName.size),
-                      std::string_view(q + 1, length));
+    takeField(scan, open, tagName.field, std::string_view(name, tagName.size),
+              std::string_view(q + 1, length), error);
     scan.p = q + 1 + length;
     return true;
   }
@@ -729,7 +746,11 @@ std::optional<FormatError> readOtherTag(AdiScan& scan, const char* open) {
       return failAt(scan, open,
                     "the " + shownName(tag.name) + " field is longer than " +
                         std::to_string(kLongestLine) + " bytes");
-    case TagKind::field: return takeField(scan, open, adifFieldNamed(tag.name), tag.name, tag.data);
+    case TagKind::field: {
+      std::optional<FormatError> error;
+      takeField(scan, open, adifFieldNamed(tag.name), tag.name, tag.data, error);
+      return error;
+    }
     case TagKind::dataless:
       // <EOR> is read above; <EOH> ends a header whose fields came before it; any other tag
       // without a length has no meaning here, as text.
