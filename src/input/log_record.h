@@ -86,13 +86,8 @@ void putRight(char (&field)[N], std::string_view text) {
 
 // Marks the QSO's field bad, with the text the log had in it (its first kShownTextSize bytes,
 // and as much as fits in the field itself, for the reports that keep the fields). A field the
-// checker tells before it, once marked, stays the one told.
+// checker tells before it, once marked, stays the one told; a later one still fills its field.
 inline void markBadField(LogRecord& record, BadField field, std::string_view text) {
-  if (field == BadField::none || (record.bad != BadField::none && record.bad < field)) return;
-  record.bad = field;
-  const std::size_t shown = text.size() < kShownTextSize ? text.size() : kShownTextSize;
-  record.shownSize = static_cast<std::uint8_t>(shown);
-  if (shown > 0) std::memcpy(record.shownText, text.data(), shown);
   switch (field) {
     case BadField::time: putRight(record.fields.time, text); break;
     case BadField::band: putRight(record.fields.band, text); break;
@@ -100,6 +95,11 @@ inline void markBadField(LogRecord& record, BadField field, std::string_view tex
     case BadField::points: putLeft(record.fields.points, text); break;
     case BadField::none: break;
   }
+  if (field == BadField::none || (record.bad != BadField::none && record.bad < field)) return;
+  record.bad = field;
+  const std::size_t shown = text.size() < kShownTextSize ? text.size() : kShownTextSize;
+  record.shownSize = static_cast<std::uint8_t>(shown);
+  if (shown > 0) std::memcpy(record.shownText, text.data(), shown);
 }
 
 // The text a bad field's message line shows.

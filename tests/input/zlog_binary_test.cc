@@ -422,6 +422,11 @@ TEST(ZlogBinary, ABadFieldMarksItsQsoAlone) {
       ASSERT_EQ(reading.records.size(), 2u);
       EXPECT_EQ(reading.records[0].bad, c.bad) << c.shown;
       EXPECT_EQ(shownText(reading.records[0]), c.shown);
+      // A second bad field behind the first still fills its field.
+      const QsoFields& f = reading.records[0].fields;
+      EXPECT_EQ(std::strlen(f.band), sizeof f.band - 1) << c.shown;
+      EXPECT_EQ(std::strlen(f.mode), sizeof f.mode - 1) << c.shown;
+      EXPECT_EQ(std::strlen(f.points), sizeof f.points - 1) << c.shown;
       EXPECT_EQ(reading.records[1].bad, BadField::none);
     }
   }
