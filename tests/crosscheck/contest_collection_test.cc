@@ -21,7 +21,7 @@ using support::writeFile;
 const std::string kCorpus = std::string(TELVOR_DATA_DIR) + "/formats/allja1/";
 
 std::int64_t contestMinute(int year, int month, int day, int hour, int minute) {
-  return daysFromCivil(year, month, day) * 24 * 60 + hour * 60 + minute;
+  return daysFromCivil(year, month, day) * 24 * 60 + std::int64_t{hour} * 60 + minute;
 }
 
 CollectedContest collect(const std::vector<std::string>& files, const RunSettings& settings = {},
@@ -176,8 +176,9 @@ TEST(ContestCollection, EachQsoCarriesItsSingleLogVerdict) {
     SingleVerdict repeats;
     Count score;
   };
-  for (const Case& c : {Case{false, SingleVerdict::dupe, 2 * 3 * 2},
-                        Case{true, SingleVerdict::counted, 4 * 3 * 2}}) {
+  // Points times multipliers: two (or four) QSOs of 3 points, a multiplier on each of two bands.
+  for (const Case& c :
+       {Case{false, SingleVerdict::dupe, 12}, Case{true, SingleVerdict::counted, 24}}) {
     RunSettings settings;
     settings.cwPhoneSeparate = c.cwPhoneSeparate;
     settings.qsoPoints = 3;
