@@ -308,8 +308,18 @@ std::optional<std::string> readQsoLine(std::string_view line, SheetReading& shee
   const std::size_t rst = rstLength(record.fields.mode);
   const SheetColumns& columns = sheet.columns;
   std::size_t at = kExchangeField;
-  const ExchangeSide sent = exchangeSide(fields, at, rst, true, columns);
-  const ExchangeSide received = exchangeSide(fields, at, rst, false, columns);
+  ExchangeSide sent;
+  ExchangeSide received;
+  if (!fields.separated && fields.count == kExchangeField + 4 + columns.count &&
+      isRst(field[kExchangeField], rst) && isRst(field[kExchangeField + 2], rst)) {
+    // Every field there, RSTs and numbers apart, as nearly every line of a sheet has them.
+    sent = {field[kExchangeField], field[kExchangeField + 1], field[kExchangeField + 1]};
+    received = {field[kExchangeField + 2], field[kExchangeField + 3], field[kExchangeField + 3]};
+    at = kExchangeField + 4;
+  } else {
+    sent = exchangeSide(fields, at, rst, true, columns);
+    received = exchangeSide(fields, at, rst, false, columns);
+  }
   const auto column = [&](std::size_t which) {
     return which != kNone && at + which < fields.count ? field[at + which] : std::string_view();
   };
@@ -394,9 +404,10 @@ std::optional<FormatError> readJarlSheetFrom(LogInput& input, const ReadOptions&
     putPoints(sheet.points, options.points);
     records.reserve(records.size() + recordsBound(cursor.rest, kUsualQsoLine));
     while (nextLine(cursor, line)) {
-      if (isBlankLine(line)) continue;
-      const char first = trimBlanks(line).front();
-      if (first == '<' && startsWithNoCase(trimBlanks(line), "</LOGSHEET")) break;
+      const std::string_view text = trimBlanks(line);
+      if (text.empty()) continue;
+      const char first = text.front();
+      if (first == '<' && startsWithNoCase(text, "</LOGSHEET")) break;
       if (zlogAll) {
         LogRecord record;
         bool isQso = false;
