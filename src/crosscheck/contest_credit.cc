@@ -5,6 +5,7 @@
 #include <unordered_set>
 #include <utility>
 
+#include "crosscheck/on_threads.h"
 #include "crosscheck/seeded_hash.h"
 
 namespace telvor {
@@ -39,7 +40,8 @@ bool isCredited(VerdictSet verdicts, const CrossSettings& settings) {
 
 void creditContest(const std::vector<ContestLog>& logs, ContestCheck& check,
                    const CrossSettings& settings, std::uint8_t rateFactor) {
-  for (std::size_t l = 0; l < logs.size() && l < check.logs.size(); ++l) {
+  // Each log's credit is its own: the logs are credited on several threads.
+  onThreads(std::min(logs.size(), check.logs.size()), [&](std::size_t l) {
     LogCheck& logCheck = check.logs[l];
     const std::vector<CrossQso>& qsos = logs[l].qsos;
     // The multipliers of one log: at most its own QSOs, however its texts were made.
@@ -58,7 +60,7 @@ void creditContest(const std::vector<ContestLog>& logs, ContestCheck& check,
     logCheck.multipliers = static_cast<Count>(multipliers.size());
     const Count points = std::max<Count>(logCheck.creditedPoints - logCheck.penaltyPoints, 0);
     logCheck.checkedScore = points * logCheck.multipliers * (rateFactor == 2 ? 2 : 1);
-  }
+  });
 }
 
 }  // namespace telvor

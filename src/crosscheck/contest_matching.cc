@@ -1,15 +1,13 @@
 #include "crosscheck/contest_matching.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cstdint>
 #include <limits>
 #include <string_view>
-#include <system_error>
-#include <thread>
 #include <unordered_map>
 
 #include "crosscheck/call_edits.h"
+#include "crosscheck/on_threads.h"
 #include "crosscheck/seeded_hash.h"
 
 namespace telvor {
@@ -151,27 +149,6 @@ std::vector<LogRun> logRuns(const Matcher& m) {
   }
   if (run.end > run.first) runs.push_back(run);
   return runs;
-}
-
-// Runs the work on the items 0 to count - 1 on the machine's cores (at most eight), the next
-// item to the first thread free.
-template <typename Work>
-void onThreads(std::size_t count, Work work) {
-  const unsigned threads = std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
-  std::atomic<std::size_t> next{0};
-  const auto worker = [&] {
-    for (std::size_t item = next++; item < count; item = next++) work(item);
-  };
-  std::vector<std::thread> started;
-  for (unsigned i = 1; i < threads && i < count; ++i) {
-    try {
-      started.emplace_back(worker);
-    } catch (const std::system_error&) {
-      break;  // fewer threads: the work is done all the same
-    }
-  }
-  worker();
-  for (std::thread& thread : started) thread.join();
 }
 
 std::uint32_t logOfQso(const Matcher& m, std::uint32_t qso) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 
 #include "files/report_file.h"
 #include "reports/cross_report.h"
@@ -10,5 +11,8 @@
 namespace telvor {
 
 void writeOperatorReport(ReportFile& report, const CrossReportInput& input, std::size_t log);
+
+// The same report as a text, each line ending in "\n", for logs made ready on several threads.
+std::string operatorReportText(const CrossReportInput& input, std::size_t log);
 
 }  // namespace telvor

@@ -13,6 +13,7 @@
 #include "crosscheck/contest_collection.h"
 #include "crosscheck/contest_credit.h"
 #include "crosscheck/contest_matching.h"
+#include "crosscheck/on_threads.h"
 #include "files/file_identity.h"
 #include "files/log_name.h"
 #include "files/report_name.h"
@@ -172,13 +173,25 @@ int runCrossCheck(Console& console, const RunSettings& settings, const CrossSett
   for (const ContestLog& log : contest.logs) identities.push_back(identityOfNamedFile(log.file));
   bool isFirst = true;
   std::vector<std::string> written;
-  for (std::size_t l = 0; l < contest.logs.size(); ++l) {
-    if (!contest.logs[l].readable) continue;
-    const CrossReport report{reportName(contest.logs[l].file, ".ubn"), nullptr};
-    if (writeCrossReport(console, report, identities[l], identities, settings, isFirst, written,
-                         seam, [&](ReportFile& file) { writeOperatorReport(file, input, l); }) ==
-        Written::failed)
-      anyFailed = true;
+  // The operators' reports are made ready a few dozen at a time on several threads, then
+  // written one after the other, each with its question.
+  constexpr std::size_t kReportsAtOnce = 64;
+  for (std::size_t first = 0; first < contest.logs.size(); first += kReportsAtOnce) {
+    const std::size_t count = std::min(kReportsAtOnce, contest.logs.size() - first);
+    std::vector<std::string> texts(count);
+    onThreads(count, [&](std::size_t i) {
+      if (contest.logs[first + i].readable) texts[i] = operatorReportText(input, first + i);
+    });
+    for (std::size_t i = 0; i < count; ++i) {
+      const std::size_t l = first + i;
+      if (!contest.logs[l].readable) continue;
+      const CrossReport report{reportName(contest.logs[l].file, ".ubn"), nullptr};
+      if (writeCrossReport(console, report, identities[l], identities, settings, isFirst, written,
+                           seam, [&](ReportFile& file) { reportWrite(file, texts[i]); }) ==
+          Written::failed)
+        anyFailed = true;
+      texts[i] = std::string();
+    }
   }
   const FileIdentity none;
   const auto committee = [&](const char* extension, const char* appendRefused, auto&& write) {
