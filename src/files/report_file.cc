@@ -164,12 +164,12 @@ void keepExtendedAttributes(ReportFile& report, const std::string& oldPath) {
 
 }  // namespace
 
-IoResult<ReportFile> openReportFile(FileSeam* seam, const ReportTarget& target, ReportMode mode) {
-  if (const IoStatus writable = checkWritableTarget(target); !writable) return writable.error();
-  IoResult<AtomicFile> file = createAtomicFile(seam, target.path);
-  if (!file) return file.error();
-  ReportFile report;
-  report.file = std::move(*file);
+namespace {
+
+// Gives the new temporary file what the old report had (or a new file's mode) and, to append,
+// the old report's bytes.
+IoStatus prepareReportFile(ReportFile& report, FileSeam* seam, const ReportTarget& target,
+                           ReportMode mode) {
   // A new report gets what the umask leaves of 0666, as any new file; a replaced one what the
   // old one had. The owner goes first: giving a file away clears its set-ID bits.
   if (target.exists) {
@@ -180,9 +180,24 @@ IoResult<ReportFile> openReportFile(FileSeam* seam, const ReportTarget& target, 
     return failure(FileCall::chmod);
   }
   report.buffer = std::make_unique_for_overwrite<char[]>(kReportBufferSize);
-  if (mode == ReportMode::kAppend && target.exists) {
-    const IoStatus copied = copyOldReport(report, seam);
-    if (!copied) return copied.error();
+  if (mode == ReportMode::kAppend && target.exists) return copyOldReport(report, seam);
+  return {};
+}
+
+}  // namespace
+
+IoResult<ReportFile> openReportFile(FileSeam* seam, const ReportTarget& target, ReportMode mode,
+                                    LeftTemporaryFile* notRemoved) {
+  if (const IoStatus writable = checkWritableTarget(target); !writable) return writable.error();
+  IoResult<AtomicFile> file = createAtomicFile(seam, target.path);
+  if (!file) return file.error();
+  ReportFile report;
+  report.file = std::move(*file);
+  if (const IoStatus prepared = prepareReportFile(report, seam, target, mode); !prepared) {
+    discardAtomicFile(report.file);
+    if (notRemoved != nullptr && !report.file.leftBehind.empty())
+      *notRemoved = {report.file.leftBehind, report.file.leftBehindError};
+    return prepared.error();
   }
   return report;
 }

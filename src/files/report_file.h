@@ -52,8 +52,10 @@ struct ReportFile {
 // Opens a new temporary file for the report that replaces or creates the target (a name's
 // target as files/report_name resolved it, right before): empty (kWrite) or a copy of the old
 // report (kAppend). Fails when the user may not write the old report. On failure nothing is
-// left behind. The open never blocks, whatever the name is.
-IoResult<ReportFile> openReportFile(FileSeam* seam, const ReportTarget& target, ReportMode mode);
+// left behind, but a temporary file its folder would not let go (read-only by then), which is
+// given in notRemoved when that is not null. The open never blocks, whatever the name is.
+IoResult<ReportFile> openReportFile(FileSeam* seam, const ReportTarget& target, ReportMode mode,
+                                    LeftTemporaryFile* notRemoved = nullptr);
 
 // The same for a report name, its links followed (writableReportTarget).
 IoResult<ReportFile> openReportFile(FileSeam* seam, const std::string& name, ReportMode mode);

@@ -100,7 +100,7 @@ bool asksAboutOldFile(const ReportLook& look) {
 
 ReportOpening openReport(const ReportRow& row, const ReportLook& look, ExistingFileAnswer answer,
                          const FileIdentity& log, FileSeam* seam) {
-  if (isRefusedReportName(look.kind)) return ReportRefused{describeRefusedName(look.kind)};
+  if (isRefusedReportName(look.kind)) return ReportRefused{describeRefusedName(look.kind), {}};
   ReportMode mode = ReportMode::kWrite;
   if (asksAboutOldFile(look)) {
     if (answer == ExistingFileAnswer::keep) return ReportKept{};
@@ -112,11 +112,13 @@ ReportOpening openReport(const ReportRow& row, const ReportLook& look, ExistingF
   const IoResult<ReportNameLook> now = lookAtReportName(look.name, log);
   const IoResult<ReportNameKind> kindNow =
       now ? IoResult<ReportNameKind>(now->kind) : IoResult<ReportNameKind>(now.error());
-  if (isRefusedReportName(kindNow)) return ReportRefused{describeRefusedName(kindNow)};
-  IoResult<ReportFile> opened = openReportFile(seam, now->target, mode);
+  if (isRefusedReportName(kindNow)) return ReportRefused{describeRefusedName(kindNow), {}};
+  LeftTemporaryFile notRemoved;
+  IoResult<ReportFile> opened = openReportFile(seam, now->target, mode, &notRemoved);
   if (!opened) {
     return ReportRefused{
-        describeReportFailure(opened.error(), *look.kind == ReportNameKind::kRegularFile)};
+        describeReportFailure(opened.error(), *look.kind == ReportNameKind::kRegularFile),
+        std::move(notRemoved)};
   }
   return std::move(*opened);
 }

@@ -65,9 +65,11 @@ struct ReportKept {
   std::string note;
 };
 
-// The report is not written; why, for standard error.
+// The report is not written; why, for standard error, and the temporary file a failed open
+// could not remove (its path empty when there is none).
 struct ReportRefused {
   std::string reason;
+  LeftTemporaryFile leftBehind;
 };
 
 // Opening a report: opened, kept, or refused with its reason.

@@ -107,6 +107,12 @@ bool writeRow(Console& console, const ReportRow& row, const std::string& name, b
   } else {
     end.problem = std::get<ReportRefused>(opening).reason;
   }
+  // The temporary file of a report that failed, which its folder (read-only by now) kept.
+  LeftTemporaryFile leftBehind;
+  if (const ReportFile* report = std::get_if<ReportFile>(&opening))
+    leftBehind = {report->file.leftBehind, report->file.leftBehindError};
+  else if (const ReportRefused* refused = std::get_if<ReportRefused>(&opening))
+    leftBehind = refused->leftBehind;
   if (end.problem.empty()) {
     consolePrintf(console, "Done.\n");
     for (const NotKept& lost : end.notKept) printDiagnostic(console, name, describeNotKept(lost));
@@ -114,12 +120,10 @@ bool writeRow(Console& console, const ReportRow& row, const std::string& name, b
     consolePrintf(console, "failed.\n");
     printDiagnostic(console, name, end.problem);
   }
-  // The temporary file of a report that failed, which its folder (read-only by now) kept.
-  if (const ReportFile* report = std::get_if<ReportFile>(&opening);
-      report != nullptr && !report->file.leftBehind.empty())
-    printDiagnostic(console, report->file.leftBehind,
+  if (!leftBehind.path.empty())
+    printDiagnostic(console, leftBehind.path,
                     std::string("the unfinished report cannot be removed: ") +
-                        systemReason(report->file.leftBehindError) + "; remove it by hand");
+                        systemReason(leftBehind.notRemoved) + "; remove it by hand");
   return end.problem.empty();
 }
 

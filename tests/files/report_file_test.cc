@@ -353,6 +353,35 @@ TEST(ReportFile, OpenFailuresSayWhyAndWhatIsLeft) {
   EXPECT_EQ(namesIn(folder.path()), std::set<std::string>{"contest.mbc"});
 }
 
+// An append whose copy of the old report fails (a read error) removes its temporary file; one
+// its folder keeps (read-only by then) is given by name and reason, and left where it is.
+TEST(ReportFile, AFailedOpenGivesTheTemporaryFileItCouldNotRemove) {
+  for (const char* faults : {"read:1:EIO", "read:1:EIO,unlink:1:EROFS"}) {
+    SCOPED_TRACE(faults);
+    support::TempFolder folder;
+    const std::string path = folder.file("contest.mbc");
+    ASSERT_TRUE(support::writeFile(path, "old\r\n"));
+    FileSeam seam = seamWith(faults);
+    const IoResult<ReportTarget> target = writableReportTarget(path);
+    ASSERT_TRUE(target);
+    LeftTemporaryFile notRemoved;
+    const IoResult<ReportFile> opened =
+        openReportFile(&seam, *target, ReportMode::kAppend, &notRemoved);
+    ASSERT_FALSE(opened);
+    EXPECT_EQ(opened.error().error, EIO);
+    EXPECT_EQ(opened.error().doing, FileCall::read);
+    EXPECT_EQ(support::readFile(path).value_or("<missing>"), "old\r\n");
+    if (seam.faults.unlink.call == 0) {
+      EXPECT_EQ(notRemoved.path, "");
+      EXPECT_EQ(temporaryFilesIn(folder.path()), std::set<std::string>{});
+    } else {
+      EXPECT_EQ(notRemoved.notRemoved, EROFS);
+      EXPECT_EQ(temporaryFilesIn(folder.path()),
+                std::set<std::string>{std::filesystem::path(notRemoved.path).filename().string()});
+    }
+  }
+}
+
 TEST(ReportFile, AReportTheUserMayNotWriteIsNotReplaced) {
   support::TempFolder folder;
   const std::string path = folder.file("contest.mbc");
