@@ -176,6 +176,7 @@ Tag readTag(const char* open, const char* end) {
 }
 
 const char* nextOpen(const char* p, const char* end) {
+  if (p == end) return nullptr;  // an empty rest may have no bytes behind it at all
   return static_cast<const char*>(std::memchr(p, '<', static_cast<std::size_t>(end - p)));
 }
 
