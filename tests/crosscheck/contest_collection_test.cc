@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -241,16 +242,25 @@ TEST(ContestCollection, UnreadableFilesAreNamedAndTheOthersRead) {
       writeFile(folder / "good.cbr", "QSO: 7000 CW 2024-06-01 1200 JA1ABC 599 10 JA2XYZ 599 20\n"));
   ASSERT_TRUE(writeFile(folder / "header.txt", "not a header\n"));
   ASSERT_TRUE(writeFile(folder / "empty.cbr", "START-OF-LOG: 3.0\nCALLSIGN: JA1ABC\n"));
-  const CollectedContest contest = collect({folder.file("good.cbr"), folder.file("missing.adi"),
-                                            folder.file("header.txt"), folder.file("empty.cbr")});
-  ASSERT_EQ(contest.logs.size(), 4u);
+  ASSERT_TRUE(writeFile(folder / "empty.txt", ""));
+  ASSERT_TRUE(writeFile(folder / "garbled.zlo", std::string(512, '\x01')));
+  std::filesystem::create_directory(folder / "folder.txt");
+  const CollectedContest contest =
+      collect({folder.file("good.cbr"), folder.file("missing.adi"), folder.file("header.txt"),
+               folder.file("empty.cbr"), folder.file("empty.txt"), folder.file("garbled.zlo"),
+               folder.file("folder.txt")});
+  ASSERT_EQ(contest.logs.size(), 7u);
   EXPECT_TRUE(contest.logs[0].readable);
   EXPECT_EQ(contest.logs[0].qsos.size(), 1u);
   struct Case {
     std::size_t log;
     std::string reasonPart;
   };
-  for (const Case& c : {Case{1, "No such file"}, Case{2, "header line"}, Case{3, "no QSO: line"}}) {
+  const Case cases[] = {
+      {1, "No such file"}, {2, "header line"}, {3, "no QSO: line"},
+      {4, "empty"},        {5, "record"},      {6, "directory"},
+  };
+  for (const Case& c : cases) {
     const ContestLog& log = contest.logs[c.log];
     SCOPED_TRACE(log.file);
     EXPECT_FALSE(log.readable);
