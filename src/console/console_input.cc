@@ -7,7 +7,7 @@
 #include <cerrno>
 #include <cstdio>
 
-#include "files/signals.h"
+#include "console/key_mode.h"
 
 namespace telvor {
 

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "console/cp932_text.h"
-#include "console/line_text.h"
+#include "text/cp932_text.h"
+#include "text/line_text.h"
 
 namespace telvor {
 

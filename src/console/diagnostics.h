@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "console/console.h"
+#include "text/quoted_name.h"
 
 namespace telvor {
 
@@ -14,11 +15,6 @@ namespace telvor {
 // meet, the line stands after what it is about. The subject is a name, quoted as quotedName
 // quotes it.
 void printDiagnostic(Console& console, std::string_view subject, std::string_view reason);
-
-// A file name or an argument as a diagnostic shows it: as it is, unless it holds a control
-// character (a line break, an escape): then in the shell's quotes, as ls and the GNU tools
-// write it ('a'$'\n''b'), so that the line stays one line and the terminal is never steered.
-std::string quotedName(std::string_view name);
 
 // The system's reason for an error number, as strerror gives it.
 const char* systemReason(int errorNumber);

@@ -17,19 +17,12 @@ constexpr int kGuardedSignals[] = {
     SIGFPE,    SIGUSR1, SIGSEGV,   SIGUSR2, SIGPIPE, SIGALRM, SIGTERM,
     SIGSTKFLT, SIGXCPU, SIGVTALRM, SIGPROF, SIGIO,   SIGPWR,  SIGSYS,
 };
-// Stop and continue are handled only while the terminal is in key mode.
-constexpr int kKeyModeSignals[] = {SIGTSTP, SIGCONT};
-constexpr std::size_t kKeyModeSignalCount = sizeof kKeyModeSignals / sizeof kKeyModeSignals[0];
 
 // The handlers read these, so they are plain storage set with the signals blocked or before
 // the mode they describe is in effect: no allocation, no lock.
 char temporaryPath[PATH_MAX + 1];
 volatile sig_atomic_t temporaryPathSet = 0;
-int terminalFd = -1;
-termios userTerminalMode;
-termios keyTerminalMode;
-volatile sig_atomic_t keyModeActive = 0;
-struct sigaction keyModePrevious[kKeyModeSignalCount];
+void (*volatile endingStep)() = nullptr;
 bool installed = false;
 
 void setAction(int signalNumber, void (*handler)(int)) {
@@ -37,17 +30,6 @@ void setAction(int signalNumber, void (*handler)(int)) {
   action.sa_handler = handler;
   sigemptyset(&action.sa_mask);
   sigaction(signalNumber, &action, nullptr);
-}
-
-void restoreUserTerminal() {
-  if (keyModeActive != 0) {
-    tcsetattr(terminalFd, TCSANOW, &userTerminalMode);
-    keyModeActive = 0;
-  }
-}
-
-void resumeKeyMode() {
-  if (tcsetattr(terminalFd, TCSANOW, &keyTerminalMode) == 0) keyModeActive = 1;
 }
 
 // The reasons an unlink fails in a folder that became read-only or closed, as strerror has
@@ -94,31 +76,12 @@ void onFatalSignal(int signalNumber) {
     if (unlink(temporaryPath) != 0 && errno != ENOENT) tellTemporaryFileLeft(errno);
     temporaryPathSet = 0;
   }
-  restoreUserTerminal();
+  if (void (*step)() = endingStep) step();
   // With the default action back, the signal raised again ends the program as it would have
   // without the handler (its exit status and any core dump included) once the handler returns
   // and the signal is no longer blocked.
   setAction(signalNumber, SIG_DFL);
   raise(signalNumber);
-  errno = savedErrno;
-}
-
-void onKeyModeSignal(int signalNumber) {
-  const int savedErrno = errno;
-  if (signalNumber == SIGTSTP) {
-    // Ctrl-Z at the question: the shell gets the terminal back as the user had it.
-    restoreUserTerminal();
-    setAction(SIGTSTP, SIG_DFL);
-    sigset_t stop;
-    sigemptyset(&stop);
-    sigaddset(&stop, SIGTSTP);
-    sigprocmask(SIG_UNBLOCK, &stop, nullptr);
-    raise(SIGTSTP);
-    // Continued: back to the question.
-    setAction(SIGTSTP, onKeyModeSignal);
-  }
-  // Continued after Ctrl-Z, or after a stop by other means (SIGSTOP): key mode again.
-  resumeKeyMode();
   errno = savedErrno;
 }
 
@@ -161,6 +124,8 @@ bool guardTemporaryFile(const char* path) {
 
 void releaseTemporaryFile() { temporaryPathSet = 0; }
 
+void setEndingSignalStep(void (*step)()) { endingStep = step; }
+
 GuardedSignalsBlocked::GuardedSignalsBlocked() {
   sigset_t guarded;
   guardedSet(guarded);
@@ -168,32 +133,5 @@ GuardedSignalsBlocked::GuardedSignalsBlocked() {
 }
 
 GuardedSignalsBlocked::~GuardedSignalsBlocked() { sigprocmask(SIG_SETMASK, &savedMask, nullptr); }
-
-bool enterKeyMode(int fd, const termios& userMode, const termios& keyMode) {
-  terminalFd = fd;
-  userTerminalMode = userMode;
-  keyTerminalMode = keyMode;
-  struct sigaction action = {};
-  action.sa_handler = onKeyModeSignal;
-  sigemptyset(&action.sa_mask);
-  for (std::size_t i = 0; i < kKeyModeSignalCount; ++i) {
-    sigaction(kKeyModeSignals[i], nullptr, &keyModePrevious[i]);
-    // A signal the parent ignores stays ignored at the question too: with SIGTSTP ignored,
-    // Ctrl-Z does not stop the program.
-    if (keyModePrevious[i].sa_handler != SIG_IGN) sigaction(kKeyModeSignals[i], &action, nullptr);
-  }
-  keyModeActive = 1;
-  if (tcsetattr(fd, TCSAFLUSH, &keyMode) == 0) return true;
-  keyModeActive = 0;
-  for (std::size_t i = 0; i < kKeyModeSignalCount; ++i)
-    sigaction(kKeyModeSignals[i], &keyModePrevious[i], nullptr);
-  return false;
-}
-
-void leaveKeyMode() {
-  restoreUserTerminal();
-  for (std::size_t i = 0; i < kKeyModeSignalCount; ++i)
-    sigaction(kKeyModeSignals[i], &keyModePrevious[i], nullptr);
-}
 
 }  // namespace telvor

@@ -3,18 +3,15 @@
 // Two things must never be left behind when a signal ends the program: a report's temporary
 // file (the old report was never touched; the new one is half written) and a terminal in the
 // single-key mode of a question. The handlers remove the one (or name it on standard error,
-// when its folder no longer lets it go) and put back the other, then let the signal end the
-// program as it would have without them. Ctrl-Z at a question gives the
-// shell the terminal back as the user had it, and the question its single-key mode again
-// when the program is continued.
+// when its folder no longer lets it go) and take the step that puts back the other
+// (console/key_mode), then let the signal end the program as it would have without them.
 //
-// A handler reaches only storage of static duration, so this is the one module that keeps
-// process-wide state: the temporary file's name, the two terminal modes, and whether the
+// A handler reaches only storage of static duration, so this and the key mode are the modules
+// that keep process-wide state: here the temporary file's name, the step and whether the
 // handlers are installed. Everything else of a run lives in values the run makes.
 #pragma once
 
 #include <signal.h>
-#include <termios.h>
 
 namespace telvor {
 
@@ -46,12 +43,9 @@ struct GuardedSignalsBlocked {
   sigset_t savedMask;
 };
 
-// Puts the terminal of fd into keyMode until leaveKeyMode; userMode is what a signal puts
-// back. False, with the terminal as it was, when the mode cannot be set. TCSAFLUSH discards
-// what was typed before: a stray Enter or a key typed ahead never answers the question.
-bool enterKeyMode(int fd, const termios& userMode, const termios& keyMode);
-
-// The terminal back in the user's mode; Ctrl-Z stops the program as usual again.
-void leaveKeyMode();
+// A step every handler of a signal that ends the program takes before it lets the signal end
+// it: for what outside the files must not be left behind, the terminal in the single-key mode
+// of a question (console/key_mode). The step must be async-signal-safe; nullptr: none.
+void setEndingSignalStep(void (*step)());
 
 }  // namespace telvor

@@ -16,41 +16,6 @@ void skipContinuation(char*& in, std::size_t& left) {
 
 }  // namespace
 
-bool isUtf8(std::string_view text, bool cutAtEnd) {
-  const auto* at = reinterpret_cast<const unsigned char*>(text.data());
-  const auto* end = at + text.size();
-  while (at < end) {
-    const unsigned char lead = *at;
-    if (lead < 0x80) {
-      ++at;
-      continue;
-    }
-    std::size_t length = 0;
-    unsigned char low = 0x80;  // the range of the byte after the lead
-    unsigned char high = 0xBF;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-      length = 2;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-      length = 3;
-      if (lead == 0xE0) low = 0xA0;
-      if (lead == 0xED) high = 0x9F;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-      length = 4;
-      if (lead == 0xF0) low = 0x90;
-      if (lead == 0xF4) high = 0x8F;
-    } else {
-      return false;
-    }
-    for (std::size_t i = 1; i < length; ++i) {
-      if (at + i >= end) return cutAtEnd;
-      const unsigned char c = at[i];
-      if (i == 1 ? (c < low || c > high) : (c & 0xC0) != 0x80) return false;
-    }
-    at += length;
-  }
-  return true;
-}
-
 Cp932Converter::~Cp932Converter() {
   if (usable()) iconv_close(handle);
 }

@@ -10,26 +10,9 @@
 #include <string_view>
 
 #include "model/log_format.h"
+#include "text/utf8.h"
 
 namespace telvor {
-
-// True when a byte of the text is above 127.
-inline bool hasHighBytes(std::string_view text) {
-  const char* at = text.data();
-  std::size_t left = text.size();
-  std::uint64_t high = 0;
-  for (; left >= 8; at += 8, left -= 8) {
-    std::uint64_t word;
-    std::memcpy(&word, at, 8);
-    high |= word;
-  }
-  for (; left > 0; ++at, --left) high |= static_cast<unsigned char>(*at);
-  return (high & 0x8080808080808080u) != 0;
-}
-
-// True when the text is well-formed UTF-8 (no overlong form, no surrogate, nothing past
-// U+10FFFF). With cutAtEnd, a character cut off by the text's end counts as well formed.
-bool isUtf8(std::string_view text, bool cutAtEnd = false);
 
 // UTF-8 to CP932, opened on the first text that needs it; a character CP932 has not, or a
 // byte that forms no UTF-8 character, becomes '?'. Without a CP932 table in the C library

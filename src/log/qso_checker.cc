@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "console/console_output.h"
-#include "console/line_text.h"
+#include "text/line_text.h"
 #include "log/field_decoders.h"
 #include "log/station_order.h"
 #include "tally/band_stats.h"

@@ -1,6 +1,6 @@
 #include "reports/html_text.h"
 
-#include "console/cp932_text.h"
+#include "text/cp932_text.h"
 
 namespace telvor {
 

@@ -3,7 +3,7 @@
 #include <charconv>
 #include <cstdio>
 
-#include "console/cp932_text.h"
+#include "text/cp932_text.h"
 
 namespace telvor {
 

@@ -1,7 +1,7 @@
 // A report line gathered in a local buffer and written to the report in one piece.
 #pragma once
 
-#include "console/line_text.h"
+#include "text/line_text.h"
 #include "files/report_file.h"
 
 namespace telvor {

@@ -5,7 +5,6 @@
 #include <string>
 #include <utility>
 
-#include "console/diagnostics.h"
 #include "files/log_name.h"
 #include "reports/band_info.h"
 #include "reports/check_list.h"
@@ -13,6 +12,7 @@
 #include "reports/html_report.h"
 #include "reports/json_report.h"
 #include "reports/time_chart_report.h"
+#include "text/quoted_name.h"
 
 namespace telvor {
 

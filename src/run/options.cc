@@ -7,10 +7,10 @@
 #include <string_view>
 #include <utility>
 
-#include "console/diagnostics.h"
 #include "input/format_detect.h"
 #include "model/band_table.h"
 #include "model/calendar.h"
+#include "text/quoted_name.h"
 
 namespace telvor {
 

@@ -10,10 +10,12 @@
 #include <filesystem>
 #include <string>
 
+#include "console/key_mode.h"
 #include "files/report_file.h"
 #include "support/files.h"
 #include "support/process.h"
 #include "support/temp_folder.h"
+#include "support/terminal_pair.h"
 
 namespace telvor {
 namespace {
@@ -46,22 +48,6 @@ TEST(Signals, EverySignalThatEndsTheProgramIsHandledAndTheIgnoredOnesStayIgnored
   EXPECT_EQ(end.status, 0) << "the signal (or 100 + it, 200 + it) set wrongly";
 }
 
-// A pseudo-terminal whose far end the test holds, as a user's terminal.
-struct Terminal {
-  Terminal() {
-    master = posix_openpt(O_RDWR | O_NOCTTY);
-    if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) return;
-    const char* name = ptsname(master);
-    if (name != nullptr) terminal = open(name, O_RDWR | O_NOCTTY);
-  }
-  ~Terminal() {
-    if (terminal >= 0) close(terminal);
-    if (master >= 0) close(master);
-  }
-  int master = -1;
-  int terminal = -1;
-};
-
 // A signal in the middle of a report, while a question has the terminal in key mode: the
 // temporary file goes, the old report stays, the terminal is the user's again, and the signal
 // still ends the process as that signal.
@@ -71,7 +57,7 @@ TEST(Signals, ASignalMidReportRemovesTheTemporaryFileRestoresTheTerminalAndEndsT
     support::TempFolder folder;
     const std::string path = folder.file("contest.mbc");
     ASSERT_TRUE(support::writeFile(path, "old report\r\n"));
-    Terminal terminal;
+    support::TerminalPair terminal;
     ASSERT_GE(terminal.terminal, 0);
     termios userMode;
     ASSERT_EQ(tcgetattr(terminal.terminal, &userMode), 0);
@@ -96,34 +82,6 @@ TEST(Signals, ASignalMidReportRemovesTheTemporaryFileRestoresTheTerminalAndEndsT
     for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(folder.path()))
       ++entries;
     EXPECT_EQ(entries, 1);
-  }
-}
-
-// Ctrl-Z at a question stops the program and gives the shell the terminal back, unless the
-// parent ignored SIGTSTP: then it stays ignored at the question too.
-TEST(Signals, KeyModeLeavesAnIgnoredStopSignalIgnored) {
-  for (const bool ignored : {false, true}) {
-    SCOPED_TRACE(ignored ? "ignored" : "default");
-    Terminal terminal;
-    ASSERT_GE(terminal.terminal, 0);
-    const support::ChildEnd end = support::runInChild([&] {
-      signal(SIGTSTP, ignored ? SIG_IGN : SIG_DFL);
-      termios userMode;
-      if (tcgetattr(terminal.terminal, &userMode) != 0) return 2;
-      termios keyMode = userMode;
-      keyMode.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO));
-      if (!enterKeyMode(terminal.terminal, userMode, keyMode)) return 3;
-      struct sigaction atQuestion;
-      sigaction(SIGTSTP, nullptr, &atQuestion);
-      leaveKeyMode();
-      struct sigaction after;
-      sigaction(SIGTSTP, nullptr, &after);
-      const bool right = ignored
-                             ? atQuestion.sa_handler == SIG_IGN
-                             : atQuestion.sa_handler != SIG_DFL && atQuestion.sa_handler != SIG_IGN;
-      return right && after.sa_handler == (ignored ? SIG_IGN : SIG_DFL) ? 0 : 4;
-    });
-    EXPECT_TRUE(end.exitedWith(0)) << end.describe();
   }
 }
 

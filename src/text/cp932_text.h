@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "text/utf8.h"
+
 namespace telvor {
 
 inline constexpr char32_t kReplacementCharacter = 0xFFFD;
@@ -23,9 +25,6 @@ struct Cp932Decoder {
   Cp932Decoder& operator=(const Cp932Decoder&) = delete;
   bool usable() const;
 };
-
-// Appends the UTF-8 bytes of a code point.
-void appendUtf8(std::string& out, char32_t codePoint);
 
 // Appends the character that starts at text[0], a byte above 127, as UTF-8 and returns the
 // bytes it took (1 or 2): a byte that starts no valid character, or one that the table maps
@@ -51,18 +50,11 @@ void appendCp932Text(std::string& out, std::string_view text, Ascii ascii) {
   }
 }
 
-// True when a byte of the text is above 127: only then is there anything to decode.
-bool hasHighBytes(std::string_view text);
-
-// True when the text is UTF-8 as it should be: no stray or missing continuation byte, no
-// overlong form, no surrogate, nothing past U+10FFFF.
-bool isValidUtf8(std::string_view text);
-
 // A file name is shown as it stands where it is valid UTF-8, as names on Linux are; a name
 // that is not (from a Windows archive, say) is read as CP932 like a text from the log.
 template <typename Ascii>
 void appendFileNameText(std::string& out, std::string_view name, Ascii ascii) {
-  if (!isValidUtf8(name)) {
+  if (!isUtf8(name)) {
     appendCp932Text(out, name, ascii);
     return;
   }

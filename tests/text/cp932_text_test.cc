@@ -1,4 +1,4 @@
-#include "console/cp932_text.h"
+#include "text/cp932_text.h"
 
 #include <gtest/gtest.h>
 
@@ -82,7 +82,7 @@ TEST(FileNameText, Utf8AsItStandsElseCp932) {
     text += byte == '<' ? "&lt;" : std::string(1, static_cast<char>(byte));
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(isValidUtf8(c.bytes), c.utf8) << c.bytes;
+    EXPECT_EQ(isUtf8(c.bytes), c.utf8) << c.bytes;
     std::string out;
     appendFileNameText(out, c.bytes, ascii);
     EXPECT_EQ(out, c.utf8 ? c.bytes : decoded(c.bytes)) << c.bytes;

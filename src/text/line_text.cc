@@ -1,4 +1,4 @@
-#include "console/line_text.h"
+#include "text/line_text.h"
 
 #include <charconv>
 
