@@ -6,12 +6,12 @@
 #include <utility>
 
 #include "console/console_output.h"
-#include "text/line_text.h"
 #include "log/field_decoders.h"
 #include "log/station_order.h"
 #include "tally/band_stats.h"
 #include "tally/list_hits.h"
 #include "tally/time_chart.h"
+#include "text/line_text.h"
 
 namespace telvor {
 

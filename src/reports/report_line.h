@@ -1,8 +1,8 @@
 // A report line gathered in a local buffer and written to the report in one piece.
 #pragma once
 
-#include "text/line_text.h"
 #include "files/report_file.h"
+#include "text/line_text.h"
 
 namespace telvor {
 
