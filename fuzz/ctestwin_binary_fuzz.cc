@@ -28,7 +28,10 @@ void expectSound(const std::vector<LogRecord>& records, std::size_t qsos, char p
     telvor::fuzz::expectFull(record.exchange);
     if (std::strcmp(record.fields.multi, "      ") != 0 || record.fields.points[0] != points)
       std::abort();
-    if (record.date.year < 1969 || record.date.year > 10000) std::abort();
+    // A time of no second in range is marked bad and has no date.
+    if (record.bad != telvor::BadField::time &&
+        (record.date.year < 1969 || record.date.year > 10000))
+      std::abort();
   }
 }
 

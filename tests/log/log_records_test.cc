@@ -184,6 +184,9 @@ TEST(MarkBadField, TheFieldToldFirstWins) {
   markBadField(record, BadField::band, "60m");
   EXPECT_EQ(record.bad, BadField::time);
   EXPECT_EQ(shownText(record), "99");
+  // every field marked holds what the log had, told or not
+  EXPECT_STREQ(record.fields.mode, "RTT");
+  EXPECT_STREQ(record.fields.band, " 60m");
   markBadField(record, BadField::time, std::string(40, 'x'));
   EXPECT_EQ(shownText(record), std::string(kShownTextSize, 'x'));
   EXPECT_STREQ(record.fields.time, "xxxx");
