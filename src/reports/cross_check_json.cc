@@ -1,7 +1,11 @@
 #include "reports/cross_check_json.h"
 
+#include <algorithm>
+#include <string>
 #include <string_view>
+#include <vector>
 
+#include "crosscheck/on_threads.h"
 #include "input/format_detect.h"
 #include "telvor/version.h"
 
@@ -149,7 +153,28 @@ void writeCrossCheckDocument(JsonWriter& w, const CrossReportInput& input) {
   writeContest(w, input);
   jsonKey(w, "logs");
   jsonOpenArray(w);
-  for (std::size_t l = 0; l < input.logs.size(); ++l) writeLog(w, input, l);
+  // The logs' objects are made a few dozen at a time on several threads, each by a writer that
+  // stands where the document's writer stands, so that their texts follow one another as one
+  // writer would have written them.
+  constexpr std::size_t kLogsAtOnce = 64;
+  for (std::size_t first = 0; first < input.logs.size(); first += kLogsAtOnce) {
+    const std::size_t count = std::min(kLogsAtOnce, input.logs.size() - first);
+    std::vector<std::string> parts(count);
+    const bool noneYet = w.levels.back().empty;
+    onThreads(count, [&](std::size_t i) {
+      JsonWriter part;
+      part.levels = w.levels;
+      part.levels.back().empty = noneYet && i == 0;
+      writeLog(part, input, first + i);
+      parts[i] = std::move(part.text);
+    });
+    w.levels.back().empty = false;
+    for (std::string& text : parts) {
+      w.text += text;
+      text = std::string();
+      if (w.report != nullptr) flushJson(w);
+    }
+  }
   jsonClose(w);
   jsonClose(w);
 }
