@@ -287,6 +287,32 @@ TEST(LogFormatRun, LinesThatLookLikeQsosButAreNoneAreNamed) {
       << run.out;
 }
 
+// A text log from a pipe is read in parts as a file is, and gives the file's reports; a binary
+// one is read whole, its size being what came.
+TEST(LogFormatRun, ALogFromAPipeGivesTheFilesReports) {
+  for (const char* name : {"allja1-jarl.txt", "allja1.all", "allja1.cbr", "allja1.lg8"}) {
+    TempFolder folder("pipe");
+    const ProcessResult file = runOn(folder, kData / "formats/allja1" / name, name);
+    ASSERT_EQ(file.status, 0) << file.describe();
+    const auto bytes = readFile(kData / "formats/allja1" / name);
+    ASSERT_TRUE(bytes.has_value());
+    ProcessSpec launch;
+    launch.program = TELVOR_BINARY;
+    launch.args = {"/dev/stdin", "--overwrite"};
+    launch.env = pinnedEnvironment();
+    launch.folder = folder.path().string();
+    launch.input = *bytes;
+    const ProcessResult piped = runProcess(launch);
+    ASSERT_EQ(piped.status, 0) << name << ": " << piped.describe();
+    for (const char* extension : kReports) {
+      const auto expected = readFile(folder / (stem(name) + extension));
+      const auto got = readFile(folder / (std::string("stdin") + extension));
+      ASSERT_TRUE(expected.has_value() && got.has_value()) << name << extension;
+      EXPECT_EQ(*got, *expected) << name << extension;
+    }
+  }
+}
+
 TEST(LogFormatRun, ANameWithoutADotIsReadBareWhenOnlyItIsThere) {
   TempFolder folder("bare-name");
   const ProcessResult run = runText(folder, "contest", kCabrillo, {});
