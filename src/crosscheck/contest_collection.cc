@@ -250,7 +250,6 @@ std::optional<std::string> readByReader(TextReader& reader, LogFormat format, Lo
   reader.ended = true;
   reader.position = reader.filled = 0;
   if (readError) return systemReason(readError->error);
-  if (input.outOfMemory) throw std::bad_alloc();
   if (error) return error->place + ": " + error->reason;
   checkPart(check, records, &details, detailsTaken);
   const std::string_view own = !details.ownCall.empty() ? details.ownCall : details.operatorCall;

@@ -583,14 +583,10 @@ void startScan(AdiScan& scan) {
   scan.end = file.data() + file.size();
   scan.lines = LineCounter{file.data(), scan.end};
   scan.p = recordsStart(file);
-  try {
-    const std::uint64_t bytes = input.read ? input.partSize : input.size;
-    scan.records.reserve(
-        scan.records.size() +
-        std::min(static_cast<std::size_t>(bytes) / kShortestUsualRecord, kMostReserved));
-  } catch (const std::bad_alloc&) {
-    // Then the vector grows as it needs.
-  }
+  const std::uint64_t bytes = input.read ? input.partSize : input.size;
+  scan.records.reserve(
+      scan.records.size() +
+      std::min(static_cast<std::size_t>(bytes) / kShortestUsualRecord, kMostReserved));
 }
 
 // Reads on, keeping the record being read or else what is not read yet, until `wanted` bytes
@@ -673,14 +669,7 @@ bool takeField(AdiScan& scan, const char* open, AdifField field, std::string_vie
 
 std::optional<FormatError> endRecord(AdiScan& scan, const char* open) {
   if (!scan.inRecord) return failAt(scan, open, "an <EOR> without fields before it");
-  LogRecord* record = nullptr;
-  try {
-    record = &scan.records.emplace_back();
-  } catch (const std::bad_alloc&) {
-    // As bad input would: no exception leaves the reader.
-    return FormatError{lineText(scan.place), kNoMemoryForRecords};
-  }
-  adifRecord(scan.fields, scan.place, scan.reading, *record);
+  adifRecord(scan.fields, scan.place, scan.reading, scan.records.emplace_back());
   ++scan.qsos;
   scan.fields.clear();
   scan.inRecord = false;

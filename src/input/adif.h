@@ -79,10 +79,6 @@ void adifRecord(const AdifFields& fields, Count place, AdifReading& reading, Log
 std::optional<std::string_view> bandOfAdif(std::optional<std::string_view> band,
                                            std::optional<std::string_view> freqMhz);
 
-// The reason of a reading that ran out of memory for its records: it ends as bad input would,
-// so that no exception leaves the reader.
-inline constexpr char kNoMemoryForRecords[] = "not enough memory for the QSOs";
-
 // Reads an ADI log: an optional header of free text ending <EOH>, then fields <NAME:LEN>data or
 // <NAME:LEN:T>data (LEN in bytes), each record ending <EOR>; text outside the tags is ignored.
 // The place of a record is the line its first field stands on.

@@ -48,7 +48,6 @@ struct AdxReading {
 
   // Set when the records, a field's text or an error did not get the memory they needed.
   bool outOfMemory = false;
-  Count outOfMemoryLine = 0;
 
   void stop(Count at, std::string reason) {
     error = FormatError{"line " + std::to_string(at), std::move(reason)};
@@ -132,14 +131,13 @@ void endElement(AdxReading& reading) {
 }
 
 // Runs a handler's work. No exception may pass through expat: running out of memory stops the
-// parser, and the reading ends as it does on bad input.
+// parser, and the reading throws it again once expat has returned.
 template <typename Work>
 void guarded(AdxReading& reading, Work work) {
   try {
     work();
   } catch (const std::bad_alloc&) {
     reading.outOfMemory = true;
-    reading.outOfMemoryLine = reading.line();
     XML_StopParser(reading.parser, XML_FALSE);
   }
 }
@@ -213,8 +211,8 @@ std::optional<FormatError> readAdxFrom(LogInput& input, const ReadOptions& optio
       const bool last = lastPart && done + piece == part.size();
       const XML_Status status =
           XML_Parse(handle.parser, part.data() + done, static_cast<int>(piece), last ? 1 : 0);
-      if (reading.outOfMemory)
-        return FormatError{"line " + std::to_string(reading.outOfMemoryLine), kNoMemoryForRecords};
+      // Kept from the handlers, which expat runs, until expat has returned.
+      if (reading.outOfMemory) throw std::bad_alloc();
       if (reading.error) return reading.error;
       if (status != XML_STATUS_OK) {
         const auto line = static_cast<Count>(XML_GetCurrentLineNumber(handle.parser));

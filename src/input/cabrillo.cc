@@ -329,7 +329,7 @@ std::optional<FormatError> readCabrilloFrom(LogInput& input, const ReadOptions& 
   LineDecoder decoder;
   decoder.encoding = options.encoding;
   LineCursor cursor = startLines(input, records, &decoder);
-  return readWithinMemory(cursor, [&]() -> std::optional<FormatError> {
+  return readByLines(cursor, [&]() -> std::optional<FormatError> {
     records.reserve(records.size() + recordsBound(cursor.rest, kUsualQsoLine));
     CabrilloReading reading;
     reading.offsetMinutes = options.utcOffsetMinutes;

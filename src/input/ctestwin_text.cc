@@ -117,7 +117,7 @@ std::optional<FormatError> readCtestwinTextFrom(LogInput& input, const ReadOptio
   LineDecoder decoder;
   decoder.encoding = options.encoding;
   LineCursor cursor = startLines(input, records, &decoder);
-  return readWithinMemory(cursor, [&]() -> std::optional<FormatError> {
+  return readByLines(cursor, [&]() -> std::optional<FormatError> {
     records.reserve(records.size() + recordsBound(cursor.rest, kUsualQsoLine));
     ExportReading reading;
     putPoints(reading.points, options.points);

@@ -368,7 +368,7 @@ std::optional<FormatError> readJarlSheetFrom(LogInput& input, const ReadOptions&
   LineDecoder decoder;
   decoder.encoding = options.encoding;
   LineCursor cursor = startLines(input, records, &decoder);
-  return readWithinMemory(cursor, [&]() -> std::optional<FormatError> {
+  return readByLines(cursor, [&]() -> std::optional<FormatError> {
     std::string_view line;
     // Up to the header: the lines of the summary sheet and the <LOGSHEET> line are passed over.
     // A <LOGSHEET TYPE=ZLOG.ALL> holds a zLog ALL body instead of the sheet's own lines.

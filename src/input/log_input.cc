@@ -53,14 +53,9 @@ bool fillInput(LogInput& input, std::vector<LogRecord>& records, std::size_t wan
   const std::size_t kept = input.rest.size();
   const std::size_t room = std::max(wanted, kept + input.partSize);
   if (input.buffer.size() < room) {
-    try {
-      std::vector<char> larger(std::max(room, input.buffer.size() * 2));
-      if (kept > 0) std::memcpy(larger.data(), input.rest.data(), kept);
-      input.buffer = std::move(larger);
-    } catch (const std::bad_alloc&) {
-      input.ended = input.failed = input.outOfMemory = true;
-      return false;
-    }
+    std::vector<char> larger(std::max(room, input.buffer.size() * 2));
+    if (kept > 0) std::memcpy(larger.data(), input.rest.data(), kept);
+    input.buffer = std::move(larger);
   } else if (kept > 0) {
     std::memmove(input.buffer.data(), input.rest.data(), kept);
   }

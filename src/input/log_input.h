@@ -38,9 +38,8 @@ struct LogInput {
 
   // Nothing more comes: the end of the file, a Ctrl-Z of a text, a failed read.
   bool ended = false;
-  bool failed = false;       // a read failed, or the memory for the bytes could not be had
-  bool outOfMemory = false;  // that memory
-  bool text = false;         // read as text: a Ctrl-Z ends it (startLines sets it)
+  bool failed = false;  // a read failed
+  bool text = false;    // read as text: a Ctrl-Z ends it (startLines sets it)
   // What the log's format lacks and the run supplies: the run sets the format's own, and a
   // reader of a format whose files differ (a log sheet with or without Pts) tells the file's.
   FormatAssumptions assumed;
@@ -96,7 +95,7 @@ inline void handOnPart(LogInput& input, std::vector<LogRecord>& records, std::ui
 
 // Reads on until at least `wanted` bytes stand in rest (the records made so far handed on
 // first), or the file ends; false when it ends first. The views into rest made before are then
-// no longer valid. Memory that cannot be had for the bytes ends the file as a failed read.
+// no longer valid.
 bool fillInput(LogInput& input, std::vector<LogRecord>& records, std::size_t wanted);
 
 inline bool haveBytes(LogInput& input, std::vector<LogRecord>& records, std::size_t wanted) {

@@ -229,20 +229,15 @@ inline bool putPointsOf(FieldMemos& memos, char (&field)[3], std::string_view te
 // "line 12"
 std::string linePlace(Count lineNumber);
 
-// Runs read(), the reading of a text log; a record vector that cannot grow ends the reading at
-// the line being read, as bad input would, so that no exception leaves the reader.
-// A line longer than kLongestLine ends it too, as an error at that line.
+// Runs read(), the reading of a text log by its lines; a line longer than kLongestLine ends
+// it, as an error at that line.
 template <typename Read>
-std::optional<FormatError> readWithinMemory(const LineCursor& cursor, Read read) {
-  try {
-    std::optional<FormatError> error = read();
-    if (cursor.overlong)
-      return FormatError{linePlace(cursor.lineNumber + 1),
-                         "the line is longer than " + std::to_string(kLongestLine) + " bytes"};
-    return error;
-  } catch (const std::bad_alloc&) {
-    return FormatError{linePlace(cursor.lineNumber), "not enough memory for the QSOs"};
-  }
+std::optional<FormatError> readByLines(const LineCursor& cursor, Read read) {
+  std::optional<FormatError> error = read();
+  if (cursor.overlong)
+    return FormatError{linePlace(cursor.lineNumber + 1),
+                       "the line is longer than " + std::to_string(kLongestLine) + " bytes"};
+  return error;
 }
 
 // The reason a field could not be taken: `time "09x00" is not hh:mm`, or `no time where hh:mm

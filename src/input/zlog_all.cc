@@ -89,7 +89,7 @@ std::optional<FormatError> readZlogAllFrom(LogInput& input, const ReadOptions& o
   LineDecoder decoder;
   decoder.encoding = options.encoding;
   LineCursor cursor = startLines(input, records, &decoder);
-  return readWithinMemory(cursor, [&]() -> std::optional<FormatError> {
+  return readByLines(cursor, [&]() -> std::optional<FormatError> {
     records.reserve(records.size() + recordsBound(cursor.rest, kUsualQsoLine));
     FieldMemos memos;
     std::string_view line;

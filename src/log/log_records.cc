@@ -151,14 +151,9 @@ bool checkRecordPart(RecordCheck& check, std::span<const LogRecord> records, Che
     QsoDecoding decoding = decodeQso(qso.fields, settings);
     if (record.exchange[0] != '\0' && !isBlank(record.exchange) &&
         countsAsNew(qso, decoding, checked, settings)) {
-      try {
-        if (addDerived(check.derived, multiplierKey(decoding.qso.band, record.exchange))) {
-          std::memcpy(qso.fields.multi, record.exchange, sizeof qso.fields.multi);
-          decoding.qso.multiMark = decodeMultiMark(qso.fields.multi);
-        }
-      } catch (const std::bad_alloc&) {
-        outcome.result = ReadResult::outOfMemory;
-        return false;
+      if (addDerived(check.derived, multiplierKey(decoding.qso.band, record.exchange))) {
+        std::memcpy(qso.fields.multi, record.exchange, sizeof qso.fields.multi);
+        decoding.qso.multiMark = decodeMultiMark(qso.fields.multi);
       }
     }
     const CheckResult result = checkDecodedQso(qso, decoding, checked, settings, console);

@@ -298,7 +298,6 @@ PhaseEnd readOtherFormat(Console& console, OpenedLog& log, const RunSettings& se
   // Nothing more is read as lines.
   reader.ended = true;
   reader.position = reader.filled = 0;
-  if (input.outOfMemory) throw std::bad_alloc();
   if (readError) return failRead(console, log, *readError);
   if (error) {
     printDiagnostic(console, log.fileName,

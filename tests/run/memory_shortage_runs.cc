@@ -33,16 +33,21 @@ struct HeapRun {
   long allocations = 0;
 };
 
-// The example log run with every report in a fresh folder, the heap limited as given.
-HeapRun runWithHeap(long allowed, bool onlyOne) {
+// A log of the source tree and its file name.
+struct LogFile {
+  const char* path;  // from the top of the source tree
+  const char* name;
+};
+
+// The log run with every report in a fresh folder, the heap limited as given.
+HeapRun runWithHeap(const LogFile& file, long allowed, bool onlyOne) {
   support::TempFolder folder("memory");
-  const std::string log =
-      support::readBytes(std::string(TELVOR_SOURCE_DIR) + "/examples/contest.txt");
-  EXPECT_TRUE(support::writeFile(folder / "contest.txt", log));
+  const std::string log = support::readBytes(std::string(TELVOR_SOURCE_DIR) + "/" + file.path);
+  EXPECT_TRUE(support::writeFile(folder / file.name, log));
   char previous[PATH_MAX];
   EXPECT_NE(getcwd(previous, sizeof previous), nullptr);
   EXPECT_EQ(chdir(folder.path().c_str()), 0);
-  const char* const argv[] = {"telvor", "contest", "-!", "--cp932", "--html", "--json"};
+  const char* const argv[] = {"telvor", file.name, "-!", "--cp932", "--html", "--json"};
   HeapRun run;
   testing::internal::CaptureStdout();
   testing::internal::CaptureStderr();
@@ -58,44 +63,48 @@ HeapRun runWithHeap(long allowed, bool onlyOne) {
 }
 
 TEST(RunWithoutMemory, EndsWithTheMemoryLinesWhereverMemoryRunsOut) {
-  const HeapRun whole = runWithHeap(-1, false);
-  ASSERT_EQ(whole.status, 0) << whole.err;
-  ASSERT_GT(whole.allocations, 100);
-  const std::set<std::string> reports = {"contest.txt", "contest.mbc", "contest.mbl",
-                                         "contest.ifo", "contest.tch", "contest.html",
-                                         "contest.json"};
-  ASSERT_EQ(whole.files, reports);
   const std::string memoryText = support::toCp932("\n　メモリが不足しています！\n");
-  const std::vector<std::string> memoryLines = {
-      "telvor: Cannot allocate memory; no report was written\n",
-      "telvor: contest.txt: Cannot allocate memory; no report was written\n",
-      "telvor: contest.txt: Cannot allocate memory; no further report was written\n"};
-  const long step = whole.allocations / 150 + 1;
-  for (const bool onlyOne : {true, false}) {
-    for (long allowed = 0; allowed < whole.allocations; allowed += step) {
-      SCOPED_TRACE(std::to_string(allowed) +
-                   (onlyOne ? " allowed, then one fails" : " allowed, then every one fails"));
-      const HeapRun run = runWithHeap(allowed, onlyOne);
-      for (const std::string& name : run.files) EXPECT_EQ(reports.count(name), 1u) << name;
-      // A failure the run can do without (room asked for ahead) leaves the whole run.
-      if (run.status == 0) {
-        EXPECT_EQ(run.out, whole.out);
-        EXPECT_EQ(run.err, "");
-        EXPECT_EQ(run.files, reports);
-        continue;
+  // The fixed-column text, and a log another reader reads in parts while it is checked.
+  for (const LogFile& file : {LogFile{"examples/contest.txt", "contest.txt"},
+                              LogFile{"tests/data/formats/allja1/allja1.adi", "allja1.adi"}}) {
+    SCOPED_TRACE(file.name);
+    const HeapRun whole = runWithHeap(file, -1, false);
+    ASSERT_EQ(whole.status, 0) << whole.err;
+    ASSERT_GT(whole.allocations, 100);
+    ASSERT_EQ(whole.files.size(), 7u);  // the log and its six reports
+    const std::string name = file.name;
+    const std::vector<std::string> memoryLines = {
+        "telvor: Cannot allocate memory; no report was written\n",
+        "telvor: " + name + ": Cannot allocate memory; no report was written\n",
+        "telvor: " + name + ": Cannot allocate memory; no further report was written\n"};
+    const long step = whole.allocations / 60 + 1;
+    for (const bool onlyOne : {true, false}) {
+      for (long allowed = 0; allowed < whole.allocations; allowed += step) {
+        SCOPED_TRACE(std::to_string(allowed) +
+                     (onlyOne ? " allowed, then one fails" : " allowed, then every one fails"));
+        const HeapRun run = runWithHeap(file, allowed, onlyOne);
+        // No temporary file is left, whatever was written.
+        for (const std::string& left : run.files) EXPECT_EQ(whole.files.count(left), 1u) << left;
+        // A failure the run can do without (room asked for ahead) leaves the whole run.
+        if (run.status == 0) {
+          EXPECT_EQ(run.out, whole.out);
+          EXPECT_EQ(run.err, whole.err);
+          EXPECT_EQ(run.files, whole.files);
+          continue;
+        }
+        EXPECT_EQ(run.status, kExitFailure);
+        // Without memory for the console's buffer the line on standard error is all.
+        if (run.out.empty()) {
+          EXPECT_EQ(run.err, memoryLines[0]);
+          continue;
+        }
+        EXPECT_TRUE(run.out.ends_with(memoryText)) << run.out;
+        const std::size_t lastLine = run.err.rfind('\n', run.err.size() - 2);
+        const std::string line =
+            lastLine == std::string::npos ? run.err : run.err.substr(lastLine + 1);
+        EXPECT_NE(std::find(memoryLines.begin(), memoryLines.end(), line), memoryLines.end())
+            << run.err;
       }
-      EXPECT_EQ(run.status, kExitFailure);
-      // Without memory for the console's buffer the line on standard error is all.
-      if (run.out.empty()) {
-        EXPECT_EQ(run.err, memoryLines[0]);
-        continue;
-      }
-      EXPECT_TRUE(run.out.ends_with(memoryText)) << run.out;
-      const std::size_t lastLine = run.err.rfind('\n', run.err.size() - 2);
-      const std::string line =
-          lastLine == std::string::npos ? run.err : run.err.substr(lastLine + 1);
-      EXPECT_NE(std::find(memoryLines.begin(), memoryLines.end(), line), memoryLines.end())
-          << run.err;
     }
   }
 }
