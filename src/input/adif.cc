@@ -9,6 +9,7 @@
 #include <string>
 
 #include "input/field_text.h"
+#include "input/text_lines.h"
 #include "model/band_table.h"
 #include "model/calendar.h"
 
@@ -77,9 +78,6 @@ std::string shownName(std::string_view name) {
 bool allDigits(std::string_view text) {
   return std::all_of(text.begin(), text.end(), [](char c) { return isDigit(c); });
 }
-
-// The value of two digits.
-int twoDigits(const char* text) { return (text[0] - '0') * 10 + (text[1] - '0'); }
 
 // A frequency in MHz ("7.012", "1296.2") in Hz; none where it is not a number.
 std::optional<std::uint64_t> hertzOfMhz(std::string_view text) {

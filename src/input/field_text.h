@@ -35,6 +35,11 @@ inline bool isNamed(std::string_view name, std::string_view upperName) {
   return true;
 }
 
+// True when the text begins with upperStart (written in capitals) in any case.
+inline bool startsWithNoCase(std::string_view text, std::string_view upperStart) {
+  return text.size() >= upperStart.size() && isNamed(text.substr(0, upperStart.size()), upperStart);
+}
+
 // True when the text ends with upperEnd (written in capitals) in any case.
 inline bool endsWithNoCase(std::string_view text, std::string_view upperEnd) {
   return text.size() >= upperEnd.size() &&

@@ -8,6 +8,7 @@
 #include "input/cabrillo.h"
 #include "input/ctestwin_binary.h"
 #include "input/ctestwin_text.h"
+#include "input/field_text.h"
 #include "input/jarl_sheet.h"
 #include "input/text_lines.h"
 #include "input/zlog_all.h"
@@ -35,21 +36,12 @@ constexpr NamedFormat kNames[] = {
     {"jarl", LogFormat::jarlSheet, "log sheet"},
 };
 
-char upperByte(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-
-bool startsWithNoCase(std::string_view text, std::string_view upperStart) {
-  if (text.size() < upperStart.size()) return false;
-  for (std::size_t i = 0; i < upperStart.size(); ++i)
-    if (upperByte(text[i]) != upperStart[i]) return false;
-  return true;
-}
-
 // A tag line of Cabrillo in any case ("callsign: JA1ZLO"), the front of the line in capitals
 // for the tag test.
 bool isTagLineNoCase(std::string_view line) {
   char upper[48];
   const std::size_t size = std::min(line.size(), sizeof upper);
-  for (std::size_t i = 0; i < size; ++i) upper[i] = upperByte(line[i]);
+  for (std::size_t i = 0; i < size; ++i) upper[i] = upperCase(line[i]);
   return isCabrilloTagLine(std::string_view(upper, size));
 }
 

@@ -26,19 +26,6 @@ constexpr std::size_t kNone = kMostColumns;
 // The sheet's columns put the received number past column 50.
 constexpr std::size_t kUsualQsoLine = 50;
 
-char upperByte(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-
-bool startsWithNoCase(std::string_view text, std::string_view upper) {
-  if (text.size() < upper.size()) return false;
-  for (std::size_t i = 0; i < upper.size(); ++i)
-    if (upperByte(text[i]) != upper[i]) return false;
-  return true;
-}
-
-bool equalsNoCase(std::string_view text, std::string_view upper) {
-  return text.size() == upper.size() && startsWithNoCase(text, upper);
-}
-
 // The optional columns after RCVDNo, in the header's order, and how the header's clock runs.
 struct SheetColumns {
   std::size_t count = 0;      // of the optional columns
@@ -77,8 +64,8 @@ SheetColumns columnsOfHeader(std::string_view header) {
     found.afterReceivedAt = static_cast<std::size_t>(names[received + 1].data() - header.data());
   }
   for (std::size_t i = received + 1; i < stored && found.count < kMostColumns; ++i) {
-    if (equalsNoCase(names[i], "MLT")) found.multi = found.count;
-    if (equalsNoCase(names[i], "PTS")) found.points = found.count;
+    if (isNamed(names[i], "MLT")) found.multi = found.count;
+    if (isNamed(names[i], "PTS")) found.points = found.count;
     ++found.count;
   }
   return found;
