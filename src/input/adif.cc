@@ -9,6 +9,7 @@
 #include <string>
 
 #include "input/field_text.h"
+#include "input/text_encoding.h"
 #include "input/text_lines.h"
 #include "model/band_table.h"
 #include "model/calendar.h"
@@ -564,7 +565,25 @@ struct AdiScan {
   Count place = 0;                    // the line of the record's first field
   const char* recordFirst = nullptr;  // the first tag of the record being read
   Count qsos = 0;                     // records ended so far
+  // The text of a log that may be UTF-8: its first field with bytes above 127 tells, and the
+  // fields shown in the reports are then handed on in CP932.
+  LineDecoder decoder;
+  std::string converted[3];
 };
+
+// The call and the received exchange in CP932, where the log's text is UTF-8.
+void decodeFields(AdiScan& scan) {
+  constexpr AdifField kShown[] = {AdifField::call, AdifField::srxString, AdifField::srx};
+  for (std::size_t i = 0; i < std::size(kShown); ++i) {
+    if (!scan.fields.has(kShown[i])) continue;
+    const std::string_view text = scan.fields[kShown[i]];
+    if (scan.decoder.encoding == LogEncoding::cp932 || !hasHighBytes(text)) continue;
+    const std::string_view decoded = decodeLine(scan.decoder, text);
+    if (decoded.data() == text.data()) continue;
+    scan.converted[i].assign(decoded);
+    scan.fields.set(kShown[i], scan.converted[i]);
+  }
+}
 
 FormatError failAt(AdiScan& scan, const char* at, std::string reason) {
   return FormatError{lineText(scan.lines.at(at)), std::move(reason)};
@@ -667,7 +686,9 @@ bool takeField(AdiScan& scan, const char* open, AdifField field, std::string_vie
 
 std::optional<FormatError> endRecord(AdiScan& scan, const char* open) {
   if (!scan.inRecord) return failAt(scan, open, "an <EOR> without fields before it");
-  adifRecord(scan.fields, scan.place, scan.reading, scan.records.emplace_back());
+  LogRecord& record = scan.records.emplace_back();
+  decodeFields(scan);
+  adifRecord(scan.fields, scan.place, scan.reading, record);
   ++scan.qsos;
   scan.fields.clear();
   scan.inRecord = false;
@@ -758,7 +779,9 @@ std::optional<FormatError> readAdiFrom(LogInput& input, const ReadOptions& optio
   AdiScan scan{input,   records, AdifReading{options, {}},
                nullptr, nullptr, {nullptr, nullptr},
                {},      false,   0,
-               nullptr, 0};
+               nullptr, 0,       {},
+               {}};
+  scan.decoder.encoding = options.encoding;
   startScan(scan);
   for (;;) {
     const char* const open = nextTag(scan.p, scan.end);

@@ -450,5 +450,39 @@ TEST(LooksLikeAdi, AHeaderEndOrAFirstFieldTag) {
   EXPECT_FALSE(looksLikeAdi(""));
 }
 
+// A log whose text is UTF-8 hands on its call and received exchange in CP932, as ADX does;
+// one in CP932, or read as CP932, keeps its bytes.
+TEST(ReadAdi, AUtf8LogIsReadInCp932) {
+  const std::string utf8Call = "JA1\xEF\xBC\xA1";          // JA1Ａ
+  const std::string utf8Srx = "\xE6\x9D\xB1\xE4\xBA\xAC";  // 東京
+  struct Case {
+    const char* what;
+    std::string call, srx;
+    LogEncoding encoding;
+    const char* fieldsCall;
+    const char* exchange;
+  };
+  const Case cases[] = {
+      {"UTF-8, told by its bytes", utf8Call, utf8Srx, LogEncoding::detect, "JA1\x82\x60     ",
+       "  \x93\x8C\x8B\x9E"},
+      {"CP932 stays", "JA1\x82\x60", "\x93\x8C\x8B\x9E", LogEncoding::detect, "JA1\x82\x60     ",
+       "  \x93\x8C\x8B\x9E"},
+      {"--log-encoding=cp932", utf8Call, "13", LogEncoding::cp932, "JA1\xEF\xBC\xA1    ", "    13"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ReadOptions options;
+    options.encoding = c.encoding;
+    std::vector<LogRecord> records;
+    ASSERT_EQ(
+        errorText(readAdi("<EOH>\n" + qso(c.call, "20240101", "0000", field("SRX_STRING", c.srx)),
+                          options, records)),
+        "");
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_STREQ(records[0].fields.call, c.fieldsCall);
+    EXPECT_STREQ(records[0].exchange, c.exchange);
+  }
+}
+
 }  // namespace
 }  // namespace telvor
