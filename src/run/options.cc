@@ -421,6 +421,63 @@ void addNote(std::vector<PlacedNote>& notes, int position, const char* argument,
   if (reason != nullptr) notes.push_back({position, {argument, reason}});
 }
 
+// The position of "--", which ends the options: every argument after it is a name. argc when
+// there is none.
+int endOfOptionsAt(int argc, const char* const* argv) {
+  for (int i = 1; i < argc; ++i)
+    if (std::strcmp(argv[i], kEndOfOptions) == 0) return i;
+  return argc;
+}
+
+// What the arguments gave besides the settings, while they are read from the last to the first.
+struct ArgumentReading {
+  ParsedArguments parsed;
+  std::vector<PlacedNote> placed;
+  std::vector<int> otherNames;  // positions of the names further left than the one read
+};
+
+// A name: the log, or with a cross-check one log more.
+void readName(RunSettings& settings, CrossSettings& cross, ArgumentReading& reading, int position,
+              const char* argument) {
+  bool& nameGiven = reading.parsed.nameGiven;
+  if (settings.crossCheck) {
+    cross.logFiles.emplace_back(argument);
+    nameGiven = true;
+  } else if (!nameGiven) {
+    // Taken whole: a name cut short would name another file.
+    settings.logName = argument;
+    nameGiven = true;
+  } else {
+    reading.otherNames.push_back(position);
+  }
+}
+
+// An option: a cross-check's, another long one, or a letter option.
+void readOption(RunSettings& settings, CrossSettings& cross, ArgumentReading& reading, int position,
+                const char* argument) {
+  if (!isLongOption(argument)) {
+    addNote(reading.placed, position, argument, applyOption(settings, argument + 1));
+  } else if (const std::optional<const char*> crossNote =
+                 applyCrossOption(cross, settings.crossCheck, argument)) {
+    addNote(reading.placed, position, argument, *crossNote);
+  } else {
+    addNote(reading.placed, position, argument, applyLongOption(settings, argument));
+  }
+}
+
+// The notes in command-line order, the names that are not read among them.
+ParsedArguments notesInOrder(ArgumentReading& reading, const RunSettings& settings,
+                             const char* const* argv) {
+  const std::string reason =
+      "more than one log name; only the last one, " + quotedName(settings.logName) + ", is read";
+  for (int position : reading.otherNames)
+    reading.placed.push_back({position, {argv[position], reason}});
+  std::sort(reading.placed.begin(), reading.placed.end(),
+            [](const PlacedNote& a, const PlacedNote& b) { return a.position < b.position; });
+  for (PlacedNote& entry : reading.placed) reading.parsed.notes.push_back(std::move(entry.note));
+  return std::move(reading.parsed);
+}
+
 }  // namespace
 
 ParsedArguments parseArguments(RunSettings& settings, int argc, const char* const* argv) {
@@ -430,57 +487,24 @@ ParsedArguments parseArguments(RunSettings& settings, int argc, const char* cons
 
 ParsedArguments parseArguments(RunSettings& settings, CrossSettings& cross, int argc,
                                const char* const* argv) {
-  // "--" ends the options: every argument after the first one is a name.
-  int endOfOptions = argc;
-  for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], kEndOfOptions) == 0) {
-      endOfOptions = i;
-      break;
-    }
-  }
+  const int endOfOptions = endOfOptionsAt(argc, argv);
   // A cross-check takes every name as a log, wherever --cross-check stands among the options.
   for (int i = 1; i < endOfOptions; ++i)
     if (std::strcmp(argv[i], kCrossCheckOption) == 0) settings.crossCheck = true;
-  ParsedArguments parsed;
-  bool& nameGiven = parsed.nameGiven;
-  std::vector<PlacedNote> placed;
-  std::vector<int> otherNames;  // positions of the names further left than the one read
+  ArgumentReading reading;
   for (int i = argc - 1; i >= 1; --i) {
     const char* argument = argv[i];
     if (i == endOfOptions) continue;
-    if (i > endOfOptions || isLogNameArgument(argument)) {
-      if (settings.crossCheck) {
-        cross.logFiles.emplace_back(argument);
-        nameGiven = true;
-      } else if (!nameGiven) {
-        // Taken whole: a name cut short would name another file.
-        settings.logName = argument;
-        nameGiven = true;
-      } else {
-        otherNames.push_back(i);
-      }
-    } else if (const std::optional<const char*> crossNote =
-                   isLongOption(argument) ? applyCrossOption(cross, settings.crossCheck, argument)
-                                          : std::nullopt) {
-      addNote(placed, i, argument, *crossNote);
-    } else if (isLongOption(argument)) {
-      addNote(placed, i, argument, applyLongOption(settings, argument));
-    } else {
-      addNote(placed, i, argument, applyOption(settings, argument + 1));
-    }
+    if (i > endOfOptions || isLogNameArgument(argument))
+      readName(settings, cross, reading, i, argument);
+    else readOption(settings, cross, reading, i, argument);
   }
   std::reverse(cross.logFiles.begin(), cross.logFiles.end());
   if (settings.minimumsToOne) {
     settings.checkListMinBands = settings.checkListMinQsos = 1;
     settings.dataListMinBands = settings.dataListMinQsos = 1;
   }
-  const std::string reason =
-      "more than one log name; only the last one, " + quotedName(settings.logName) + ", is read";
-  for (int position : otherNames) placed.push_back({position, {argv[position], reason}});
-  std::sort(placed.begin(), placed.end(),
-            [](const PlacedNote& a, const PlacedNote& b) { return a.position < b.position; });
-  for (PlacedNote& entry : placed) parsed.notes.push_back(std::move(entry.note));
-  return parsed;
+  return notesInOrder(reading, settings, argv);
 }
 
 }  // namespace telvor
