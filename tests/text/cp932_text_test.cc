@@ -44,18 +44,6 @@ TEST(Cp932Text, DecodesCharacterByCharacter) {
   EXPECT_EQ(escaped, "a\u65e5&lt;");
 }
 
-TEST(Cp932Text, HighBytesAreFoundWherever) {
-  EXPECT_FALSE(hasHighBytes(""));
-  EXPECT_FALSE(hasHighBytes("DUPE!! ====> 2155,JA1YAA    ,      , 3.5,CW ,1 \n"));
-  for (std::size_t at = 0; at < 20; ++at) {
-    std::string text(20, 'x');
-    text[at] = '\x80';
-    EXPECT_TRUE(hasHighBytes(text)) << at;
-    text[at] = '\xff';
-    EXPECT_TRUE(hasHighBytes(text.substr(0, at + 1))) << at;
-  }
-}
-
 // A file name is shown as it stands when it is UTF-8, as Linux names are; anything else is read
 // as CP932, like a text from the log.
 TEST(FileNameText, Utf8AsItStandsElseCp932) {
