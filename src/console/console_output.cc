@@ -66,8 +66,11 @@ bool spillHeld(Console& console) {
     console.spillFd = openSpillFile();
     if (console.spillFd < 0) return false;
   }
+  const off_t before = lseek(console.spillFd, 0, SEEK_CUR);
   if (!writeAll(console.spillFd, console.buffer.get(), console.buffered)) {
-    // A full disk: what is held is written out, and the output goes on as usual.
+    // A full disk: what is held is written out, and the output goes on as usual. The part of
+    // the buffer the file took before it filled is cut off again, or it would show twice.
+    if (before < 0 || ftruncate(console.spillFd, before) != 0) closeSpill(console);
     releaseOutput(console, true);
     return false;
   }

@@ -2,12 +2,17 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "support/files.h"
+#include "support/process.h"
 #include "support/temp_folder.h"
 
 namespace telvor {
@@ -102,6 +107,42 @@ TEST(ConsoleOutput, HeldOutputIsWrittenInOrderOrDropped) {
           << written.size() << " bytes written, " << expected.size() << " expected";
     }
   }
+}
+
+// The temporary file of held output fills up partway through a write (here: the largest file
+// the process may make): what it took of that write is not shown twice, and every line shows
+// once, in order. A pipe takes the output, read by a thread, since the limit is on every file.
+TEST(ConsoleOutput, HeldOutputWhoseFileFillsShowsEveryLineOnce) {
+  std::string lines;
+  for (int i = 0; i < 200000; ++i) lines += "DUPE!! ====> 0901,JA1ABC    ,      ,  14,CW ,1 \n";
+  support::TempFolder folder;
+  const support::ChildEnd end = support::runInChild([&] {
+    if (setenv("TMPDIR", folder.path().c_str(), 1) != 0) return 2;
+    signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{100000, 100000};  // a block and a half of the console's buffer
+    if (setrlimit(RLIMIT_FSIZE, &limit) != 0) return 2;
+    int ends[2];
+    if (pipe(ends) != 0) return 2;
+    std::string written;
+    std::thread reader([&] {
+      char part[1 << 16];
+      for (ssize_t got; (got = read(ends[0], part, sizeof part)) > 0;)
+        written.append(part, static_cast<std::size_t>(got));
+    });
+    {
+      Console console = openConsole(ends[1]);
+      std::vector<std::string> held;
+      withholdOutput(console, held);
+      consoleWrite(console, lines);
+      releaseOutput(console, true);
+      consoleWrite(console, "after\n");
+      if (!finishConsole(console)) return 3;
+    }
+    close(ends[1]);
+    reader.join();
+    return written == lines + "after\n" ? 0 : 1;
+  });
+  EXPECT_TRUE(end.exitedWith(0)) << end.describe();
 }
 
 }  // namespace
