@@ -245,7 +245,8 @@ std::optional<std::string> readByReader(TextReader& reader, LogFormat format, Lo
   input.takeRecords = [&](std::vector<LogRecord>& part) {
     checkPart(check, part, &details, detailsTaken);
   };
-  ReadOptions options{check.settings.utcOffsetMinutes, check.settings.qsoPoints, &details};
+  ReadOptions options{check.settings.utcOffsetMinutes, check.settings.qsoPoints, &details,
+                      check.settings.logEncoding};
   const std::optional<FormatError> error = partReaderFor(format)(input, options, records);
   reader.ended = true;
   reader.position = reader.filled = 0;

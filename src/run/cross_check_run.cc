@@ -134,7 +134,8 @@ int runCrossCheck(Console& console, const RunSettings& settings, const CrossSett
     return kExitFailure;
   }
   Progress progress;
-  if (isatty(console.errFd) != 0) progress.fd = console.errFd;
+  // "-!" keeps the progress off the screen, as it keeps the single run's counter.
+  if (settings.showCounter && isatty(console.errFd) != 0) progress.fd = console.errFd;
   CollectedContest contest =
       collectContest(settings, cross, [&progress](std::size_t read, std::size_t logs) {
         progress.show(std::to_string(read) + " of " + std::to_string(logs) + " logs read");

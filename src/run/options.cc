@@ -452,9 +452,42 @@ void readName(RunSettings& settings, CrossSettings& cross, ArgumentReading& read
   }
 }
 
-// An option: a cross-check's, another long one, or a letter option.
+constexpr const char* kNoEffectInCrossCheck = "has no effect with --cross-check; ignored";
+
+// The options that shape only a single log's reports or its run: the four text reports and
+// their minimums, the page, the JSON report, the chart's start hour and the wait for the log's
+// lock. A cross-check writes none of those reports and locks no log.
+bool shapesOnlyOneLog(const char* argument) {
+  constexpr std::string_view kLongOnes[] = {"--html", "--json"};
+  const std::string_view text = argument;
+  if (isLongOption(argument))
+    return std::find(std::begin(kLongOnes), std::end(kLongOnes), text) != std::end(kLongOnes) ||
+           text.starts_with("--wait=");
+  constexpr std::string_view kLetterOnes[] = {"c-", "l-", "i-", "t-", "io",
+                                              "o",  "p",  "x",  "st", "ahr"};
+  const char* option = argument + 1;
+  for (const FixedOption& fixed : kFixedOptions) {
+    if (std::strcmp(option, fixed.lower) != 0 && std::strcmp(option, fixed.upper) != 0) continue;
+    return std::find(std::begin(kLetterOnes), std::end(kLetterOnes), fixed.lower) !=
+           std::end(kLetterOnes);
+  }
+  // The list minimums and the start hour, with or without their numbers.
+  return option[0] != '\0' && std::strchr("uU*BbTtzZ", option[0]) != nullptr;
+}
+
+// An option: a cross-check's, another long one, or a letter option. In a cross-check an
+// option for a single log's reports is named once and changes nothing.
 void readOption(RunSettings& settings, CrossSettings& cross, ArgumentReading& reading, int position,
                 const char* argument) {
+  if (settings.crossCheck && shapesOnlyOneLog(argument)) {
+    // Read from the last to the first: a repeat moves the one note to the first place.
+    const auto named = std::find_if(
+        reading.placed.begin(), reading.placed.end(),
+        [argument](const PlacedNote& placed) { return placed.note.argument == argument; });
+    if (named != reading.placed.end()) named->position = position;
+    else addNote(reading.placed, position, argument, kNoEffectInCrossCheck);
+    return;
+  }
   if (!isLongOption(argument)) {
     addNote(reading.placed, position, argument, applyOption(settings, argument + 1));
   } else if (const std::optional<const char*> crossNote =

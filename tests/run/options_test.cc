@@ -579,5 +579,38 @@ TEST(CrossCheckArguments, CrossOptionsWithoutCrossCheckChangeNothing) {
   EXPECT_EQ(parse.settings.logName, "a.log");
 }
 
+// The options that shape only a single log's reports are named once each in a cross-check and
+// change nothing; the options that shape the check of every log are taken without a word.
+TEST(CrossCheckArguments, SingleLogOptionsAreNamedOnce) {
+  const CrossParse parse = parsedCross({"--html", "a.log", "--cross-check", "-C-", "-ahr", "-B*3",
+                                        "-U", "-Z5", "--json", "--wait=5", "--html", "-X", "-M",
+                                        "-W", "-0", "-2", "--points=3", "-AhR", "b.log"});
+  std::vector<std::string> named;
+  for (const ArgumentNote& note : parse.notes) {
+    named.push_back(note.argument);
+    if (note.argument != "-AhR") {
+      EXPECT_EQ(note.reason, "has no effect with --cross-check; ignored") << note.argument;
+    }
+  }
+  // "-AhR" mixes cases and is no option at all, as in a single run.
+  EXPECT_EQ(named, (std::vector<std::string>{"--html", "-C-", "-ahr", "-B*3", "-U", "-Z5", "--json",
+                                             "--wait=5", "-X", "-AhR"}));
+  EXPECT_FALSE(parse.settings.makeHtmlPage);
+  EXPECT_TRUE(parse.settings.makeCheckList);
+  EXPECT_EQ(parse.settings.startHour, 21);
+  EXPECT_FALSE(parse.settings.lockWaitSeconds.has_value());
+  EXPECT_TRUE(parse.settings.cwPhoneSeparate);
+  EXPECT_TRUE(parse.settings.extraBands);
+  EXPECT_TRUE(parse.settings.dropZeroPoint);
+  EXPECT_EQ(parse.settings.rateFactor, 2);
+  EXPECT_EQ(parse.settings.qsoPoints, 3);
+  EXPECT_EQ(parse.cross.logFiles, (std::vector<std::string>{"a.log", "b.log"}));
+  // Without --cross-check they are a single run's options as ever.
+  const CrossParse single = parsedCross({"--html", "-C-", "a.log"});
+  EXPECT_TRUE(single.notes.empty());
+  EXPECT_TRUE(single.settings.makeHtmlPage);
+  EXPECT_FALSE(single.settings.makeCheckList);
+}
+
 }  // namespace
 }  // namespace telvor
