@@ -10,6 +10,8 @@
 #include <unordered_set>
 #include <utility>
 
+#include "bench_random.h"
+
 namespace telvor::bench {
 
 namespace {
@@ -27,25 +29,6 @@ enum Truth : std::uint8_t {
   kDupe,
   kInvalid,
   kSilent,  // no-log or unique, told by how many logs have the station
-};
-
-// The same numbers from the same seed with every standard library.
-class Random {
- public:
-  explicit Random(std::uint64_t seed) : state_(seed) {}
-  std::uint64_t next() {
-    state_ += 0x9E3779B97F4A7C15ULL;
-    std::uint64_t z = state_;
-    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
-    z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
-    return z ^ (z >> 31);
-  }
-  long below(long n) { return static_cast<long>(next() % static_cast<std::uint64_t>(n)); }
-  double unit() { return static_cast<double>(next() >> 11) * 0x1.0p-53; }
-  bool chance(double p) { return unit() < p; }
-
- private:
-  std::uint64_t state_;
 };
 
 constexpr int kContestMinutes = 24 * 60;

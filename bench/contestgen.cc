@@ -1,33 +1,12 @@
 // telvor_contestgen FOLDER LOGS QSOS [SEED]: writes a generated contest into FOLDER, one file
 // a log, every format in turn, and beside them truth.txt, a line for each QSO with a verdict:
 // the file, the QSO number, the verdicts, the right call and the partner's file and QSO.
-#include <cerrno>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <string>
+#include <vector>
 
+#include "bench_files.h"
 #include "contest_generator.h"
-
-namespace {
-
-bool parseCount(const char* text, long& value) {
-  char* end = nullptr;
-  errno = 0;
-  value = std::strtol(text, &end, 10);
-  return end != text && *end == '\0' && value >= 0 && errno == 0;
-}
-
-bool writeWhole(const std::string& name, const std::string& bytes) {
-  std::FILE* file = std::fopen(name.c_str(), "wb");
-  bool written =
-      file != nullptr && std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-  if (file != nullptr && std::fclose(file) != 0) written = false;
-  if (!written) std::fprintf(stderr, "%s: %s\n", name.c_str(), std::strerror(errno));
-  return written;
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
   using namespace telvor::bench;

@@ -15,7 +15,6 @@
 // plain one of its size. A run that fails ends the benchmark with status 1; a missed goal is
 // only shown.
 #include <stdlib.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -28,6 +27,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_files.h"
 #include "contest_generator.h"
 #include "whole_run.h"
 
@@ -39,15 +39,6 @@ constexpr long kQsosPerLog = 625;
 constexpr double kGoalOverCat = 20;
 constexpr double kGoalPeakMib = 1536;
 constexpr double kGoalHostile = 3;
-
-bool writeWhole(const std::string& name, const std::string& bytes) {
-  std::FILE* file = std::fopen(name.c_str(), "wb");
-  bool written =
-      file != nullptr && std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-  if (file != nullptr && std::fclose(file) != 0) written = false;
-  if (!written) std::perror(name.c_str());
-  return written;
-}
 
 // The contest's logs written into a folder of their own by a process of its own, so that the
 // memory of a large contest is not counted in the peak of the runs forked from here; their
@@ -104,13 +95,6 @@ std::vector<std::string> catCommand(const std::vector<std::string>& files) {
   std::vector<std::string> command = {"/bin/sh", "-c", "cat \"$@\" | wc -l", "sh"};
   command.insert(command.end(), files.begin(), files.end());
   return command;
-}
-
-std::string defaultFolder() {
-  struct stat shm = {};
-  const bool usable =
-      stat("/dev/shm", &shm) == 0 && S_ISDIR(shm.st_mode) && access("/dev/shm", W_OK) == 0;
-  return usable ? "/dev/shm" : "/tmp";
 }
 
 struct Row {

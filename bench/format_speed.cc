@@ -18,7 +18,6 @@
 // derived by the run and differ). A run that fails or a report that differs ends the benchmark
 // with status 1; a missed goal is only shown.
 #include <stdlib.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -30,6 +29,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_files.h"
 #include "format_generator.h"
 #include "whole_run.h"
 
@@ -53,15 +53,6 @@ Measured runProgram(const std::string& program, const std::string& file) {
   return runOnce({program, file, "-!", "--overwrite", "-C-", "-L-"});
 }
 
-bool writeFile(const std::string& name, const std::string& bytes) {
-  std::FILE* file = std::fopen(name.c_str(), "wb");
-  bool written =
-      file != nullptr && std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-  if (file != nullptr && std::fclose(file) != 0) written = false;
-  if (!written) std::perror(name.c_str());
-  return written;
-}
-
 std::string readFile(const std::string& name) {
   std::ifstream file(name, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
@@ -78,19 +69,13 @@ std::string makeLog(std::string_view format, const LogShape& shape) {
   // A .ZLO is recognised by its name; every file's reports are named after it.
   name += telvor::bench::formatFileEnding(format);
   std::string bytes;
-  if (!telvor::bench::generateFormatLog(format, shape, bytes) || !writeFile(name, bytes)) return {};
+  if (!telvor::bench::generateFormatLog(format, shape, bytes) || !writeWhole(name, bytes))
+    return {};
   return name;
 }
 
 bool formatHoldsPointsAndMultipliers(std::string_view format) {
   return format == "zlo" || format == "zlox" || format == "all" || format == "jarl";
-}
-
-std::string defaultFolder() {
-  struct stat shm = {};
-  const bool usable =
-      stat("/dev/shm", &shm) == 0 && S_ISDIR(shm.st_mode) && access("/dev/shm", W_OK) == 0;
-  return usable ? "/dev/shm" : "/tmp";
 }
 
 }  // namespace

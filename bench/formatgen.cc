@@ -7,18 +7,8 @@
 #include <cstring>
 #include <string>
 
+#include "bench_files.h"
 #include "format_generator.h"
-
-namespace {
-
-bool parseCount(const char* text, long& value) {
-  char* end = nullptr;
-  errno = 0;
-  value = std::strtol(text, &end, 10);
-  return end != text && *end == '\0' && value >= 0 && errno == 0;
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
   using namespace telvor::bench;

@@ -1,22 +1,13 @@
 // telvor_loggen RECORDS STATIONS [SEED] > file: writes a synthetic narrow-layout log.
 #include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 
+#include "bench_files.h"
 #include "log_generator.h"
 
-namespace {
-
-bool parseCount(const char* text, long& value) {
-  char* end = nullptr;
-  value = std::strtol(text, &end, 10);
-  return end != text && *end == '\0' && value >= 0;
-}
-
-}  // namespace
-
 int main(int argc, char** argv) {
+  using telvor::bench::parseCount;
   telvor::bench::LogShape shape;
   long seed = 1;
   if (argc < 3 || argc > 4 || !parseCount(argv[1], shape.records) ||
