@@ -7,24 +7,12 @@
 
 #include "crosscheck/on_threads.h"
 #include "input/format_detect.h"
-#include "telvor/version.h"
+#include "reports/json_members.h"
 
 namespace telvor {
 
 namespace {
 
-void member(JsonWriter& w, std::string_view name, long value) {
-  jsonKey(w, name);
-  jsonNumber(w, value);
-}
-void member(JsonWriter& w, std::string_view name, bool value) {
-  jsonKey(w, name);
-  jsonBool(w, value);
-}
-void member(JsonWriter& w, std::string_view name, std::string_view text) {
-  jsonKey(w, name);
-  jsonString(w, text);
-}
 void logTextMember(JsonWriter& w, std::string_view name, std::string_view text) {
   jsonKey(w, name);
   jsonLogText(w, text);
@@ -34,26 +22,26 @@ void writeCounts(JsonWriter& w, const std::array<Count, kVerdictCount>& counts) 
   jsonKey(w, "counts");
   jsonOpenObject(w, JsonLayout::oneLine);
   for (int v = 0; v < kVerdictCount; ++v)
-    member(w, verdictName(static_cast<Verdict>(v)), counts[static_cast<std::size_t>(v)]);
+    jsonMember(w, verdictName(static_cast<Verdict>(v)), counts[static_cast<std::size_t>(v)]);
   jsonClose(w);
 }
 
 void writeOptions(JsonWriter& w, const CrossSettings& s) {
   jsonKey(w, "options");
   jsonOpenObject(w);
-  member(w, "window", static_cast<long>(s.windowMinutes));
-  member(w, "call_edits", static_cast<long>(s.callEdits));
-  member(w, "time_limit", static_cast<long>(s.timeLimitMinutes));
+  jsonMember(w, "window", static_cast<long>(s.windowMinutes));
+  jsonMember(w, "call_edits", static_cast<long>(s.callEdits));
+  jsonMember(w, "time_limit", static_cast<long>(s.timeLimitMinutes));
   jsonKey(w, "repeat_after");
   if (s.repeatAfterMinutes) jsonNumber(w, *s.repeatAfterMinutes);
   else jsonNull(w);
   jsonKey(w, "period");
   if (s.periodStart && s.periodEnd) jsonString(w, s.periodText);
   else jsonNull(w);
-  member(w, "ignore_rst", s.ignoreRst);
-  member(w, "partner_errors", s.partnerErrors);
-  member(w, "need_log", s.needLog);
-  member(w, "penalty", static_cast<long>(s.penalty));
+  jsonMember(w, "ignore_rst", s.ignoreRst);
+  jsonMember(w, "partner_errors", s.partnerErrors);
+  jsonMember(w, "need_log", s.needLog);
+  jsonMember(w, "penalty", static_cast<long>(s.penalty));
   jsonClose(w);
 }
 
@@ -61,12 +49,12 @@ void writeContest(JsonWriter& w, const CrossReportInput& input) {
   const ContestTotals totals = contestTotals(input);
   jsonKey(w, "contest");
   jsonOpenObject(w);
-  member(w, "logs", static_cast<long>(input.logs.size()));
-  member(w, "checked", totals.logsChecked);
-  member(w, "not_checked", totals.logsNotChecked);
-  member(w, "qsos", totals.qsos);
-  member(w, "credited", totals.credited);
-  member(w, "matched", input.check.qsosMatched);
+  jsonMember(w, "logs", static_cast<long>(input.logs.size()));
+  jsonMember(w, "checked", totals.logsChecked);
+  jsonMember(w, "not_checked", totals.logsNotChecked);
+  jsonMember(w, "qsos", totals.qsos);
+  jsonMember(w, "credited", totals.credited);
+  jsonMember(w, "matched", input.check.qsosMatched);
   writeCounts(w, totals.counts);
   jsonClose(w);
 }
@@ -74,11 +62,11 @@ void writeContest(JsonWriter& w, const CrossReportInput& input) {
 void writeCheck(JsonWriter& w, const CrossReportInput& input, const CrossQso& qso,
                 const QsoCheck& check) {
   jsonOpenObject(w, JsonLayout::oneLine);
-  member(w, "qso", qso.qso);
-  member(w, "line", qso.place);
-  member(w, "band", crossBandName(qso));
-  member(w, "mode", crossModeName(qso));
-  member(w, "time", std::string_view(crossQsoTime(qso)));
+  jsonMember(w, "qso", qso.qso);
+  jsonMember(w, "line", qso.place);
+  jsonMember(w, "band", crossBandName(qso));
+  jsonMember(w, "mode", crossModeName(qso));
+  jsonMember(w, "time", std::string_view(crossQsoTime(qso)));
   logTextMember(w, "call", qso.call);
   jsonKey(w, "problems");
   jsonOpenArray(w, JsonLayout::oneLine);
@@ -86,7 +74,7 @@ void writeCheck(JsonWriter& w, const CrossReportInput& input, const CrossQso& qs
     if (hasVerdict(check.verdicts, static_cast<Verdict>(v)))
       jsonString(w, verdictName(static_cast<Verdict>(v)));
   jsonClose(w);
-  member(w, "credited", check.credited);
+  jsonMember(w, "credited", check.credited);
   if (check.partner) {
     const ContestLog& other = input.logs[check.partner->log];
     const CrossQso& theirs = other.qsos[check.partner->qso];
@@ -96,9 +84,9 @@ void writeCheck(JsonWriter& w, const CrossReportInput& input, const CrossQso& qs
     jsonKey(w, "file");
     jsonFileName(w, other.file);
     logTextMember(w, "call", other.call);
-    member(w, "qso", theirs.qso);
-    member(w, "line", theirs.place);
-    member(w, "minutes_off", static_cast<long>(check.minutesOff));
+    jsonMember(w, "qso", theirs.qso);
+    jsonMember(w, "line", theirs.place);
+    jsonMember(w, "minutes_off", static_cast<long>(check.minutesOff));
     logTextMember(w, "logged_call", theirs.call);
     logTextMember(w, "sent", theirs.sent);
     logTextMember(w, "received", theirs.received);
@@ -116,21 +104,21 @@ void writeLog(JsonWriter& w, const CrossReportInput& input, std::size_t l) {
   jsonKey(w, "file");
   jsonFileName(w, log.file);
   logTextMember(w, "call", log.call);
-  member(w, "checked", log.readable);
+  jsonMember(w, "checked", log.readable);
   if (!log.readable) {
-    member(w, "problem", std::string_view(log.problem));
+    jsonMember(w, "problem", std::string_view(log.problem));
     jsonClose(w);
     return;
   }
-  member(w, "format", formatName(log.format));
-  member(w, "exchanges_checked", check.exchangesChecked);
-  member(w, "qsos", static_cast<long>(log.qsos.size()));
-  member(w, "credited", check.credited);
-  member(w, "claimed_score", log.claimedScore);
-  member(w, "checked_score", check.checkedScore);
-  member(w, "credited_points", check.creditedPoints);
-  member(w, "penalty_points", check.penaltyPoints);
-  member(w, "multipliers", check.multipliers);
+  jsonMember(w, "format", formatName(log.format));
+  jsonMember(w, "exchanges_checked", check.exchangesChecked);
+  jsonMember(w, "qsos", static_cast<long>(log.qsos.size()));
+  jsonMember(w, "credited", check.credited);
+  jsonMember(w, "claimed_score", log.claimedScore);
+  jsonMember(w, "checked_score", check.checkedScore);
+  jsonMember(w, "credited_points", check.creditedPoints);
+  jsonMember(w, "penalty_points", check.penaltyPoints);
+  jsonMember(w, "multipliers", check.multipliers);
   writeCounts(w, check.counts);
   jsonKey(w, "checks");
   jsonOpenArray(w);
@@ -144,11 +132,7 @@ void writeLog(JsonWriter& w, const CrossReportInput& input, std::size_t l) {
 
 void writeCrossCheckDocument(JsonWriter& w, const CrossReportInput& input) {
   jsonOpenObject(w);
-  jsonKey(w, "program");
-  jsonOpenObject(w, JsonLayout::oneLine);
-  member(w, "name", std::string_view("telvor"));
-  member(w, "version", std::string_view(kVersionText));
-  jsonClose(w);
+  jsonProgramMember(w);
   writeOptions(w, input.settings);
   writeContest(w, input);
   jsonKey(w, "logs");
@@ -180,10 +164,7 @@ void writeCrossCheckDocument(JsonWriter& w, const CrossReportInput& input) {
 }
 
 void writeCrossCheckJson(ReportFile& report, const CrossReportInput& input) {
-  JsonWriter writer;
-  writer.report = &report;
-  writeCrossCheckDocument(writer, input);
-  flushJson(writer);
+  writeJsonDocument(report, [&input](JsonWriter& w) { writeCrossCheckDocument(w, input); });
 }
 
 }  // namespace telvor

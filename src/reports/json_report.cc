@@ -8,12 +8,12 @@
 #include "reports/data_list.h"
 #include "reports/figure_text.h"
 #include "reports/flagged_lines.h"
+#include "reports/json_members.h"
 #include "reports/json_writer.h"
 #include "reports/station_groups.h"
 #include "tally/band_stats.h"
 #include "tally/clock_chart.h"
 #include "tally/rate_windows.h"
-#include "telvor/version.h"
 
 namespace telvor {
 
@@ -35,27 +35,6 @@ std::string_view bandId(int band) { return kBands[band].logText; }
 
 int bandsReported(const RunSettings& settings) { return reportedBandCount(settings.extraBands); }
 
-void key(JsonWriter& w, std::string_view name) { jsonKey(w, name); }
-
-void member(JsonWriter& w, std::string_view name, long value) {
-  jsonKey(w, name);
-  jsonNumber(w, value);
-}
-void member(JsonWriter& w, std::string_view name, int value) {
-  member(w, name, static_cast<long>(value));
-}
-void member(JsonWriter& w, std::string_view name, bool value) {
-  jsonKey(w, name);
-  jsonBool(w, value);
-}
-void member(JsonWriter& w, std::string_view name, std::string_view text) {
-  jsonKey(w, name);
-  jsonString(w, text);
-}
-void member(JsonWriter& w, std::string_view name, const char* text) {
-  member(w, name, std::string_view(text));
-}
-
 // A ratio or share as a number, null for its dash.
 void figureMember(JsonWriter& w, std::string_view name, const std::string& figure) {
   jsonKey(w, name);
@@ -63,97 +42,93 @@ void figureMember(JsonWriter& w, std::string_view name, const std::string& figur
 }
 
 void writeProgramAndLog(JsonWriter& w, const JsonReportInput& input) {
-  key(w, "program");
-  jsonOpenObject(w, JsonLayout::oneLine);
-  member(w, "name", "telvor");
-  member(w, "version", kVersionText);
-  jsonClose(w);
+  jsonProgramMember(w);
   const RunRecords& records = input.records;
-  key(w, "log");
+  jsonKey(w, "log");
   jsonOpenObject(w, JsonLayout::oneLine);
   jsonKey(w, "file");
   jsonFileName(w, input.logFileName);
-  member(w, "format", records.formatName);
-  if (!records.layoutName.empty()) member(w, "layout", records.layoutName);
-  member(w, "places", placesAreRecords(records.format) ? "record" : "line");
+  jsonMember(w, "format", records.formatName);
+  if (!records.layoutName.empty()) jsonMember(w, "layout", records.layoutName);
+  jsonMember(w, "places", placesAreRecords(records.format) ? "record" : "line");
   jsonClose(w);
 }
 
 void writeMinimums(JsonWriter& w, std::string_view name, int bands, int qsos) {
-  key(w, name);
+  jsonKey(w, name);
   jsonOpenObject(w, JsonLayout::oneLine);
-  member(w, "minBands", bands);
-  member(w, "minQsos", qsos);
+  jsonMember(w, "minBands", bands);
+  jsonMember(w, "minQsos", qsos);
   jsonClose(w);
 }
 
 void writeOptions(JsonWriter& w, const RunSettings& settings) {
-  key(w, "options");
+  jsonKey(w, "options");
   jsonOpenObject(w);
-  member(w, "startHour", static_cast<int>(settings.startHour));
-  member(w, "startHourGiven", settings.startHourGiven);
-  member(w, "stationClassFactor", settings.rateFactor == 2 ? 2 : 1);
-  member(w, "extraBands", settings.extraBands);
-  member(w, "countDupes", settings.countDupes);
-  member(w, "cwPhoneSeparate", settings.cwPhoneSeparate);
-  member(w, "dropZeroPoint", settings.dropZeroPoint);
-  member(w, "rankByQsos", settings.rankByQsos);
-  member(w, "ahrOrder", settings.ahrOrder);
-  member(w, "percent", settings.showPercent);
-  member(w, "phoneModes", settings.showPhoneModes);
-  member(w, "oldBandInfoLayout", settings.oldBandInfoLayout);
+  jsonMember(w, "startHour", static_cast<int>(settings.startHour));
+  jsonMember(w, "startHourGiven", settings.startHourGiven);
+  jsonMember(w, "stationClassFactor", settings.rateFactor == 2 ? 2 : 1);
+  jsonMember(w, "extraBands", settings.extraBands);
+  jsonMember(w, "countDupes", settings.countDupes);
+  jsonMember(w, "cwPhoneSeparate", settings.cwPhoneSeparate);
+  jsonMember(w, "dropZeroPoint", settings.dropZeroPoint);
+  jsonMember(w, "rankByQsos", settings.rankByQsos);
+  jsonMember(w, "ahrOrder", settings.ahrOrder);
+  jsonMember(w, "percent", settings.showPercent);
+  jsonMember(w, "phoneModes", settings.showPhoneModes);
+  jsonMember(w, "oldBandInfoLayout", settings.oldBandInfoLayout);
   writeMinimums(w, "checkList", settings.checkListMinBands, settings.checkListMinQsos);
   writeMinimums(w, "dataList", settings.dataListMinBands, settings.dataListMinQsos);
-  key(w, "reports");
+  jsonKey(w, "reports");
   jsonOpenObject(w, JsonLayout::oneLine);
-  member(w, "mbc", settings.makeCheckList);
-  member(w, "mbl", settings.makeDataList);
-  member(w, "ifo", settings.makeBandInfo);
-  member(w, "tch", settings.makeTimeChart);
-  member(w, "html", settings.makeHtmlPage);
-  member(w, "json", settings.makeJsonReport);
+  jsonMember(w, "mbc", settings.makeCheckList);
+  jsonMember(w, "mbl", settings.makeDataList);
+  jsonMember(w, "ifo", settings.makeBandInfo);
+  jsonMember(w, "tch", settings.makeTimeChart);
+  jsonMember(w, "html", settings.makeHtmlPage);
+  jsonMember(w, "json", settings.makeJsonReport);
   jsonClose(w);
   // --format: the log was read as log.format whatever its content.
-  member(w, "formatForced", settings.forcedFormat.has_value());
-  member(w, "utcOffsetMinutes", settings.utcOffsetMinutes);
-  member(w, "points", settings.qsoPoints);
+  jsonMember(w, "formatForced", settings.forcedFormat.has_value());
+  jsonMember(w, "utcOffsetMinutes", settings.utcOffsetMinutes);
+  jsonMember(w, "points", settings.qsoPoints);
   jsonClose(w);
 }
 
 void writeCounts(JsonWriter& w, const RunRecords& records) {
   const FlagCounts& flags = records.flagCounts;
   const RunCounters& counters = records.counters;
-  key(w, "counts");
+  jsonKey(w, "counts");
   jsonOpenObject(w);
-  member(w, "linesRead", counters.linesRead);
-  member(w, "qsoLinesChecked", counters.recordsChecked);
-  member(w, "stations", counters.stations);
-  member(w, "checkListStations", counters.checkListHits);
-  member(w, "dataListStations", counters.dataListHits);
-  member(w, "qsosCounted", records.bandStats[kTotalEntry].qsos);
-  member(w, "dupes", flags.dupes);
-  member(w, "invalidQsos", flags.invalid);
-  member(w, "zeroPointQsos", flags.zeroPoints);
-  member(w, "checkCalls", flags.checkCalls);
+  jsonMember(w, "linesRead", counters.linesRead);
+  jsonMember(w, "qsoLinesChecked", counters.recordsChecked);
+  jsonMember(w, "stations", counters.stations);
+  jsonMember(w, "checkListStations", counters.checkListHits);
+  jsonMember(w, "dataListStations", counters.dataListHits);
+  jsonMember(w, "qsosCounted", records.bandStats[kTotalEntry].qsos);
+  jsonMember(w, "dupes", flags.dupes);
+  jsonMember(w, "invalidQsos", flags.invalid);
+  jsonMember(w, "zeroPointQsos", flags.zeroPoints);
+  jsonMember(w, "checkCalls", flags.checkCalls);
   jsonClose(w);
 }
 
 void writeScore(JsonWriter& w, const RunRecords& records, const RunSettings& settings) {
   const BandStats& total = records.bandStats[kTotalEntry];
-  key(w, "score");
+  jsonKey(w, "score");
   jsonOpenObject(w, JsonLayout::oneLine);
-  member(w, "points", total.points);
-  member(w, "multipliers", total.multis);
-  member(w, "stationClassFactor", settings.rateFactor == 2 ? 2 : 1);
-  member(w, "total", static_cast<long>(totalScore(total, settings.rateFactor)));
+  jsonMember(w, "points", total.points);
+  jsonMember(w, "multipliers", total.multis);
+  jsonMember(w, "stationClassFactor", settings.rateFactor == 2 ? 2 : 1);
+  jsonMember(w, "total", static_cast<long>(totalScore(total, settings.rateFactor)));
   // What the log's format lacked and the run supplied.
   if (records.assumed.points) {
-    member(w, "assumedPoints", settings.qsoPoints);
+    jsonMember(w, "assumedPoints", settings.qsoPoints);
   } else {
-    key(w, "assumedPoints");
+    jsonKey(w, "assumedPoints");
     jsonNull(w);
   }
-  member(w, "derivedMultipliers", records.assumed.multipliers);
+  jsonMember(w, "derivedMultipliers", records.assumed.multipliers);
   jsonClose(w);
 }
 
@@ -161,14 +136,14 @@ constexpr const char* kModeNames[kModePositions] = {"cw", "ssb", "fm", "am"};
 
 // The figures of a band row of the .ifo; a ratio over no multipliers is null.
 void writeBandFigures(JsonWriter& w, const BandStats& stats) {
-  member(w, "qsos", stats.qsos);
+  jsonMember(w, "qsos", stats.qsos);
   for (int mode = 0; mode < kModePositions; ++mode)
-    member(w, kModeNames[mode], stats.modeQsos[mode]);
+    jsonMember(w, kModeNames[mode], stats.modeQsos[mode]);
   for (int mode = 0; mode < kModePositions; ++mode)
     figureMember(w, std::string(kModeNames[mode]) + "Share",
                  shareFigure(stats.modeShare[mode], stats.modeQsos[mode], false));
-  member(w, "points", stats.points);
-  member(w, "multipliers", stats.multis);
+  jsonMember(w, "points", stats.points);
+  jsonMember(w, "multipliers", stats.multis);
   figureMember(w, "pointsPerMultiplier", ratioFigure(stats.pointsPerMulti, stats.multis));
   figureMember(w, "qsosPerMultiplier", ratioFigure(stats.qsosPerMulti, stats.multis));
   figureMember(w, "multipliersPerQso", shareFigure(stats.multisPerQso, stats.qsos, false));
@@ -176,19 +151,19 @@ void writeBandFigures(JsonWriter& w, const BandStats& stats) {
 }
 
 void writeBands(JsonWriter& w, const RunRecords& records, const RunSettings& settings) {
-  key(w, "bands");
+  jsonKey(w, "bands");
   jsonOpenArray(w);
   for (int band = 0; band < bandsReported(settings); ++band) {
     const BandStats& stats = records.bandStats[static_cast<std::size_t>(band)];
     if (stats.qsos == 0) continue;
     jsonOpenObject(w, JsonLayout::oneLine);
-    member(w, "band", bandId(band));
-    member(w, "name", bandName(band));
+    jsonMember(w, "band", bandId(band));
+    jsonMember(w, "name", bandName(band));
     writeBandFigures(w, stats);
     jsonClose(w);
   }
   jsonClose(w);
-  key(w, "total");
+  jsonKey(w, "total");
   jsonOpenObject(w, JsonLayout::oneLine);
   writeBandFigures(w, records.bandStats[kTotalEntry]);
   jsonClose(w);
@@ -256,7 +231,7 @@ void writeStationRow(JsonWriter& w, const StationRecord& station, const StationC
 void writeStationList(JsonWriter& w, std::string_view name, const RunRecords& records,
                       bool StationRecord::*listed, const StationCells& cells,
                       const RunSettings& settings) {
-  key(w, name);
+  jsonKey(w, name);
   jsonOpenArray(w);
   const int bands = bandsReported(settings);
   forEachListedStation(
@@ -314,7 +289,7 @@ void writeFlagged(JsonWriter& w, const RunRecords& records) {
     line.flags[line.count++] = &flag;
     appendProblems(single[kind], line);
   }
-  key(w, "flagged");
+  jsonKey(w, "flagged");
   jsonOpenArray(w);
   forEachFlaggedLine(records.flagged, [&](const FlaggedLine& line) {
     std::string& row = jsonRowText(w);
@@ -340,11 +315,11 @@ void writeFlagged(JsonWriter& w, const RunRecords& records) {
 }
 
 void writeDate(JsonWriter& w, const QsoDate& date) {
-  key(w, "date");
+  jsonKey(w, "date");
   jsonOpenObject(w);
-  if (date.year != 0) member(w, "year", date.year);
-  member(w, "month", date.month);
-  member(w, "day", date.day);
+  if (date.year != 0) jsonMember(w, "year", date.year);
+  jsonMember(w, "month", date.month);
+  jsonMember(w, "day", date.day);
   jsonClose(w);
 }
 
@@ -385,7 +360,7 @@ void writeMultiplierRow(JsonWriter& w, const MultiplierQso& qso, std::string_vie
 void writeMultipliers(JsonWriter& w, const RunRecords& records, const RunSettings& settings) {
   const std::string_view placeKey =
       placesAreRecords(records.format) ? ", \"record\": " : ", \"line\": ";
-  key(w, "multipliers");
+  jsonKey(w, "multipliers");
   jsonOpenArray(w);
   for (int band = 0; band < bandsReported(settings); ++band) {
     const auto onBand = [band](const MultiplierQso& qso) { return qso.band == band; };
@@ -393,9 +368,9 @@ void writeMultipliers(JsonWriter& w, const RunRecords& records, const RunSetting
         std::count_if(records.multipliers.begin(), records.multipliers.end(), onBand);
     if (count == 0) continue;
     jsonOpenObject(w);
-    member(w, "band", bandId(band));
-    member(w, "count", static_cast<long>(count));
-    key(w, "multipliers");
+    jsonMember(w, "band", bandId(band));
+    jsonMember(w, "count", static_cast<long>(count));
+    jsonKey(w, "multipliers");
     jsonOpenArray(w);
     for (const MultiplierQso& qso : records.multipliers)
       if (onBand(qso)) writeMultiplierRow(w, qso, placeKey);
@@ -408,31 +383,31 @@ void writeMultipliers(JsonWriter& w, const RunRecords& records, const RunSetting
 void writeClockTime(JsonWriter& w, std::string_view name, const ClockChart& chart,
                     std::size_t slot) {
   const ClockTime time = slotStart(chart, slot);
-  key(w, name);
+  jsonKey(w, name);
   jsonOpenObject(w);
   if (chart.dated) writeDate(w, time.date);
-  member(w, "time", clockText(time.hour, time.minute));
+  jsonMember(w, "time", clockText(time.hour, time.minute));
   jsonClose(w);
 }
 
 void writeRate(JsonWriter& w, const ClockChart& chart, const RunSettings& settings) {
-  key(w, "rate");
+  jsonKey(w, "rate");
   jsonOpenObject(w);
-  member(w, "dated", chart.dated);
-  member(w, "slotMinutes", 10);
-  key(w, "slots");
+  jsonMember(w, "dated", chart.dated);
+  jsonMember(w, "slotMinutes", 10);
+  jsonKey(w, "slots");
   jsonOpenArray(w);
   for (std::size_t slot = 0; slot < chart.sums.size(); ++slot) {
     const ClockTime time = slotStart(chart, slot);
     jsonOpenObject(w, JsonLayout::oneLine);
     if (chart.dated) writeDate(w, time.date);
-    member(w, "time", clockText(time.hour, time.minute));
-    member(w, "qsos", chart.sums[slot]);
-    key(w, "bands");
+    jsonMember(w, "time", clockText(time.hour, time.minute));
+    jsonMember(w, "qsos", chart.sums[slot]);
+    jsonKey(w, "bands");
     jsonOpenObject(w);
     for (int band = 0; band < bandsReported(settings); ++band) {
       const Count count = chart.bands[static_cast<std::size_t>(band)][slot];
-      if (count != 0) member(w, bandId(band), count);
+      if (count != 0) jsonMember(w, bandId(band), count);
     }
     jsonClose(w);
     jsonClose(w);
@@ -443,9 +418,9 @@ void writeRate(JsonWriter& w, const ClockChart& chart, const RunSettings& settin
 
 void writeWindow(JsonWriter& w, std::string_view name, const ClockChart& chart,
                  const RateWindow& window, std::size_t width) {
-  key(w, name);
+  jsonKey(w, name);
   jsonOpenObject(w);
-  member(w, "qsos", window.qsos);
+  jsonMember(w, "qsos", window.qsos);
   writeClockTime(w, "from", chart, window.first);
   writeClockTime(w, "to", chart, windowEnd(chart, window.first, width));
   jsonClose(w);
@@ -457,20 +432,20 @@ void writeBestRates(JsonWriter& w, const ClockChart& chart, const RunSettings& s
     writeWindow(w, "tenMinutes", chart, best.tenMinutes, 1);
     writeWindow(w, "sixtyMinutes", chart, best.sixtyMinutes, kSlotsPerHour);
   };
-  key(w, "bestRates");
+  jsonKey(w, "bestRates");
   jsonOpenObject(w);
-  key(w, "bands");
+  jsonKey(w, "bands");
   jsonOpenArray(w);
   for (int band = 0; band < bandsReported(settings); ++band) {
     if (chart.bandTotals[static_cast<std::size_t>(band)] == 0) continue;
     jsonOpenObject(w, JsonLayout::oneLine);
-    member(w, "band", bandId(band));
+    jsonMember(w, "band", bandId(band));
     writeRates(rates.bands[band]);
     jsonClose(w);
   }
   jsonClose(w);
   if (!chart.sums.empty()) {
-    key(w, "allBands");
+    jsonKey(w, "allBands");
     jsonOpenObject(w, JsonLayout::oneLine);
     writeRates(rates.allBands);
     jsonClose(w);
@@ -501,10 +476,7 @@ void writeDocument(JsonWriter& w, const JsonReportInput& input) {
 }  // namespace
 
 void writeJsonReport(ReportFile& report, const JsonReportInput& input) {
-  JsonWriter writer;
-  writer.report = &report;
-  writeDocument(writer, input);
-  flushJson(writer);
+  writeJsonDocument(report, [&input](JsonWriter& w) { writeDocument(w, input); });
 }
 
 }  // namespace telvor
