@@ -1,7 +1,6 @@
 #include "crosscheck/contest_collection.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
@@ -10,13 +9,13 @@
 #include <mutex>
 #include <new>
 #include <optional>
-#include <system_error>
 #include <thread>
 #include <unordered_map>
 #include <utility>
 
 #include "console/console.h"
 #include "console/diagnostics.h"
+#include "crosscheck/on_threads.h"
 #include "files/file_seam.h"
 #include "files/text_reader.h"
 #include "input/format_detect.h"
@@ -336,26 +335,6 @@ void placeOnContestDays(ContestLog& log, std::int64_t firstDay, int year) {
       qso.minute += firstDay * kMinutesADay;
     }
   }
-}
-
-// Runs the work on the items 0 to count - 1, each on one of the threads, the next item to the
-// first thread free.
-template <typename Work>
-void onThreads(std::size_t count, unsigned threads, Work work) {
-  std::atomic<std::size_t> next{0};
-  const auto worker = [&] {
-    for (std::size_t item = next++; item < count; item = next++) work(item);
-  };
-  std::vector<std::thread> started;
-  for (unsigned i = 1; i < threads; ++i) {
-    try {
-      started.emplace_back(worker);
-    } catch (const std::system_error&) {
-      break;  // fewer threads: the work is done all the same
-    }
-  }
-  worker();
-  for (std::thread& thread : started) thread.join();
 }
 
 }  // namespace

@@ -339,6 +339,15 @@ std::vector<Candidate> gatherCandidates(const Matcher& m, Find&& find) {
   return candidates;
 }
 
+// QSO g of log l and the entry's QSO of log other as a candidate link, ranked by the edits
+// between the calls, the sides that copied the exchange wrong and the minutes between them.
+Candidate linkCandidate(const Matcher& m, int edits, std::uint32_t l, std::uint32_t g,
+                        const CrossQso& qso, std::uint32_t other, const IndexEntry& e) {
+  return {linkRank(edits, differingSides(m, l, g, other, e.qso),
+                   std::int64_t{e.minute} - contestMinute(m, qso.minute)),
+          g, e.qso};
+}
+
 // The log of the station a QSO names, when it sent one and is not this log. Each pair of logs
 // is searched from the earlier one's side only, so that each possible link is found once.
 std::uint32_t laterPartnerLog(const Matcher& m, std::uint32_t log, std::uint32_t g) {
@@ -356,11 +365,7 @@ Count linkExact(Matcher& m) {
             findGroup(m.byStation, stationPair(other, m.ownCall[l]), bandClassOf(qso));
         nearestEntries(
             group, contestMinute(m, qso.minute), -1, window, kMostCandidates,
-            [&](const IndexEntry& e) {
-              out.push_back({linkRank(0, differingSides(m, l, g, other, e.qso),
-                                      std::int64_t{e.minute} - contestMinute(m, qso.minute)),
-                             g, e.qso});
-            });
+            [&](const IndexEntry& e) { out.push_back(linkCandidate(m, 0, l, g, qso, other, e)); });
       });
   return linkBestFirst(m, candidates, LinkKind::exact, LinkKind::exact);
 }
@@ -383,17 +388,14 @@ Count linkBustedCalls(Matcher& m) {
         if (call.size() > kLongestComparedCall) return;
         const std::uint8_t bandClass = bandClassOf(qso);
         const EntryRange group = findGroup(byWorked, m.ownCall[l], bandClass);
-        nearestEntries(
-            group, contestMinute(m, qso.minute), -1, window, kMostBustCandidates,
-            [&](const IndexEntry& e) {
-              const std::uint32_t other = logOfQso(m, e.qso);
-              if (other == l || m.ownCall[other] == m.workedCall[g]) return;
-              const int edits = callEdits(call, m.callText[m.ownCall[other]], most);
-              if (edits > most) return;
-              out.push_back({linkRank(edits, differingSides(m, l, g, other, e.qso),
-                                      std::int64_t{e.minute} - contestMinute(m, qso.minute)),
-                             g, e.qso});
-            });
+        nearestEntries(group, contestMinute(m, qso.minute), -1, window, kMostBustCandidates,
+                       [&](const IndexEntry& e) {
+                         const std::uint32_t other = logOfQso(m, e.qso);
+                         if (other == l || m.ownCall[other] == m.workedCall[g]) return;
+                         const int edits = callEdits(call, m.callText[m.ownCall[other]], most);
+                         if (edits > most) return;
+                         out.push_back(linkCandidate(m, edits, l, g, qso, other, e));
+                       });
       });
   return linkBestFirst(m, candidates, LinkKind::bustedCall, LinkKind::partnerBustedCall);
 }
@@ -413,14 +415,11 @@ Count linkOtherBand(Matcher& m) {
               pair.first, pair.second,
               [bandClass](const IndexEntry& e) { return bandClassOfEntry(e) <= bandClass; });
           if (bandClass != own) {
-            nearestEntries(
-                {pair.first, end}, contestMinute(m, qso.minute), -1, window, kMostCandidates,
-                [&](const IndexEntry& e) {
-                  if (m.partner[e.qso] != kNone) return;
-                  out.push_back({linkRank(0, differingSides(m, l, g, other, e.qso),
-                                          std::int64_t{e.minute} - contestMinute(m, qso.minute)),
-                                 g, e.qso});
-                });
+            nearestEntries({pair.first, end}, contestMinute(m, qso.minute), -1, window,
+                           kMostCandidates, [&](const IndexEntry& e) {
+                             if (m.partner[e.qso] != kNone) return;
+                             out.push_back(linkCandidate(m, 0, l, g, qso, other, e));
+                           });
           }
           pair.first = end;
         }

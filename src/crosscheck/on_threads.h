@@ -10,11 +10,11 @@
 
 namespace telvor {
 
-// Runs the work on the items 0 to count - 1 on the machine's cores (at most eight), the next
-// item to the first thread free; the work of two items must touch nothing in common.
+// Runs the work on the items 0 to count - 1 on at most that many threads (this one among
+// them), the next item to the first thread free; the work of two items must touch nothing in
+// common.
 template <typename Work>
-void onThreads(std::size_t count, Work work) {
-  const unsigned threads = std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
+void onThreads(std::size_t count, unsigned threads, Work work) {
   std::atomic<std::size_t> next{0};
   const auto worker = [&] {
     for (std::size_t item = next++; item < count; item = next++) work(item);
@@ -29,6 +29,12 @@ void onThreads(std::size_t count, Work work) {
   }
   worker();
   for (std::thread& thread : started) thread.join();
+}
+
+// The same on the machine's cores (at most eight).
+template <typename Work>
+void onThreads(std::size_t count, Work work) {
+  onThreads(count, std::clamp(std::thread::hardware_concurrency(), 1u, 8u), work);
 }
 
 }  // namespace telvor
