@@ -44,7 +44,7 @@ void checkRecords(const std::vector<telvor::LogRecord>& records) {
 }
 
 // An error names its line and what is wrong; else every record is sound.
-void checkReading(const std::optional<telvor::FormatError>& error,
+void checkReading(const std::optional<telvor::InputError>& error,
                   const std::vector<telvor::LogRecord>& records) {
   if (!error) return checkRecords(records);
   if (error->place.rfind("line ", 0) != 0 || error->place.size() == 5 || error->reason.empty())

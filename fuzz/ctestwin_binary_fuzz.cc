@@ -37,7 +37,7 @@ void expectSound(const std::vector<LogRecord>& records, std::size_t qsos, char p
 
 void readAndCheck(std::string_view file, const telvor::ReadOptions& options) {
   std::vector<LogRecord> records;
-  if (const std::optional<telvor::FormatError> error =
+  if (const std::optional<telvor::InputError> error =
           telvor::readCtestwinBinary(file, options, records)) {
     if (error->place.empty() || error->reason.empty()) std::abort();
     return;

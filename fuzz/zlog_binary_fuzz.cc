@@ -33,7 +33,7 @@ void expectSound(const std::vector<LogRecord>& records, std::size_t qsos) {
 void readAndCheck(telvor::ReadLog reader, std::string_view file, std::size_t recordSize,
                   const telvor::ReadOptions& options) {
   std::vector<LogRecord> records;
-  if (const std::optional<telvor::FormatError> error = reader(file, options, records)) {
+  if (const std::optional<telvor::InputError> error = reader(file, options, records)) {
     if (error->place.empty() || error->reason.empty()) std::abort();
     return;
   }

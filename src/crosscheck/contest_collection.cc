@@ -246,7 +246,7 @@ std::optional<std::string> readByReader(TextReader& reader, LogFormat format, Lo
   };
   ReadOptions options{check.settings.utcOffsetMinutes, check.settings.qsoPoints, &details,
                       check.settings.logEncoding};
-  const std::optional<FormatError> error = partReaderFor(format)(input, options, records);
+  const std::optional<InputError> error = readAs(format, input, options, records);
   reader.ended = true;
   reader.position = reader.filled = 0;
   if (readError) return systemReason(readError->error);

@@ -585,8 +585,8 @@ void decodeFields(AdiScan& scan) {
   }
 }
 
-FormatError failAt(AdiScan& scan, const char* at, std::string reason) {
-  return FormatError{lineText(scan.lines.at(at)), std::move(reason)};
+InputError failAt(AdiScan& scan, const char* at, std::string reason) {
+  return InputError{lineText(scan.lines.at(at)), std::move(reason)};
 }
 
 // The header, read whole before the records (its end decides where they begin), and room for
@@ -646,16 +646,15 @@ bool holdsEndOfRecord(const char* data, std::size_t length, const char* end) {
 
 // The reasons two records would be read as one, out of line: no field of a sound file comes
 // here, and the texts would otherwise cost every field the room for them.
-[[gnu::noinline, gnu::cold]] FormatError pastEndOfRecord(AdiScan& scan, const char* open,
-                                                         std::string_view name,
-                                                         std::size_t length) {
+[[gnu::noinline, gnu::cold]] InputError pastEndOfRecord(AdiScan& scan, const char* open,
+                                                        std::string_view name, std::size_t length) {
   return failAt(scan, open,
                 "the length " + std::to_string(length) + " of the " + shownName(name) +
                     " field runs past the <EOR> of its record");
 }
 
-[[gnu::noinline, gnu::cold]] FormatError givenTwice(AdiScan& scan, const char* open,
-                                                    std::string_view name) {
+[[gnu::noinline, gnu::cold]] InputError givenTwice(AdiScan& scan, const char* open,
+                                                   std::string_view name) {
   return failAt(scan, open,
                 "a second " + shownName(name) +
                     " field in the record: its <EOR> is missing, or its lengths are wrong");
@@ -665,7 +664,7 @@ bool holdsEndOfRecord(const char* data, std::size_t length, const char* end) {
 // read from. A field given twice, or data that runs past the record's <EOR>, means two records
 // would be read as one: false, and the reason in `error`.
 bool takeField(AdiScan& scan, const char* open, AdifField field, std::string_view name,
-               std::string_view data, std::optional<FormatError>& error) {
+               std::string_view data, std::optional<InputError>& error) {
   if (!scan.inRecord) {
     scan.inRecord = true;
     scan.recordFirst = open;
@@ -684,7 +683,7 @@ bool takeField(AdiScan& scan, const char* open, AdifField field, std::string_vie
   return true;
 }
 
-std::optional<FormatError> endRecord(AdiScan& scan, const char* open) {
+std::optional<InputError> endRecord(AdiScan& scan, const char* open) {
   if (!scan.inRecord) return failAt(scan, open, "an <EOR> without fields before it");
   LogRecord& record = scan.records.emplace_back();
   decodeFields(scan);
@@ -699,7 +698,7 @@ std::optional<FormatError> endRecord(AdiScan& scan, const char* open) {
 }
 
 // <NAME:LEN>data and <EOR>, as almost every tag is: read, and true; false for any other tag.
-bool readCommonTag(AdiScan& scan, const char* open, std::optional<FormatError>& error) {
+bool readCommonTag(AdiScan& scan, const char* open, std::optional<InputError>& error) {
   const char* const name = open + 1;
   const char* const end = scan.end;
   if (const TagName tagName = shortTagName(name, end); tagName.size > 0) {
@@ -729,7 +728,7 @@ bool readCommonTag(AdiScan& scan, const char* open, std::optional<FormatError>& 
 
 // Any other tag, which readTag reads; a tag or field the end of the bytes at hand cut is read
 // again once more bytes are at hand.
-std::optional<FormatError> readOtherTag(AdiScan& scan, const char* open) {
+std::optional<InputError> readOtherTag(AdiScan& scan, const char* open) {
   const Tag tag = readTag(open, scan.end);
   // No more than the longest field is read on for.
   if (!scan.input.ended &&
@@ -756,7 +755,7 @@ std::optional<FormatError> readOtherTag(AdiScan& scan, const char* open) {
                     "the " + shownName(tag.name) + " field is longer than " +
                         std::to_string(kLongestLine) + " bytes");
     case TagKind::field: {
-      std::optional<FormatError> error;
+      std::optional<InputError> error;
       takeField(scan, open, adifFieldNamed(tag.name), tag.name, tag.data, error);
       return error;
     }
@@ -774,8 +773,8 @@ std::optional<FormatError> readOtherTag(AdiScan& scan, const char* open) {
 
 }  // namespace
 
-std::optional<FormatError> readAdiFrom(LogInput& input, const ReadOptions& options,
-                                       std::vector<LogRecord>& records) {
+std::optional<InputError> readAdiFrom(LogInput& input, const ReadOptions& options,
+                                      std::vector<LogRecord>& records) {
   AdiScan scan{input,   records, AdifReading{options, {}},
                nullptr, nullptr, {nullptr, nullptr},
                {},      false,   0,
@@ -796,18 +795,18 @@ std::optional<FormatError> readAdiFrom(LogInput& input, const ReadOptions& optio
                        kTagMargin);
       continue;
     }
-    std::optional<FormatError> error;
+    std::optional<InputError> error;
     if (!readCommonTag(scan, open, error)) error = readOtherTag(scan, open);
     if (error) return error;
   }
-  if (scan.inRecord) return FormatError{lineText(scan.place), "the record does not end with <EOR>"};
+  if (scan.inRecord) return InputError{lineText(scan.place), "the record does not end with <EOR>"};
   if (scan.qsos == 0)
-    return FormatError{lineText(scan.lines.at(scan.end)), "no QSO record (<EOR>) in the log"};
+    return InputError{lineText(scan.lines.at(scan.end)), "no QSO record (<EOR>) in the log"};
   return std::nullopt;
 }
 
-std::optional<FormatError> readAdi(std::string_view file, const ReadOptions& options,
-                                   std::vector<LogRecord>& records) {
+std::optional<InputError> readAdi(std::string_view file, const ReadOptions& options,
+                                  std::vector<LogRecord>& records) {
   LogInput input = wholeInput(file);
   return readAdiFrom(input, options, records);
 }

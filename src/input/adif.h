@@ -82,12 +82,12 @@ std::optional<std::string_view> bandOfAdif(std::optional<std::string_view> band,
 // Reads an ADI log: an optional header of free text ending <EOH>, then fields <NAME:LEN>data or
 // <NAME:LEN:T>data (LEN in bytes), each record ending <EOR>; text outside the tags is ignored.
 // The place of a record is the line its first field stands on.
-std::optional<FormatError> readAdi(std::string_view file, const ReadOptions& options,
-                                   std::vector<LogRecord>& records);
+std::optional<InputError> readAdi(std::string_view file, const ReadOptions& options,
+                                  std::vector<LogRecord>& records);
 
 // The same, from an input that may be read a part at a time.
-std::optional<FormatError> readAdiFrom(LogInput& input, const ReadOptions& options,
-                                       std::vector<LogRecord>& records);
+std::optional<InputError> readAdiFrom(LogInput& input, const ReadOptions& options,
+                                      std::vector<LogRecord>& records);
 
 // True when the start of a file reads as ADI: a header ending <EOH> (any case) within it, or,
 // after blanks, a first tag that is a field tag such as <CALL:6>.

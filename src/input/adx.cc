@@ -42,7 +42,7 @@ struct AdxReading {
   bool present[kAdifFieldCount] = {};
   std::string converted[std::size(kConvertedFields)];
   Cp932Converter cp932;
-  std::optional<FormatError> error;
+  std::optional<InputError> error;
 
   Count line() const { return static_cast<Count>(XML_GetCurrentLineNumber(parser)); }
 
@@ -50,7 +50,7 @@ struct AdxReading {
   bool outOfMemory = false;
 
   void stop(Count at, std::string reason) {
-    error = FormatError{"line " + std::to_string(at), std::move(reason)};
+    error = InputError{"line " + std::to_string(at), std::move(reason)};
     XML_StopParser(parser, XML_FALSE);
   }
 
@@ -182,15 +182,15 @@ struct ParserHandle {
 
 }  // namespace
 
-std::optional<FormatError> readAdxFrom(LogInput& input, const ReadOptions& options,
-                                       std::vector<LogRecord>& records) {
+std::optional<InputError> readAdxFrom(LogInput& input, const ReadOptions& options,
+                                      std::vector<LogRecord>& records) {
   // The encoding comes from the XML declaration (UTF-8 unless it says otherwise), but a UTF-16
   // byte order mark decides over a declaration that names another; the handlers get UTF-8
   // whatever it is.
   haveBytes(input, records, 2);
   const bool utf16 = input.rest.starts_with("\xFF\xFE") || input.rest.starts_with("\xFE\xFF");
   const ParserHandle handle(XML_ParserCreate(utf16 ? "UTF-16" : nullptr));
-  if (handle.parser == nullptr) return FormatError{"line 1", "no memory for the XML parser"};
+  if (handle.parser == nullptr) return InputError{"line 1", "no memory for the XML parser"};
   AdxReading reading;
   reading.parser = handle.parser;
   reading.adif.options = options;
@@ -216,24 +216,24 @@ std::optional<FormatError> readAdxFrom(LogInput& input, const ReadOptions& optio
       if (reading.error) return reading.error;
       if (status != XML_STATUS_OK) {
         const auto line = static_cast<Count>(XML_GetCurrentLineNumber(handle.parser));
-        return FormatError{"line " + std::to_string(line),
-                           std::string(utf16 ? "malformed XML (UTF-16 by its byte order mark): "
-                                             : "malformed XML: ") +
-                               XML_ErrorString(XML_GetErrorCode(handle.parser))};
+        return InputError{"line " + std::to_string(line),
+                          std::string(utf16 ? "malformed XML (UTF-16 by its byte order mark): "
+                                            : "malformed XML: ") +
+                              XML_ErrorString(XML_GetErrorCode(handle.parser))};
       }
       done += piece;
     } while (done < part.size());
     takeBytes(input, part.size());
     if (lastPart && reading.qsos == 0)
-      return FormatError{"line " + std::to_string(XML_GetCurrentLineNumber(handle.parser)),
-                         "no QSO record (<RECORD>) in the log"};
+      return InputError{"line " + std::to_string(XML_GetCurrentLineNumber(handle.parser)),
+                        "no QSO record (<RECORD>) in the log"};
     if (lastPart) return std::nullopt;
     fillInput(input, records, 1);
   }
 }
 
-std::optional<FormatError> readAdx(std::string_view file, const ReadOptions& options,
-                                   std::vector<LogRecord>& records) {
+std::optional<InputError> readAdx(std::string_view file, const ReadOptions& options,
+                                  std::vector<LogRecord>& records) {
   LogInput input = wholeInput(file);
   return readAdxFrom(input, options, records);
 }

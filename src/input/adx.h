@@ -14,13 +14,13 @@ namespace telvor {
 // with element names in any case. The place of a record is the line of its <RECORD>. The call
 // and the exchange come as CP932 bytes, as every Japanese log holds them: a character that
 // CP932 has not becomes '?'. XML that is not well formed gives expat's line and error text.
-std::optional<FormatError> readAdx(std::string_view file, const ReadOptions& options,
-                                   std::vector<LogRecord>& records);
+std::optional<InputError> readAdx(std::string_view file, const ReadOptions& options,
+                                  std::vector<LogRecord>& records);
 
 // The same, from an input that may be read a part at a time: the parser is given each part as
 // it is read.
-std::optional<FormatError> readAdxFrom(LogInput& input, const ReadOptions& options,
-                                       std::vector<LogRecord>& records);
+std::optional<InputError> readAdxFrom(LogInput& input, const ReadOptions& options,
+                                      std::vector<LogRecord>& records);
 
 // True when the start of a file reads as ADX: after blanks (and a byte order mark) "<?xml",
 // and within it an <ADX> element (any case).

@@ -324,12 +324,12 @@ bool isCabrilloTagLine(std::string_view line) {
   return at > 0 && at < line.size() && line[at] == ':';
 }
 
-std::optional<FormatError> readCabrilloFrom(LogInput& input, const ReadOptions& options,
-                                            std::vector<LogRecord>& records) {
+std::optional<InputError> readCabrilloFrom(LogInput& input, const ReadOptions& options,
+                                           std::vector<LogRecord>& records) {
   LineDecoder decoder;
   decoder.encoding = options.encoding;
   LineCursor cursor = startLines(input, records, &decoder);
-  return readByLines(cursor, [&]() -> std::optional<FormatError> {
+  return readByLines(cursor, [&]() -> std::optional<InputError> {
     records.reserve(records.size() + recordsBound(cursor.rest, kUsualQsoLine));
     CabrilloReading reading;
     reading.offsetMinutes = options.utcOffsetMinutes;
@@ -351,14 +351,14 @@ std::optional<FormatError> readCabrilloFrom(LogInput& input, const ReadOptions& 
       readQsoLine(qso, reading, record, options.details);
     }
     if (reading.qsoLines == 0)
-      return FormatError{linePlace(std::max<Count>(cursor.lineNumber, 1)),
-                         "no QSO: line in the log"};
+      return InputError{linePlace(std::max<Count>(cursor.lineNumber, 1)),
+                        "no QSO: line in the log"};
     return std::nullopt;
   });
 }
 
-std::optional<FormatError> readCabrillo(std::string_view file, const ReadOptions& options,
-                                        std::vector<LogRecord>& records) {
+std::optional<InputError> readCabrillo(std::string_view file, const ReadOptions& options,
+                                       std::vector<LogRecord>& records) {
   LogInput input = wholeInput(file);
   return readCabrilloFrom(input, options, records);
 }

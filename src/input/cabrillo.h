@@ -54,11 +54,11 @@ bool splitCabrilloQso(std::string_view line, CabrilloQso& qso);
 // exchange's last field as the exchange. A frequency, date, time or mode of no value marks the
 // field bad. A line that begins like a QSO line but cannot be read, and a QSO: line after
 // END-OF-LOG:, are noted in the input and not read.
-std::optional<FormatError> readCabrillo(std::string_view file, const ReadOptions& options,
-                                        std::vector<LogRecord>& records);
+std::optional<InputError> readCabrillo(std::string_view file, const ReadOptions& options,
+                                       std::vector<LogRecord>& records);
 
 // The same, from an input that may be read a part at a time.
-std::optional<FormatError> readCabrilloFrom(LogInput& input, const ReadOptions& options,
-                                            std::vector<LogRecord>& records);
+std::optional<InputError> readCabrilloFrom(LogInput& input, const ReadOptions& options,
+                                           std::vector<LogRecord>& records);
 
 }  // namespace telvor

@@ -52,9 +52,8 @@ std::string_view cString(const unsigned char* record, std::size_t at, std::size_
           nul == nullptr ? size : static_cast<std::size_t>(static_cast<const char*>(nul) - text)};
 }
 
-std::optional<FormatError> readQso(const unsigned char* record, std::size_t number,
-                                   const ReadOptions& options, ContestClock& clock,
-                                   LogRecord& qso) {
+std::optional<InputError> readQso(const unsigned char* record, std::size_t number,
+                                  const ReadOptions& options, ContestClock& clock, LogRecord& qso) {
   const std::int64_t seconds = int64At(record + kTimeAt);
   if (seconds >= 0 && seconds < kEndSeconds) {
     const ContestTime time = fromUnixSeconds(seconds, options.utcOffsetMinutes, clock);
@@ -82,18 +81,18 @@ bool looksLikeCtestwinBinary(std::string_view head) {
   return head.size() >= kCtestwinHeaderSize && head.substr(8, 8) == "CQsoData";
 }
 
-std::optional<FormatError> readCtestwinBinaryFrom(LogInput& input, const ReadOptions& options,
-                                                  std::vector<LogRecord>& records) {
+std::optional<InputError> readCtestwinBinaryFrom(LogInput& input, const ReadOptions& options,
+                                                 std::vector<LogRecord>& records) {
   const std::uint64_t size = input.size;
   if (size < kCtestwinHeaderSize || !haveBytes(input, records, kCtestwinHeaderSize))
-    return FormatError{"header",
-                       "cut short: the file ends " +
-                           std::to_string(std::min<std::uint64_t>(size, input.rest.size())) +
-                           " bytes into its 16"};
+    return InputError{"header",
+                      "cut short: the file ends " +
+                          std::to_string(std::min<std::uint64_t>(size, input.rest.size())) +
+                          " bytes into its 16"};
   const auto* bytes = reinterpret_cast<const unsigned char*>(input.rest.data());
   if (std::memcmp(bytes + 2, kClassTag, sizeof kClassTag) != 0 ||
       !looksLikeCtestwinBinary(input.rest))
-    return FormatError{"header", "not FF FF 00 00 08 00 \"CQsoData\" after the record count"};
+    return InputError{"header", "not FF FF 00 00 08 00 \"CQsoData\" after the record count"};
 
   const std::size_t count = static_cast<std::size_t>(bytes[0] | bytes[1] << 8);
   // Every record but the last is followed by its separator.
@@ -102,20 +101,20 @@ std::optional<FormatError> readCtestwinBinaryFrom(LogInput& input, const ReadOpt
   if (size < footerAt) {
     const std::size_t cut =
         (static_cast<std::size_t>(size) - kCtestwinHeaderSize + kSeparatorSize) / kStride + 1;
-    return FormatError{recordPlace(cut),
-                       "cut short: the header's count of " + std::to_string(count) +
-                           " records disagrees with the file's size: its " + std::to_string(size) +
-                           " bytes hold " + std::to_string(cut - 1) +
-                           " whole records and no footer"};
+    return InputError{recordPlace(cut),
+                      "cut short: the header's count of " + std::to_string(count) +
+                          " records disagrees with the file's size: its " + std::to_string(size) +
+                          " bytes hold " + std::to_string(cut - 1) +
+                          " whole records and no footer"};
   }
   const auto footer = static_cast<std::size_t>(size - footerAt);
   if (footer < kCtestwinFooterSize)
-    return FormatError{"footer", "cut short: the file ends " + std::to_string(footer) +
-                                     " bytes into its " + std::to_string(kCtestwinFooterSize) +
-                                     ", after the " + std::to_string(count) +
-                                     " records the header counts"};
+    return InputError{"footer", "cut short: the file ends " + std::to_string(footer) +
+                                    " bytes into its " + std::to_string(kCtestwinFooterSize) +
+                                    ", after the " + std::to_string(count) +
+                                    " records the header counts"};
   takeBytes(input, kCtestwinHeaderSize);
-  if (count == 0) return FormatError{"header", "a record count of 0: the log is empty"};
+  if (count == 0) return InputError{"header", "a record count of 0: the log is empty"};
 
   records.reserve(records.size() + (input.read ? std::min(count, kRecordsAPart) : count));
   ContestClock clock;
@@ -123,14 +122,14 @@ std::optional<FormatError> readCtestwinBinaryFrom(LogInput& input, const ReadOpt
     // The separator before every record but the first: the record and what stands before it.
     const std::size_t before = number > 1 ? kSeparatorSize : 0;
     if (!haveBytes(input, records, before + kCtestwinRecordSize))
-      return FormatError{recordPlace(number),
-                         "cut short: the header counts " + std::to_string(count) +
-                             " records, and the file ends before this one is whole"};
+      return InputError{recordPlace(number),
+                        "cut short: the header counts " + std::to_string(count) +
+                            " records, and the file ends before this one is whole"};
     const auto* at = reinterpret_cast<const unsigned char*>(input.rest.data());
     if (before > 0 && std::memcmp(at, kSeparator, kSeparatorSize) != 0)
-      return FormatError{recordPlace(number), "not preceded by the separator 01 80"};
+      return InputError{recordPlace(number), "not preceded by the separator 01 80"};
     LogRecord& qso = records.emplace_back();
-    if (std::optional<FormatError> error = readQso(at + before, number, options, clock, qso))
+    if (std::optional<InputError> error = readQso(at + before, number, options, clock, qso))
       return error;
     // The RSTs run together with the numbers.
     addQsoDetail(options.details, cString(at + before, kCallAt, kCallWidth), {},
@@ -142,13 +141,13 @@ std::optional<FormatError> readCtestwinBinaryFrom(LogInput& input, const ReadOpt
   if (count > 0 && footer >= kStride + kCtestwinFooterSize &&
       haveBytes(input, records, kSeparatorSize) &&
       std::memcmp(input.rest.data(), kSeparator, kSeparatorSize) == 0)
-    return FormatError{recordPlace(count + 1),
-                       "a record after the " + std::to_string(count) + " the header counts"};
+    return InputError{recordPlace(count + 1),
+                      "a record after the " + std::to_string(count) + " the header counts"};
   return std::nullopt;
 }
 
-std::optional<FormatError> readCtestwinBinary(std::string_view file, const ReadOptions& options,
-                                              std::vector<LogRecord>& records) {
+std::optional<InputError> readCtestwinBinary(std::string_view file, const ReadOptions& options,
+                                             std::vector<LogRecord>& records) {
   LogInput input = wholeInput(file);
   return readCtestwinBinaryFrom(input, options, records);
 }

@@ -22,11 +22,11 @@ bool looksLikeCtestwinBinary(std::string_view head);
 // Reads a .LG8 log: one record per QSO, the first being record 1. The log has neither points
 // nor multipliers: every QSO is worth options.points, and its exchange is the received number
 // without its RST and power letter.
-std::optional<FormatError> readCtestwinBinary(std::string_view file, const ReadOptions& options,
-                                              std::vector<LogRecord>& records);
+std::optional<InputError> readCtestwinBinary(std::string_view file, const ReadOptions& options,
+                                             std::vector<LogRecord>& records);
 
 // The same, from an input that may be read a part at a time; its size is the file's.
-std::optional<FormatError> readCtestwinBinaryFrom(LogInput& input, const ReadOptions& options,
-                                                  std::vector<LogRecord>& records);
+std::optional<InputError> readCtestwinBinaryFrom(LogInput& input, const ReadOptions& options,
+                                                 std::vector<LogRecord>& records);
 
 }  // namespace telvor

@@ -112,12 +112,12 @@ bool isCtestwinTextBanner(std::string_view line) {
   return digits > 0 && trimBlanks(line.substr(digits)).starts_with("station");
 }
 
-std::optional<FormatError> readCtestwinTextFrom(LogInput& input, const ReadOptions& options,
-                                                std::vector<LogRecord>& records) {
+std::optional<InputError> readCtestwinTextFrom(LogInput& input, const ReadOptions& options,
+                                               std::vector<LogRecord>& records) {
   LineDecoder decoder;
   decoder.encoding = options.encoding;
   LineCursor cursor = startLines(input, records, &decoder);
-  return readByLines(cursor, [&]() -> std::optional<FormatError> {
+  return readByLines(cursor, [&]() -> std::optional<InputError> {
     records.reserve(records.size() + recordsBound(cursor.rest, kUsualQsoLine));
     ExportReading reading;
     putPoints(reading.points, options.points);
@@ -127,14 +127,14 @@ std::optional<FormatError> readCtestwinTextFrom(LogInput& input, const ReadOptio
       LogRecord& record = records.emplace_back();
       record.place = cursor.lineNumber;
       if (std::optional<std::string> reason = readQsoLine(line, reading, record, options.details))
-        return FormatError{linePlace(cursor.lineNumber), std::move(*reason)};
+        return InputError{linePlace(cursor.lineNumber), std::move(*reason)};
     }
     return std::nullopt;
   });
 }
 
-std::optional<FormatError> readCtestwinText(std::string_view file, const ReadOptions& options,
-                                            std::vector<LogRecord>& records) {
+std::optional<InputError> readCtestwinText(std::string_view file, const ReadOptions& options,
+                                           std::vector<LogRecord>& records) {
   LogInput input = wholeInput(file);
   return readCtestwinTextFrom(input, options, records);
 }

@@ -17,11 +17,11 @@ bool isCtestwinTextBanner(std::string_view line);
 // The QSO lines into records: the month and day (the year is not written), the time as
 // written, call, band and mode; every QSO worth options.points, a blank multiplier, and the
 // received number without its RST (run together with it) as the exchange.
-std::optional<FormatError> readCtestwinText(std::string_view file, const ReadOptions& options,
-                                            std::vector<LogRecord>& records);
+std::optional<InputError> readCtestwinText(std::string_view file, const ReadOptions& options,
+                                           std::vector<LogRecord>& records);
 
 // The same, from an input that may be read a part at a time.
-std::optional<FormatError> readCtestwinTextFrom(LogInput& input, const ReadOptions& options,
-                                                std::vector<LogRecord>& records);
+std::optional<InputError> readCtestwinTextFrom(LogInput& input, const ReadOptions& options,
+                                               std::vector<LogRecord>& records);
 
 }  // namespace telvor

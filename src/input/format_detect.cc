@@ -264,4 +264,16 @@ ReadLogInput partReaderFor(LogFormat format) {
   return nullptr;
 }
 
+std::optional<InputError> readAs(LogFormat format, LogInput& input, const ReadOptions& options,
+                                 std::vector<LogRecord>& records) {
+  std::optional<InputError> error = partReaderFor(format)(input, options, records);
+  if (error) error->format = format;
+  for (InputError& note : input.notes) note.format = format;
+  return error;
+}
+
+std::string inputErrorText(const InputError& error) {
+  return readAsText(error.format) + ": " + error.place + ": " + error.reason;
+}
+
 }  // namespace telvor

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "input/log_input.h"
 #include "input/log_record.h"
@@ -52,5 +53,13 @@ ReadLog readerFor(LogFormat format);
 
 // The same reader, for an input that may be read a part at a time.
 ReadLogInput partReaderFor(LogFormat format);
+
+// Reads the input with the format's reader (not the fixed-column text's); an error it ends
+// with carries the format.
+std::optional<InputError> readAs(LogFormat format, LogInput& input, const ReadOptions& options,
+                                 std::vector<LogRecord>& records);
+
+// "read as Cabrillo log (--format=cabrillo): line 12: REASON", for standard error.
+std::string inputErrorText(const InputError& error);
 
 }  // namespace telvor

@@ -350,12 +350,12 @@ bool isJarlSheetHeader(std::string_view line) {
          startsWithNoCase(line, "DATE (UTC)") || startsWithNoCase(line, "DATE(UTC)");
 }
 
-std::optional<FormatError> readJarlSheetFrom(LogInput& input, const ReadOptions& options,
-                                             std::vector<LogRecord>& records) {
+std::optional<InputError> readJarlSheetFrom(LogInput& input, const ReadOptions& options,
+                                            std::vector<LogRecord>& records) {
   LineDecoder decoder;
   decoder.encoding = options.encoding;
   LineCursor cursor = startLines(input, records, &decoder);
-  return readByLines(cursor, [&]() -> std::optional<FormatError> {
+  return readByLines(cursor, [&]() -> std::optional<InputError> {
     std::string_view line;
     // Up to the header: the lines of the summary sheet and the <LOGSHEET> line are passed over.
     // A <LOGSHEET TYPE=ZLOG.ALL> holds a zLog ALL body instead of the sheet's own lines.
@@ -379,8 +379,8 @@ std::optional<FormatError> readJarlSheetFrom(LogInput& input, const ReadOptions&
       }
     }
     if (!columns && !zlogAll)
-      return FormatError{linePlace(1),
-                         "no log sheet header line \"DATE (JST) TIME BAND MODE ...\" was found"};
+      return InputError{linePlace(1),
+                        "no log sheet header line \"DATE (JST) TIME BAND MODE ...\" was found"};
 
     SheetReading sheet{columns.value_or(SheetColumns{}), false, 0, {}, {}, {}};
     sheet.commas = commas;
@@ -400,7 +400,7 @@ std::optional<FormatError> readJarlSheetFrom(LogInput& input, const ReadOptions&
         bool isQso = false;
         if (std::optional<std::string> reason =
                 readZlogAllBodyLine(line, sheet.memos, record, options.details, isQso))
-          return FormatError{linePlace(cursor.lineNumber), std::move(*reason)};
+          return InputError{linePlace(cursor.lineNumber), std::move(*reason)};
         if (!isQso) continue;
         record.place = cursor.lineNumber;
         records.push_back(record);
@@ -413,14 +413,14 @@ std::optional<FormatError> readJarlSheetFrom(LogInput& input, const ReadOptions&
       LogRecord& record = records.emplace_back();
       record.place = cursor.lineNumber;
       if (std::optional<std::string> reason = readQsoLine(line, sheet, record, options.details))
-        return FormatError{linePlace(cursor.lineNumber), std::move(*reason)};
+        return InputError{linePlace(cursor.lineNumber), std::move(*reason)};
     }
     return std::nullopt;
   });
 }
 
-std::optional<FormatError> readJarlSheet(std::string_view file, const ReadOptions& options,
-                                         std::vector<LogRecord>& records) {
+std::optional<InputError> readJarlSheet(std::string_view file, const ReadOptions& options,
+                                        std::vector<LogRecord>& records) {
   LogInput input = wholeInput(file);
   return readJarlSheetFrom(input, options, records);
 }

@@ -19,11 +19,11 @@ bool isJarlSheetHeader(std::string_view line);
 // the received call, and the optional columns the header names: Mlt as the multiplier ("-":
 // none) and Pts as the points. A sheet without Pts gives every QSO options.points; one without
 // Mlt has blank multipliers and the received number's value as the exchange.
-std::optional<FormatError> readJarlSheet(std::string_view file, const ReadOptions& options,
-                                         std::vector<LogRecord>& records);
+std::optional<InputError> readJarlSheet(std::string_view file, const ReadOptions& options,
+                                        std::vector<LogRecord>& records);
 
 // The same, from an input that may be read a part at a time.
-std::optional<FormatError> readJarlSheetFrom(LogInput& input, const ReadOptions& options,
-                                             std::vector<LogRecord>& records);
+std::optional<InputError> readJarlSheetFrom(LogInput& input, const ReadOptions& options,
+                                            std::vector<LogRecord>& records);
 
 }  // namespace telvor

@@ -48,14 +48,14 @@ struct LogInput {
   // What the reader passed by without making a QSO of it, where a QSO may have been meant (a
   // line that begins like a QSO line but cannot be read): a line each on standard error once
   // the file is read, the first kMostNotes of them, then their count.
-  std::vector<FormatError> notes;
+  std::vector<InputError> notes;
   Count notesLeftOut = 0;
 };
 
 inline constexpr std::size_t kMostNotes = 100;
 
 // Keeps a note of the input, or counts it past the first kMostNotes.
-inline void noteInput(LogInput& input, FormatError note) {
+inline void noteInput(LogInput& input, InputError note) {
   if (input.notes.size() < kMostNotes) input.notes.push_back(std::move(note));
   else ++input.notesLeftOut;
 }
@@ -106,8 +106,8 @@ inline bool haveBytes(LogInput& input, std::vector<LogRecord>& records, std::siz
 void fillAll(LogInput& input, std::vector<LogRecord>& records);
 
 // The readers that take an input have this shape, as ReadLog for a file in memory.
-using ReadLogInput = std::optional<FormatError> (*)(LogInput& input, const ReadOptions& options,
-                                                    std::vector<LogRecord>& records);
+using ReadLogInput = std::optional<InputError> (*)(LogInput& input, const ReadOptions& options,
+                                                   std::vector<LogRecord>& records);
 
 inline void takeBytes(LogInput& input, std::size_t count) {
   input.rest.remove_prefix(count);

@@ -117,15 +117,18 @@ struct ReadOptions {
   LogEncoding encoding = LogEncoding::detect;  // of a text log (--log-encoding)
 };
 
-// Why a file could not be read: where ("line 12", "record 3", "byte 16") and what is wrong.
-struct FormatError {
+// Why a file could not be read as a log: where ("line 12", "record 3", "byte 16"), what is
+// wrong, and the format it was read as. A reader tells the place and the reason; the format is
+// set where the reader was chosen (readAs), so that no reader needs to know its own.
+struct InputError {
   std::string place;
   std::string reason;
+  LogFormat format = LogFormat::fixedColumn;
 };
 
 // Every reader has this shape: it reads the whole file, given as its bytes, and appends one
 // record per QSO in file order; an error ends the reading, and the records are then not used.
-using ReadLog = std::optional<FormatError> (*)(std::string_view file, const ReadOptions& options,
-                                               std::vector<LogRecord>& records);
+using ReadLog = std::optional<InputError> (*)(std::string_view file, const ReadOptions& options,
+                                              std::vector<LogRecord>& records);
 
 }  // namespace telvor

@@ -232,11 +232,11 @@ std::string linePlace(Count lineNumber);
 // Runs read(), the reading of a text log by its lines; a line longer than kLongestLine ends
 // it, as an error at that line.
 template <typename Read>
-std::optional<FormatError> readByLines(const LineCursor& cursor, Read read) {
-  std::optional<FormatError> error = read();
+std::optional<InputError> readByLines(const LineCursor& cursor, Read read) {
+  std::optional<InputError> error = read();
   if (cursor.overlong)
-    return FormatError{linePlace(cursor.lineNumber + 1),
-                       "the line is longer than " + std::to_string(kLongestLine) + " bytes"};
+    return InputError{linePlace(cursor.lineNumber + 1),
+                      "the line is longer than " + std::to_string(kLongestLine) + " bytes"};
   return error;
 }
 

@@ -84,12 +84,12 @@ std::optional<std::string> readZlogAllLine(std::string_view line, FieldMemos& me
 
 bool isZlogAllBanner(std::string_view line) { return line.starts_with("zLog for Windows"); }
 
-std::optional<FormatError> readZlogAllFrom(LogInput& input, const ReadOptions& options,
-                                           std::vector<LogRecord>& records) {
+std::optional<InputError> readZlogAllFrom(LogInput& input, const ReadOptions& options,
+                                          std::vector<LogRecord>& records) {
   LineDecoder decoder;
   decoder.encoding = options.encoding;
   LineCursor cursor = startLines(input, records, &decoder);
-  return readByLines(cursor, [&]() -> std::optional<FormatError> {
+  return readByLines(cursor, [&]() -> std::optional<InputError> {
     records.reserve(records.size() + recordsBound(cursor.rest, kUsualQsoLine));
     FieldMemos memos;
     std::string_view line;
@@ -98,14 +98,14 @@ std::optional<FormatError> readZlogAllFrom(LogInput& input, const ReadOptions& o
       LogRecord& record = records.emplace_back();
       record.place = cursor.lineNumber;
       if (std::optional<std::string> reason = readZlogAllLine(line, memos, record, options.details))
-        return FormatError{linePlace(cursor.lineNumber), std::move(*reason)};
+        return InputError{linePlace(cursor.lineNumber), std::move(*reason)};
     }
     return std::nullopt;
   });
 }
 
-std::optional<FormatError> readZlogAll(std::string_view file, const ReadOptions& options,
-                                       std::vector<LogRecord>& records) {
+std::optional<InputError> readZlogAll(std::string_view file, const ReadOptions& options,
+                                      std::vector<LogRecord>& records) {
   LogInput input = wholeInput(file);
   return readZlogAllFrom(input, options, records);
 }

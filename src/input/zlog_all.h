@@ -24,11 +24,11 @@ std::optional<std::string> readZlogAllLine(std::string_view line, FieldMemos& me
 // The QSO lines into records: the date, the time as written, call, band, mode, the Pt column as
 // the points and the Mult column as the multiplier ("-": not new, a blank multiplier). Blank
 // lines and the banner are passed over.
-std::optional<FormatError> readZlogAll(std::string_view file, const ReadOptions& options,
-                                       std::vector<LogRecord>& records);
+std::optional<InputError> readZlogAll(std::string_view file, const ReadOptions& options,
+                                      std::vector<LogRecord>& records);
 
 // The same, from an input that may be read a part at a time.
-std::optional<FormatError> readZlogAllFrom(LogInput& input, const ReadOptions& options,
-                                           std::vector<LogRecord>& records);
+std::optional<InputError> readZlogAllFrom(LogInput& input, const ReadOptions& options,
+                                          std::vector<LogRecord>& records);
 
 }  // namespace telvor

@@ -74,14 +74,14 @@ std::string_view pascalText(const unsigned char* record, const PascalField& fiel
   return {reinterpret_cast<const char*>(record + field.at + 1), record[field.at]};
 }
 
-FormatError cutShort(std::size_t record, std::size_t present, std::size_t size) {
+InputError cutShort(std::size_t record, std::size_t present, std::size_t size) {
   return {recordPlace(record), "cut short: the file ends " + std::to_string(present) +
                                    " bytes into its " + std::to_string(size)};
 }
 
 // The minutes the header's zone is moved by into contest time.
-std::optional<FormatError> zoneShift(const unsigned char* header, const ReadOptions& options,
-                                     int& shift) {
+std::optional<InputError> zoneShift(const unsigned char* header, const ReadOptions& options,
+                                    int& shift) {
   const auto zone = static_cast<std::int16_t>(wordAt(header + kZoneAt));
   if (zone == kZoneJst || zone == kZoneOld) {
     shift = 0;
@@ -91,8 +91,8 @@ std::optional<FormatError> zoneShift(const unsigned char* header, const ReadOpti
     shift = options.utcOffsetMinutes;
     return std::nullopt;
   }
-  return FormatError{recordPlace(0), "the zone " + std::to_string(zone) +
-                                         " at byte 84 is neither JST (-540 or 0) nor UTC (32767)"};
+  return InputError{recordPlace(0), "the zone " + std::to_string(zone) +
+                                        " at byte 84 is neither JST (-540 or 0) nor UTC (32767)"};
 }
 
 // Seconds since 1970 of a TDateTime, rounded to the millisecond first, as zLog shows it (the
@@ -119,15 +119,15 @@ void putQsoTime(const unsigned char* record, int shift, ContestClock& clock, Log
   qso.date = time.date;
 }
 
-std::optional<FormatError> readQso(const unsigned char* record, std::size_t number, int shift,
-                                   std::span<const std::string_view> modes, ContestClock& clock,
-                                   LogRecord& qso) {
+std::optional<InputError> readQso(const unsigned char* record, std::size_t number, int shift,
+                                  std::span<const std::string_view> modes, ContestClock& clock,
+                                  LogRecord& qso) {
   for (const PascalField& field : kStrings) {
     if (record[field.at] > field.capacity)
-      return FormatError{recordPlace(number), std::string("the ") + field.name + "'s length " +
-                                                  std::to_string(record[field.at]) +
-                                                  " is larger than its field of " +
-                                                  std::to_string(field.capacity)};
+      return InputError{recordPlace(number), std::string("the ") + field.name + "'s length " +
+                                                 std::to_string(record[field.at]) +
+                                                 " is larger than its field of " +
+                                                 std::to_string(field.capacity)};
   }
   putQsoTime(record, shift, clock, qso);
   putLeft(qso.fields.call, pascalText(record, kCall));
@@ -157,15 +157,15 @@ void addDetail(const unsigned char* record, LogDetails& details) {
 }
 
 // The header, record 0, and the QSO records 1 to qsos after it, from the input's start.
-std::optional<FormatError> readQsos(LogInput& input, std::size_t qsos, std::size_t recordSize,
-                                    std::span<const std::string_view> modes,
-                                    const ReadOptions& options, std::vector<LogRecord>& records) {
+std::optional<InputError> readQsos(LogInput& input, std::size_t qsos, std::size_t recordSize,
+                                   std::span<const std::string_view> modes,
+                                   const ReadOptions& options, std::vector<LogRecord>& records) {
   if (!haveBytes(input, records, recordSize)) return cutShort(0, input.rest.size(), recordSize);
   int shift = 0;
   const auto* header = reinterpret_cast<const unsigned char*>(input.rest.data());
-  if (std::optional<FormatError> error = zoneShift(header, options, shift)) return error;
+  if (std::optional<InputError> error = zoneShift(header, options, shift)) return error;
   takeBytes(input, recordSize);
-  if (qsos == 0) return FormatError{recordPlace(0), "no QSO record after it: the log is empty"};
+  if (qsos == 0) return InputError{recordPlace(0), "no QSO record after it: the log is empty"};
   records.reserve(records.size() + (input.read ? std::min(qsos, kRecordsAPart) : qsos));
   ContestClock clock;
   for (std::size_t number = 1; number <= qsos; ++number) {
@@ -174,7 +174,7 @@ std::optional<FormatError> readQsos(LogInput& input, std::size_t qsos, std::size
       return cutShort(number, input.rest.size(), recordSize);
     const auto* record = reinterpret_cast<const unsigned char*>(input.rest.data());
     LogRecord& qso = records.emplace_back();
-    if (std::optional<FormatError> error = readQso(record, number, shift, modes, clock, qso))
+    if (std::optional<InputError> error = readQso(record, number, shift, modes, clock, qso))
       return error;
     if (options.details != nullptr) [[unlikely]]
       addDetail(record, *options.details);
@@ -194,21 +194,21 @@ bool looksLikeZlogBinary(std::string_view fileName, std::uint64_t fileSize, std:
          head.substr(0, kZlogRecordSize).find('\0') != std::string_view::npos;
 }
 
-std::optional<FormatError> readZlogBinaryFrom(LogInput& input, const ReadOptions& options,
-                                              std::vector<LogRecord>& records) {
+std::optional<InputError> readZlogBinaryFrom(LogInput& input, const ReadOptions& options,
+                                             std::vector<LogRecord>& records) {
   const std::uint64_t size = input.size;
   const auto whole = static_cast<std::size_t>(size / kZlogRecordSize);
   if (size % kZlogRecordSize != 0)
     return cutShort(whole, static_cast<std::size_t>(size % kZlogRecordSize), kZlogRecordSize);
-  if (whole == 0) return FormatError{recordPlace(0), "missing: the file is empty"};
+  if (whole == 0) return InputError{recordPlace(0), "missing: the file is empty"};
   return readQsos(input, whole - 1, kZlogRecordSize, kZloModes, options, records);
 }
 
-std::optional<FormatError> readZlogBinaryXFrom(LogInput& input, const ReadOptions& options,
-                                               std::vector<LogRecord>& records) {
+std::optional<InputError> readZlogBinaryXFrom(LogInput& input, const ReadOptions& options,
+                                              std::vector<LogRecord>& records) {
   haveBytes(input, records, 4);
   if (!looksLikeZlogBinaryX(input.rest))
-    return FormatError{recordPlace(0), "no \"ZLOX\" at its start"};
+    return InputError{recordPlace(0), "no \"ZLOX\" at its start"};
   const std::uint64_t size = input.size;
   const auto whole = static_cast<std::size_t>(size / kZlogXRecordSize);
   if (size % kZlogXRecordSize != 0)
@@ -218,20 +218,20 @@ std::optional<FormatError> readZlogBinaryXFrom(LogInput& input, const ReadOption
   const auto* bytes = reinterpret_cast<const unsigned char*>(input.rest.data());
   const auto count = static_cast<std::int32_t>(longAt(bytes + kCountAt));
   if (count < 0 || static_cast<std::size_t>(count) != whole - 1)
-    return FormatError{recordPlace(0), "its count of " + std::to_string(count) +
-                                           " QSO records does not fit the file, which holds " +
-                                           std::to_string(whole - 1)};
+    return InputError{recordPlace(0), "its count of " + std::to_string(count) +
+                                          " QSO records does not fit the file, which holds " +
+                                          std::to_string(whole - 1)};
   return readQsos(input, whole - 1, kZlogXRecordSize, kZloxModes, options, records);
 }
 
-std::optional<FormatError> readZlogBinary(std::string_view file, const ReadOptions& options,
-                                          std::vector<LogRecord>& records) {
+std::optional<InputError> readZlogBinary(std::string_view file, const ReadOptions& options,
+                                         std::vector<LogRecord>& records) {
   LogInput input = wholeInput(file);
   return readZlogBinaryFrom(input, options, records);
 }
 
-std::optional<FormatError> readZlogBinaryX(std::string_view file, const ReadOptions& options,
-                                           std::vector<LogRecord>& records) {
+std::optional<InputError> readZlogBinaryX(std::string_view file, const ReadOptions& options,
+                                          std::vector<LogRecord>& records) {
   LogInput input = wholeInput(file);
   return readZlogBinaryXFrom(input, options, records);
 }

@@ -27,17 +27,17 @@ bool looksLikeZlogBinary(std::string_view fileName, std::uint64_t fileSize,
                          std::string_view head = {});
 
 // Reads a .ZLO log: one record per QSO record, the first QSO record being record 1.
-std::optional<FormatError> readZlogBinary(std::string_view file, const ReadOptions& options,
-                                          std::vector<LogRecord>& records);
+std::optional<InputError> readZlogBinary(std::string_view file, const ReadOptions& options,
+                                         std::vector<LogRecord>& records);
 
 // Reads a .ZLOX log, whose record count must match its size.
-std::optional<FormatError> readZlogBinaryX(std::string_view file, const ReadOptions& options,
-                                           std::vector<LogRecord>& records);
+std::optional<InputError> readZlogBinaryX(std::string_view file, const ReadOptions& options,
+                                          std::vector<LogRecord>& records);
 
 // The same, from an input that may be read a part at a time; its size is the file's.
-std::optional<FormatError> readZlogBinaryFrom(LogInput& input, const ReadOptions& options,
+std::optional<InputError> readZlogBinaryFrom(LogInput& input, const ReadOptions& options,
+                                             std::vector<LogRecord>& records);
+std::optional<InputError> readZlogBinaryXFrom(LogInput& input, const ReadOptions& options,
                                               std::vector<LogRecord>& records);
-std::optional<FormatError> readZlogBinaryXFrom(LogInput& input, const ReadOptions& options,
-                                               std::vector<LogRecord>& records);
 
 }  // namespace telvor

@@ -261,7 +261,7 @@ LogInput otherFormatInput(TextReader& log, LogFormat format, std::string_view he
 // the log's own where the run made it up.
 void tellReadersNotes(Console& console, const OpenedLog& log, const LogInput& input,
                       const LogRead& read, const RunSettings& settings) {
-  for (const FormatError& note : input.notes)
+  for (const InputError& note : input.notes)
     printDiagnostic(console, log.fileName, note.place + ": " + note.reason);
   if (input.notesLeftOut > 0)
     printDiagnostic(console, log.fileName,
@@ -294,15 +294,13 @@ PhaseEnd readOtherFormat(Console& console, OpenedLog& log, const RunSettings& se
   HeldOutput held(console);
   ReadOptions options{settings.utcOffsetMinutes, settings.qsoPoints};
   options.encoding = settings.logEncoding;
-  const std::optional<FormatError> error = partReaderFor(read.format)(input, options, records);
+  const std::optional<InputError> error = readAs(read.format, input, options, records);
   // Nothing more is read as lines.
   reader.ended = true;
   reader.position = reader.filled = 0;
   if (readError) return failRead(console, log, *readError);
   if (error) {
-    printDiagnostic(console, log.fileName,
-                    readAsText(read.format) + ": " + error->place + ": " + error->reason +
-                        "; no report was written");
+    printDiagnostic(console, log.fileName, inputErrorText(*error) + "; no report was written");
     return PhaseEnd::failed;
   }
   held.keep();

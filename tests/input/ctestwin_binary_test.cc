@@ -78,7 +78,7 @@ std::string lg8File(const std::vector<Lg8Qso>& qsos, int count = -1,
 }
 
 struct Reading {
-  std::optional<FormatError> error;
+  std::optional<InputError> error;
   std::vector<LogRecord> records;
 };
 

@@ -257,7 +257,7 @@ TEST(LogInput, AnOverlongLineOrFieldEndsTheReadingAtItsPlace) {
     });
     input.partSize = 4096;
     std::vector<LogRecord> records;
-    const std::optional<FormatError> error = c.reader(input, ReadOptions(), records);
+    const std::optional<InputError> error = c.reader(input, ReadOptions(), records);
     if (c.error == nullptr) {
       EXPECT_FALSE(error) << error->reason;
       continue;

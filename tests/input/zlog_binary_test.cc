@@ -111,7 +111,7 @@ std::vector<std::pair<ReadLog, std::string>> bothFormats(const std::vector<ZlogQ
 }
 
 struct Reading {
-  std::optional<FormatError> error;
+  std::optional<InputError> error;
   std::vector<LogRecord> records;
 };
 

@@ -50,7 +50,7 @@ std::string fieldsText(const QsoFields& f) {
          whole(f.mode) + "|" + whole(f.points);
 }
 
-std::string errorText(const std::optional<FormatError>& error) {
+std::string errorText(const std::optional<InputError>& error) {
   return error ? error->place + ": " + error->reason : std::string();
 }
 

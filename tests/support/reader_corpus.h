@@ -34,7 +34,7 @@ std::vector<ExportLine> cutExport(const std::string& bytes);
 std::string fieldsText(const QsoFields& fields);
 
 // The error as one line, empty for none, so that a failed test shows it.
-std::string errorText(const std::optional<FormatError>& error);
+std::string errorText(const std::optional<InputError>& error);
 
 // The text without the blanks around it.
 std::string trimmed(std::string_view text);

@@ -87,7 +87,7 @@ inline void expectSameQso(const LogRecord& record, const QsoFields& expected, st
 }
 
 struct Reading {
-  std::optional<FormatError> error;
+  std::optional<InputError> error;
   std::vector<LogRecord> records;
 };
 
