@@ -1,5 +1,6 @@
 #include "log/log_records.h"
 
+#include <bit>
 #include <cstring>
 #include <new>
 #include <utility>
@@ -11,8 +12,12 @@ namespace telvor {
 
 namespace {
 
+// The top bits of the product, which every bit of the key reaches: the band stands in the
+// key's high bytes, and the same value on every band must not crowd one run of places. The
+// places are a power of two, 1,024 or more.
 std::size_t placeOf(std::uint64_t stored, std::size_t mask) {
-  return static_cast<std::size_t>((stored * 0x9E3779B97F4A7C15u) >> 32) & mask;
+  const auto bits = static_cast<int>(std::bit_width(mask));
+  return static_cast<std::size_t>((stored * 0x9E3779B97F4A7C15u) >> (64 - bits));
 }
 
 void putDerived(std::vector<std::uint64_t>& places, std::uint64_t stored) {
@@ -22,10 +27,14 @@ void putDerived(std::vector<std::uint64_t>& places, std::uint64_t stored) {
   places[place] = stored;
 }
 
+// The band above the six bytes of the value, which are taken as they lie in memory: the key
+// only tells one band and value from another.
 std::uint64_t multiplierKey(BandIndex band, const char (&value)[7]) {
-  std::uint64_t key = band;
-  for (int i = 0; i < 6; ++i) key = key << 8 | static_cast<unsigned char>(value[i]);
-  return key;
+  std::uint32_t head;
+  std::uint16_t tail;
+  std::memcpy(&head, value, sizeof head);
+  std::memcpy(&tail, value + sizeof head, sizeof tail);
+  return std::uint64_t{band} << 48 | std::uint64_t{tail} << 32 | head;
 }
 
 bool isBlank(const char (&value)[7]) { return std::memcmp(value, "      ", 6) == 0; }
@@ -65,6 +74,17 @@ bool countsAsNew(const QsoRecord& qso, const QsoDecoding& decoding, CheckedLog& 
   const StationRecord* station = findStation(checked.stations, qso.station);
   return station == nullptr || !isDupe(station->bandModes[decoding.qso.band], decoding.qso.mode,
                                        settings.cwPhoneSeparate);
+}
+
+// True when the key was added before.
+bool hasDerived(const DerivedMultipliers& derived, std::uint64_t key) {
+  if (derived.places.empty()) return false;
+  const std::uint64_t stored = key + 1;
+  const std::size_t mask = derived.places.size() - 1;
+  for (std::size_t place = placeOf(stored, mask);; place = (place + 1) & mask) {
+    if (derived.places[place] == stored) return true;
+    if (derived.places[place] == 0) return false;
+  }
 }
 
 }  // namespace
@@ -128,7 +148,9 @@ bool checkRecordPart(RecordCheck& check, std::span<const LogRecord> records, Che
   const std::size_t count = records.size();
   const auto keyAhead = [&](std::size_t index) {
     QsoRecord& qso = ring[index % kRingSize];
-    qso = QsoRecord{records[index].fields, packDate(records[index].date), records[index].place, {}};
+    qso.fields = records[index].fields;
+    qso.date = packDate(records[index].date);
+    qso.place = records[index].place;
     upperCaseCall(qso.fields.call);
     keyQso(qso);
     lookAhead(checked, qso);
@@ -148,10 +170,13 @@ bool checkRecordPart(RecordCheck& check, std::span<const LogRecord> records, Che
       continue;
     }
     // Decoded once: a derived multiplier changes only the multiplier mark of the decoding.
+    // The station is looked up for the dupe rule only when the band's value is new: most
+    // QSOs repeat a value some QSO before them made a multiplier already.
     QsoDecoding decoding = decodeQso(qso.fields, settings);
-    if (record.exchange[0] != '\0' && !isBlank(record.exchange) &&
-        countsAsNew(qso, decoding, checked, settings)) {
-      if (addDerived(check.derived, multiplierKey(decoding.qso.band, record.exchange))) {
+    if (record.exchange[0] != '\0' && !isBlank(record.exchange) && !decoding.rejected) {
+      const std::uint64_t key = multiplierKey(decoding.qso.band, record.exchange);
+      if (!hasDerived(check.derived, key) && countsAsNew(qso, decoding, checked, settings)) {
+        addDerived(check.derived, key);
         std::memcpy(qso.fields.multi, record.exchange, sizeof qso.fields.multi);
         decoding.qso.multiMark = decodeMultiMark(qso.fields.multi);
       }

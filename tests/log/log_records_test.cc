@@ -77,6 +77,13 @@ TEST(CheckLogRecords, TheFirstCountedQsoOfABandTakesTheValue) {
        none,
        {{"JA1ABC", "7", "CW", "0", "13"}, {"JA1XYZ", "7", "CW", "1", "13"}},
        {{k7MHz, 1}}},
+      {"values apart in their first or last byte only",
+       none,
+       {{"JA1ABC", "14", "CW", "1", "123456"},
+        {"JA1XYZ", "14", "CW", "1", "923456"},
+        {"JA1DEF", "14", "CW", "1", "123459"},
+        {"JA1GHI", "14", "CW", "1", "123459"}},
+       {{k14MHz, 3}}},
       // With CW and phone apart, the SSB QSO is new but its value was taken; with both classes
       // worked every further QSO is new, and takes a value not seen on the band.
       {"CW and phone apart",
