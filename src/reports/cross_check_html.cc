@@ -4,30 +4,13 @@
 #include <string_view>
 
 #include "model/flag_kinds.h"
+#include "reports/html_page.h"
 #include "reports/html_text.h"
 #include "telvor/version.h"
 
 namespace telvor {
 
 namespace {
-
-constexpr std::size_t kFlushSize = std::size_t{1} << 16;
-
-struct Page {
-  ReportFile& report;
-  std::string text;
-};
-
-void put(Page& page, std::string_view text) {
-  page.text += text;
-  if (page.text.size() >= kFlushSize) {
-    reportWrite(page.report, page.text);
-    page.text.clear();
-  }
-}
-void putCount(Page& page, Count count) { put(page, std::to_string(count)); }
-void putLogText(Page& page, std::string_view text) { appendHtmlText(page.text, text); }
-void putFile(Page& page, std::string_view name) { appendHtmlFileName(page.text, name); }
 
 const char* const kStyle = R"(<style>
 body { font-family: system-ui, sans-serif; margin: 1.5rem; color: #222; }
@@ -39,7 +22,7 @@ tr.unread td { color: #a00; }
 </style>
 )";
 
-void putMore(Page& page, Count more, std::string_view where) {
+void putMore(HtmlPage& page, Count more, std::string_view where) {
   if (more <= 0) return;
   put(page, "<p class=\"more\">and ");
   putCount(page, more);
@@ -48,7 +31,7 @@ void putMore(Page& page, Count more, std::string_view where) {
   put(page, "</p>\n");
 }
 
-void putLogTable(Page& page, const CrossReportInput& input) {
+void putLogTable(HtmlPage& page, const CrossReportInput& input) {
   put(page,
       "<h2>Logs by checked score</h2>\n<table>\n<tr><th>Rank</th><th>Call</th><th>File</th>"
       "<th class=\"n\">QSOs</th><th class=\"n\">Credited</th><th class=\"n\">%</th>");
@@ -66,11 +49,11 @@ void putLogTable(Page& page, const CrossReportInput& input) {
     const ContestLog& log = input.logs[l];
     if (!log.readable) {
       put(page, "<tr class=\"unread\"><td>-</td><td>");
-      putLogText(page, log.call);
+      putText(page, log.call);
       put(page, "</td><td>");
-      putFile(page, log.file);
+      putFileName(page, log.file);
       put(page, "</td><td colspan=\"17\">not checked: ");
-      putLogText(page, log.problem);
+      putText(page, log.problem);
       put(page, "</td></tr>\n");
       continue;
     }
@@ -81,9 +64,9 @@ void putLogTable(Page& page, const CrossReportInput& input) {
     put(page, "</td><td><a href=\"#log");
     putCount(page, static_cast<Count>(l));
     put(page, "\">");
-    putLogText(page, log.call);
+    putText(page, log.call);
     put(page, "</a></td><td>");
-    putFile(page, log.file);
+    putFileName(page, log.file);
     put(page, "</td><td class=\"n\">");
     putCount(page, qsos);
     put(page, "</td><td class=\"n\">");
@@ -104,7 +87,7 @@ void putLogTable(Page& page, const CrossReportInput& input) {
   putMore(page, static_cast<Count>(order.size()) - kMostPageRows, "the .txt and .json reports");
 }
 
-void putErrorRates(Page& page, const ContestTotals& totals) {
+void putErrorRates(HtmlPage& page, const ContestTotals& totals) {
   put(page,
       "<h2>Error rates of the contest</h2>\n<table>\n<tr><th>Verdict</th>"
       "<th class=\"n\">QSOs</th><th class=\"n\">% of all QSOs</th></tr>\n");
@@ -122,7 +105,7 @@ void putErrorRates(Page& page, const ContestTotals& totals) {
 }
 
 // Each log's QSOs with a verdict, all logs' rows together at most kMostPageRows.
-void putVerdicts(Page& page, const CrossReportInput& input) {
+void putVerdicts(HtmlPage& page, const CrossReportInput& input) {
   put(page, "<h2>Verdicts of each log</h2>\n");
   Count listed = 0;
   Count more = 0;
@@ -142,9 +125,9 @@ void putVerdicts(Page& page, const CrossReportInput& input) {
         put(page, "<h3 id=\"log");
         putCount(page, static_cast<Count>(l));
         put(page, "\">");
-        putLogText(page, log.call);
+        putText(page, log.call);
         put(page, " \xc2\xb7 ");
-        putFile(page, log.file);
+        putFileName(page, log.file);
         put(page,
             "</h3>\n<table>\n<tr><th class=\"n\">QSO</th><th class=\"n\">Line</th>"
             "<th>Band</th><th>Mode</th><th>Time</th><th>Call</th><th>Verdicts</th>"
@@ -162,9 +145,9 @@ void putVerdicts(Page& page, const CrossReportInput& input) {
       put(page, "</td><td>");
       put(page, crossModeName(qso));
       put(page, "</td><td>");
-      putLogText(page, crossQsoTime(qso));
+      putText(page, crossQsoTime(qso));
       put(page, "</td><td>");
-      putLogText(page, qso.call);
+      putText(page, qso.call);
       put(page, "</td><td>");
       bool first = true;
       for (int v = 0; v < kVerdictCount; ++v) {
@@ -176,7 +159,7 @@ void putVerdicts(Page& page, const CrossReportInput& input) {
       put(page, "</td><td>");
       if (result.partner) {
         const ContestLog& other = input.logs[result.partner->log];
-        putLogText(page, other.call);
+        putText(page, other.call);
         put(page, " line ");
         putCount(page, other.qsos[result.partner->qso].place);
         put(page, "</td><td class=\"n\">");
@@ -194,7 +177,7 @@ void putVerdicts(Page& page, const CrossReportInput& input) {
 }  // namespace
 
 void writeCrossCheckHtml(ReportFile& report, const CrossReportInput& input) {
-  Page page{report, {}};
+  HtmlPage page{report, {}};
   const ContestTotals totals = contestTotals(input);
   put(page, "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n");
   put(page, "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n");
@@ -223,7 +206,7 @@ void writeCrossCheckHtml(ReportFile& report, const CrossReportInput& input) {
   putErrorRates(page, totals);
   putVerdicts(page, input);
   put(page, "</body>\n</html>\n");
-  reportWrite(report, page.text);
+  flushPage(page);
 }
 
 }  // namespace telvor

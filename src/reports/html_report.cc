@@ -1,7 +1,6 @@
 #include "reports/html_report.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -12,6 +11,7 @@
 #include "reports/data_list.h"
 #include "reports/figure_text.h"
 #include "reports/flagged_lines.h"
+#include "reports/html_page.h"
 #include "reports/html_text.h"
 #include "reports/station_groups.h"
 #include "tally/band_stats.h"
@@ -24,8 +24,6 @@ namespace telvor {
 
 namespace {
 
-constexpr std::size_t kFlushSize = 1 << 16;
-
 // One colour per band, the same in the band table, the chart and its legend. Bands next to
 // each other in band order differ in lightness or along the blue-yellow axis, which readers
 // with a red-green deficiency see too, and so do any two of 1.9 to 50 MHz.
@@ -35,41 +33,14 @@ constexpr const char* kBandColours[kBandCount] = {
     "#fdae61", "#9e0142", "#0077bb", "#999933", "#66ccee",
 };
 
-// The page as it is built, handed to the report file in blocks.
-struct Page {
-  ReportFile& report;
-  std::string text;
-};
-
-void flushPage(Page& page) {
-  reportWrite(page.report, page.text.c_str());
-  page.text.clear();
-}
-
-void put(Page& page, std::string_view text) {
-  page.text += text;
-  if (page.text.size() >= kFlushSize) flushPage(page);
-}
-
 // The program and its version, as --version prints them.
-void putProgramVersion(Page& page) {
+void putProgramVersion(HtmlPage& page) {
   put(page, "telvor ");
   put(page, kVersionText);
 }
 
-// Text from the log or the command line.
-void putText(Page& page, std::string_view text) {
-  appendHtmlText(page.text, text);
-  if (page.text.size() >= kFlushSize) flushPage(page);
-}
-
-void putFileName(Page& page, std::string_view name) {
-  appendHtmlFileName(page.text, name);
-  if (page.text.size() >= kFlushSize) flushPage(page);
-}
-
-void putf(Page& page, const char* format, ...) __attribute__((format(printf, 2, 3)));
-void putf(Page& page, const char* format, ...) {
+void putf(HtmlPage& page, const char* format, ...) __attribute__((format(printf, 2, 3)));
+void putf(HtmlPage& page, const char* format, ...) {
   char buffer[512];
   va_list args;
   va_start(args, format);
@@ -88,15 +59,8 @@ void putf(Page& page, const char* format, ...) {
   va_end(again);
 }
 
-// A count as "%ld" prints it, without a printf call: the lists put one in every row.
-void putCount(Page& page, Count count) {
-  char digits[24];
-  const std::to_chars_result end = std::to_chars(digits, digits + sizeof digits, count);
-  put(page, std::string_view(digits, static_cast<std::size_t>(end.ptr - digits)));
-}
-
 // The line after a list cut at kMostPageRows rows: "and 1234 more: see the .mbl / .json".
-void putMore(Page& page, Count more, std::string_view reports, const RunSettings& settings) {
+void putMore(HtmlPage& page, Count more, std::string_view reports, const RunSettings& settings) {
   if (more <= 0) return;
   put(page, "<p class=\"none\">and ");
   putCount(page, more);
@@ -238,7 +202,7 @@ th,td{padding:2px 5px}
 </style>
 )";
 
-void writeHead(Page& page, const HtmlPageInput& input) {
+void writeHead(HtmlPage& page, const HtmlPageInput& input) {
   put(page, "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n");
   put(page, "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n");
   put(page, "<meta name=\"generator\" content=\"");
@@ -250,7 +214,7 @@ void writeHead(Page& page, const HtmlPageInput& input) {
   put(page, "</head>\n<body>\n<div class=\"page\">\n");
 }
 
-void writeHeader(Page& page, const HtmlPageInput& input) {
+void writeHeader(HtmlPage& page, const HtmlPageInput& input) {
   const RunSettings& settings = input.settings;
   put(page, "<header>\n<h1>");
   putFileName(page, input.logFileName);
@@ -272,13 +236,13 @@ void writeHeader(Page& page, const HtmlPageInput& input) {
   put(page, "</div>\n</header>\n");
 }
 
-void writeCard(Page& page, const char* kind, Count value, const char* label) {
+void writeCard(HtmlPage& page, const char* kind, Count value, const char* label) {
   putf(page,
        "<div class=\"card%s%s\"><span class=\"n\">%ld</span><span class=\"l\">%s</span></div>\n",
        kind[0] != '\0' ? " " : "", kind, value, label);
 }
 
-void writeSummary(Page& page, const HtmlPageInput& input) {
+void writeSummary(HtmlPage& page, const HtmlPageInput& input) {
   const BandStats& total = input.bandStats[kTotalEntry];
   const FlagCounts& flags = input.flagCounts;
   const int factor = input.settings.rateFactor == 2 ? 2 : 1;
@@ -306,12 +270,12 @@ void writeSummary(Page& page, const HtmlPageInput& input) {
   put(page, "</div>\n</section>\n");
 }
 
-void writeModeCell(Page& page, const BandStats& stats, int mode, bool percent) {
+void writeModeCell(HtmlPage& page, const BandStats& stats, int mode, bool percent) {
   putf(page, "<td>%ld<span class=\"share\">%s</span></td>", stats.modeQsos[mode],
        shareFigure(stats.modeShare[mode], stats.modeQsos[mode], percent).c_str());
 }
 
-void writeBandRow(Page& page, const BandStats& stats, const RunSettings& settings) {
+void writeBandRow(HtmlPage& page, const BandStats& stats, const RunSettings& settings) {
   putCount(page, stats.qsos);
   put(page, "</td>");
   for (int mode = 0; mode < kModePositions; ++mode)
@@ -323,7 +287,7 @@ void writeBandRow(Page& page, const BandStats& stats, const RunSettings& setting
   putf(page, "<td>%s</td>", shareFigure(stats.multisPerQso, stats.qsos, false).c_str());
 }
 
-void writeBands(Page& page, const HtmlPageInput& input) {
+void writeBands(HtmlPage& page, const HtmlPageInput& input) {
   const RunSettings& settings = input.settings;
   const BandStatsTable& bandStats = input.bandStats;
   put(page,
@@ -405,7 +369,7 @@ RateFrame rateFrame(const ClockChart& chart) {
 }
 
 // The count axis: grid lines and their labels.
-void writeCountAxis(Page& page, const RateFrame& frame) {
+void writeCountAxis(HtmlPage& page, const RateFrame& frame) {
   for (Count value = 0; value <= frame.top; value += frame.step) {
     const double y = frame.base - static_cast<double>(value) * frame.perQso;
     putf(page, "<line x1=\"%.0f\" y1=\"%.1f\" x2=\"%.0f\" y2=\"%.1f\" stroke=\"%s\"/>",
@@ -418,7 +382,7 @@ void writeCountAxis(Page& page, const RateFrame& frame) {
 
 // The hours: a tick where each hour begins, its clock hour centred over its slots (when they
 // leave room for it); the date at the start and where a day begins.
-void writeHourAxis(Page& page, const ClockChart& chart, const RateFrame& frame) {
+void writeHourAxis(HtmlPage& page, const ClockChart& chart, const RateFrame& frame) {
   const std::size_t slots = chart.sums.size();
   const int labelStep = hourLabelStep(kSlotsPerHour * frame.slotWidth);
   for (std::size_t slot = 0; slot < slots; ++slot) {
@@ -451,7 +415,7 @@ void writeHourAxis(Page& page, const ClockChart& chart, const RateFrame& frame) 
 }
 
 // The bars, each band's QSOs stacked in band order from the base.
-void writeRateBars(Page& page, const ClockChart& chart, const RateFrame& frame,
+void writeRateBars(HtmlPage& page, const ClockChart& chart, const RateFrame& frame,
                    const RunSettings& settings) {
   for (std::size_t slot = 0; slot < chart.sums.size(); ++slot) {
     const double x = RateFrame::kLeft + static_cast<double>(slot) * frame.slotWidth +
@@ -471,7 +435,7 @@ void writeRateBars(Page& page, const ClockChart& chart, const RateFrame& frame,
   }
 }
 
-void writeRateChart(Page& page, const HtmlPageInput& input, const ClockChart& chart) {
+void writeRateChart(HtmlPage& page, const HtmlPageInput& input, const ClockChart& chart) {
   const RunSettings& settings = input.settings;
   put(page,
       "<section id=\"rate\" class=\"chart\">\n<h2>Rate <span class=\"note\">QSOs per ten minutes</span></h2>\n");
@@ -502,7 +466,7 @@ void writeRateChart(Page& page, const HtmlPageInput& input, const ClockChart& ch
   put(page, "</section>\n");
 }
 
-void writeWindowCells(Page& page, const ClockChart& chart, const RateWindow& window,
+void writeWindowCells(HtmlPage& page, const ClockChart& chart, const RateWindow& window,
                       std::size_t width) {
   if (window.qsos == 0) {
     put(page, "<td>0</td><td class=\"l\">-</td>");
@@ -513,14 +477,14 @@ void writeWindowCells(Page& page, const ClockChart& chart, const RateWindow& win
        slotText(chart, window.first).c_str(), clockText(end.hour, end.minute).c_str());
 }
 
-void writeRatesRow(Page& page, const ClockChart& chart, const BestRates& rates) {
+void writeRatesRow(HtmlPage& page, const ClockChart& chart, const BestRates& rates) {
   writeWindowCells(page, chart, rates.tenMinutes, 1);
   putf(page, "<td>%ld/h</td>", rates.tenMinutes.qsos * kSlotsPerHour);
   writeWindowCells(page, chart, rates.sixtyMinutes, kSlotsPerHour);
   put(page, "</tr>\n");
 }
 
-void writeBestRates(Page& page, const HtmlPageInput& input, const ClockChart& chart) {
+void writeBestRates(HtmlPage& page, const HtmlPageInput& input, const ClockChart& chart) {
   const RunSettings& settings = input.settings;
   const RateTable rates = computeRateTable(chart);
   put(page,
@@ -540,7 +504,7 @@ void writeBestRates(Page& page, const HtmlPageInput& input, const ClockChart& ch
   put(page, "</tbody>\n</table>\n</div>\n</section>\n");
 }
 
-void writeMultipliers(Page& page, const HtmlPageInput& input, const ClockChart& chart) {
+void writeMultipliers(HtmlPage& page, const HtmlPageInput& input, const ClockChart& chart) {
   const RunSettings& settings = input.settings;
   const std::span<const MultiplierQso> multipliers = input.multipliers;
   const bool withDates = coversDays(chart);
@@ -596,7 +560,7 @@ const char* cellClass(std::uint8_t modeBits) {
   return cw ? "cw" : "no";
 }
 
-void writeGridHeading(Page& page, Count count, const char* groupLabel, int bands) {
+void writeGridHeading(HtmlPage& page, Count count, const char* groupLabel, int bands) {
   putf(
       page,
       "<tr class=\"group\"><th colspan=\"%d\">%ld %s%s</th></tr>\n<tr><th class=\"l\">Call</th><th></th>",
@@ -607,14 +571,14 @@ void writeGridHeading(Page& page, Count count, const char* groupLabel, int bands
 }
 
 // What the grid's band codes stand for, in the grid's order.
-void writeBandCodes(Page& page, int bands) {
+void writeBandCodes(HtmlPage& page, int bands) {
   put(page, "<p class=\"codes\"><span>Band codes:</span>");
   for (int band = 0; band < bands; ++band)
     putf(page, "<span><b>%s</b> %s</span>", kBands[band].listColumn, bandName(band).c_str());
   put(page, "</p>\n");
 }
 
-void writeMultiBandGrid(Page& page, const HtmlPageInput& input) {
+void writeMultiBandGrid(HtmlPage& page, const HtmlPageInput& input) {
   const RunSettings& settings = input.settings;
   const bool byQsos = settings.rankByQsos;
   const char* groupLabel = byQsos ? "Time" : "Band";
@@ -686,7 +650,7 @@ int fieldInQuestion(FlagKind kind) {
   return 1;  // a dupe or a call to check: the call
 }
 
-void writeFlagged(Page& page, const HtmlPageInput& input) {
+void writeFlagged(HtmlPage& page, const HtmlPageInput& input) {
   const std::span<const FlaggedQso> flaggedQsos = input.flagged;
   const FlagCounts& flags = input.flagCounts;
   put(page, "<section id=\"flagged\">\n<h2>Flagged QSOs <span class=\"note\">");
@@ -758,8 +722,8 @@ const char* bandColour(int band) {
 }
 
 void writeHtmlReport(ReportFile& report, const HtmlPageInput& input) {
-  Page page{report, {}};
-  page.text.reserve(kFlushSize + 4096);
+  HtmlPage page{report, {}};
+  page.text.reserve(kHtmlBlockSize + 4096);
   const ClockChart chart = makeClockChart(input.timed, input.settings);
   writeHead(page, input);
   writeHeader(page, input);
