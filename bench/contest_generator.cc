@@ -289,24 +289,23 @@ GeneratedContest generateCrossContest(const ContestPlan& plan) {
       r -= chance;
       return false;
     };
+    // a's QSO logs the text where b's call or multiplier should stand; b's is right.
+    const auto linkMiscopied = [&](Truth mine, Truth theirs, std::string text) {
+      LoggedQso qso = logged(a, b, band, mine);
+      contest.texts.push_back(std::move(text));
+      qso.text = static_cast<std::int32_t>(contest.texts.size() - 1);
+      LoggedQso& one = addQso(a, qso);
+      LoggedQso& other = addQso(b, logged(b, a, band, theirs));
+      link(a, one, b, other);
+    };
     if (mistake(plan.missChance)) {
       addQso(a, logged(a, b, band, kNil));
     } else if (mistake(plan.bustedCallChance)) {
-      LoggedQso qso = logged(a, b, band, kBustedCall);
-      contest.texts.push_back(
-          bustCallPlainly(random, contest.stations[static_cast<std::size_t>(b)].call));
-      qso.text = static_cast<std::int32_t>(contest.texts.size() - 1);
-      LoggedQso& one = addQso(a, qso);
-      LoggedQso& other = addQso(b, logged(b, a, band, kPartnerBustedCall));
-      link(a, one, b, other);
+      linkMiscopied(kBustedCall, kPartnerBustedCall,
+                    bustCallPlainly(random, contest.stations[static_cast<std::size_t>(b)].call));
     } else if (mistake(plan.bustedExchangeChance) && exchanges) {
-      LoggedQso qso = logged(a, b, band, kBustedExchange);
-      contest.texts.push_back(
-          bustMulti(random, contest.stations[static_cast<std::size_t>(b)].multi));
-      qso.text = static_cast<std::int32_t>(contest.texts.size() - 1);
-      LoggedQso& one = addQso(a, qso);
-      LoggedQso& other = addQso(b, logged(b, a, band, kPartnerBustedExchange));
-      link(a, one, b, other);
+      linkMiscopied(kBustedExchange, kPartnerBustedExchange,
+                    bustMulti(random, contest.stations[static_cast<std::size_t>(b)].multi));
     } else if (const int other = freeBand(a, b, (band + 1) % kBandsUsed, -kPairApart * 100);
                mistake(plan.wrongBandChance) && other >= 0) {
       takeBand(a, b, other, -kPairApart * 100);
