@@ -139,8 +139,4 @@ std::string operatorReportText(const CrossReportInput& input, std::size_t l) {
   return report;
 }
 
-void writeOperatorReport(ReportFile& report, const CrossReportInput& input, std::size_t log) {
-  reportWrite(report, operatorReportText(input, log));
-}
-
 }  // namespace telvor

@@ -5,14 +5,12 @@
 #include <cstddef>
 #include <string>
 
-#include "files/report_file.h"
 #include "reports/cross_report.h"
 
 namespace telvor {
 
-void writeOperatorReport(ReportFile& report, const CrossReportInput& input, std::size_t log);
-
-// The same report as a text, each line ending in "\n", for logs made ready on several threads.
+// The log's report as a text, each line ending in "\n", so that the logs' reports can be made
+// ready on several threads.
 std::string operatorReportText(const CrossReportInput& input, std::size_t log);
 
 }  // namespace telvor
