@@ -61,7 +61,7 @@ TEST(Credit, CheckedScoreOverCreditedQsos) {
   };
   // Credited: 2 + 2 + 3 points; multipliers 10 on 7 MHz and 10 on 14 MHz; JA4DDD is a nil of
   // 5 points and JA3CCX a busted call of 7.
-  const Case cases[] = {{0, 7 * 2}, {1, 0}, {2, 0}};
+  const Case cases[] = {{0, Count{7} * 2}, {1, 0}, {2, 0}};
   for (const Case& c : cases) {
     CrossSettings settings;
     settings.penalty = c.penalty;

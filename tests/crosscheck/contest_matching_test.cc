@@ -281,12 +281,13 @@ TEST(Matching, PeriodOfTheDayMayRunOverMidnight) {
   daily.periodDaily = true;
   daily.periodStart = 21 * 60;
   daily.periodEnd = 3 * 60;
-  constexpr std::int64_t kDay = 24 * 60;
+  constexpr std::int64_t kHour = 60;
+  constexpr std::int64_t kDay = 24 * kHour;
   for (const std::int64_t minute : std::initializer_list<std::int64_t>{
-           21 * 60, 23 * 60 + 59, kDay, kDay + 179, 5 * kDay + 21 * 60})
+           21 * kHour, 23 * kHour + 59, kDay, kDay + 179, 5 * kDay + 21 * kHour})
     EXPECT_TRUE(inPeriod(minute, daily)) << minute;
   for (const std::int64_t minute :
-       std::initializer_list<std::int64_t>{3 * 60, 20 * 60 + 59, kDay + 12 * 60})
+       std::initializer_list<std::int64_t>{3 * kHour, 20 * kHour + 59, kDay + 12 * kHour})
     EXPECT_FALSE(inPeriod(minute, daily)) << minute;
 }
 

@@ -361,8 +361,9 @@ TEST(LogFormatRun, AnAdxLogReadsNoOtherFile) {
     for (const char* band : {"40m", "20m"})
       records += std::string("<RECORD><QSO_DATE>20240601</QSO_DATE><TIME_ON>0000</TIME_ON><CALL>") +
                  c.call + "</CALL><MODE>CW</MODE><BAND>" + band + "</BAND><SRX>1</SRX></RECORD>\n";
-    const std::string log = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n" + doctype +
-                            "\n<ADX><HEADER></HEADER><RECORDS>\n" + records + "</RECORDS></ADX>\n";
+    std::string log = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+    log.append(doctype).append("\n<ADX><HEADER></HEADER><RECORDS>\n").append(records);
+    log += "</RECORDS></ADX>\n";
     TempFolder source("formats");
     ASSERT_TRUE(telvor::support::writeFile(source / "entities.adx", log));
     const ProcessResult result =

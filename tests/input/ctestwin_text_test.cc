@@ -76,7 +76,9 @@ TEST(CtestwinText, ABadFieldFlagsItsQsoAlone) {
   };
   const std::string good = "   2  6/ 4 0901 QC1UUB      21MHz   CW   599100110    599100121\n";
   for (const Case& c : cases) {
-    const Reading reading = readWith(readCtestwinText, kBanner + c.line + "\n" + good);
+    std::string file = kBanner;
+    file.append(c.line).append("\n").append(good);
+    const Reading reading = readWith(readCtestwinText, file);
     ASSERT_FALSE(reading.error) << c.line << ": " << reading.error->reason;
     ASSERT_EQ(reading.records.size(), 2u) << c.line;
     EXPECT_EQ(reading.records[0].bad, c.bad) << c.line;

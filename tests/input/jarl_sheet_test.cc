@@ -243,7 +243,9 @@ TEST(JarlSheet, ABadFieldFlagsItsQsoAlone) {
       {"2017-06-04 09:00 14 CW QP3GES 599 100110 599 26 -", BadField::points, ""},
   };
   for (const Case& c : cases) {
-    const Reading reading = readWith(readJarlSheet, kHeader + c.line + "\n" + kLine + "\n");
+    std::string file = kHeader;
+    file.append(c.line).append("\n").append(kLine).append("\n");
+    const Reading reading = readWith(readJarlSheet, file);
     ASSERT_FALSE(reading.error) << c.line << ": " << reading.error->reason;
     ASSERT_EQ(reading.records.size(), 2u) << c.line;
     EXPECT_EQ(reading.records[0].bad, c.bad) << c.line;

@@ -100,7 +100,9 @@ TEST(ZlogAll, ABadFieldFlagsItsQsoAlone) {
   for (const Case& c : cases) {
     std::string line = c.line;
     if (!line.empty() && line.back() == '\n') line.pop_back();
-    const Reading reading = readWith(readZlogAll, kBanner + line + "\n\n" + kLine + "\n");
+    std::string file = kBanner;
+    file.append(line).append("\n\n").append(kLine).append("\n");
+    const Reading reading = readWith(readZlogAll, file);
     ASSERT_FALSE(reading.error) << line << ": " << reading.error->reason;
     ASSERT_EQ(reading.records.size(), 2u) << line;
     EXPECT_EQ(reading.records[0].bad, c.bad) << line;

@@ -539,9 +539,10 @@ TEST(CrossCheckArguments, Periods) {
     std::int64_t end;
   };
   constexpr std::int64_t kJan4 = 20822LL * 24 * 60;  // 2027-01-04 00:00 in minutes from 1970
+  constexpr std::int64_t kHour = 60;
   const Case cases[] = {
-      {"2027-01-04T21:00/2027-01-05T21:00", true, false, kJan4 + 21 * 60, kJan4 + 45 * 60},
-      {"21:00/03:00", true, true, 21 * 60, 3 * 60},
+      {"2027-01-04T21:00/2027-01-05T21:00", true, false, kJan4 + 21 * kHour, kJan4 + 45 * kHour},
+      {"21:00/03:00", true, true, 21 * kHour, 3 * kHour},
       {"00:00/23:59", true, true, 0, 23 * 60 + 59},
       {"21:00/21:00", false, false, 0, 0},
       {"2027-01-05T21:00/2027-01-04T21:00", false, false, 0, 0},
