@@ -40,7 +40,7 @@ void removeTemporaryFile(AtomicFile& file) {
   const GuardedSignalsBlocked blocked;
   if (seamUnlink(file.seam, file.temporaryPath.c_str()) != 0 && errno != ENOENT) {
     file.leftBehind = file.temporaryPath;
-    file.leftBehindError = errno;
+    file.leftBehindError = IoError{errno, FileCall::unlink};
   }
   releaseTemporaryFile();
   file.temporaryPath.clear();
@@ -91,21 +91,22 @@ bool sameFile(const struct stat& one, const struct stat& other) {
 }
 
 // Removes the file when it is a leftover: a regular file of the user running that no run
-// holds. Nothing when it is none; else removed (0) or the errno why it could not be.
-std::optional<int> removeIfLeft(FileSeam* seam, const std::string& path) {
+// holds. Nothing when it is none; else whether its unlink worked.
+std::optional<IoStatus> removeIfLeft(FileSeam* seam, const std::string& path) {
   // Looked at before it is opened: another user's file, a link or a FIFO is never opened.
   struct stat named;
   if (lstat(path.c_str(), &named) != 0 || !S_ISREG(named.st_mode) || named.st_uid != geteuid())
     return std::nullopt;
   const int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return std::nullopt;  // not ours to judge: it cannot even be read
-  std::optional<int> outcome;
+  std::optional<IoStatus> outcome;
   struct stat opened;
   struct stat namedNow;
   // Locked, it is no live run's; still under its name after the lock, it is the file judged.
   if (fstat(fd, &opened) == 0 && sameFile(opened, named) && flock(fd, LOCK_EX | LOCK_NB) == 0 &&
       lstat(path.c_str(), &namedNow) == 0 && sameFile(opened, namedNow))
-    outcome = seamUnlink(seam, path.c_str()) == 0 ? 0 : errno;
+    outcome = seamUnlink(seam, path.c_str()) == 0 ? IoStatus{}
+                                                  : IoStatus{IoError{errno, FileCall::unlink}};
   close(fd);
   return outcome;
 }
@@ -267,8 +268,8 @@ std::vector<LeftTemporaryFile> removeLeftTemporaryFiles(FileSeam* seam, const st
   closedir(entries);
   std::sort(candidates.begin(), candidates.end());
   for (const std::string& path : candidates)
-    if (const std::optional<int> outcome = removeIfLeft(seam, path))
-      left.push_back({path, *outcome});
+    if (const std::optional<IoStatus> outcome = removeIfLeft(seam, path))
+      left.push_back({path, *outcome ? std::nullopt : std::optional<IoError>(outcome->error())});
   return left;
 }
 

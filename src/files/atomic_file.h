@@ -18,6 +18,7 @@
 #include <sys/types.h>
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -32,9 +33,9 @@ struct AtomicFile {
   int lockFd = -1;            // the same open file, holding its lock until the rename
   std::string target;         // the file it replaces or creates
   std::string temporaryPath;  // empty when there is no temporary file (any more)
-  // A temporary file that was to be removed and could not be, and why (the errno).
+  // A temporary file that was to be removed and could not be, and why (its unlink's failure).
   std::string leftBehind;
-  int leftBehindError = 0;
+  std::optional<IoError> leftBehindError;  // set with leftBehind
 
   AtomicFile() = default;
   AtomicFile(AtomicFile&& other) noexcept;
@@ -70,10 +71,10 @@ void discardAtomicFile(AtomicFile& file);
 // cannot be opened or synced is only passed over.
 void syncFolders(FileSeam* seam, const std::vector<std::string>& paths);
 
-// A leftover temporary file: removed, or why not (the errno of the unlink).
+// A leftover temporary file: removed, or why not (the failure of its unlink).
 struct LeftTemporaryFile {
   std::string path;
-  int notRemoved = 0;  // 0: removed
+  std::optional<IoError> notRemoved;  // none: removed
 };
 
 // Removes the temporary files of the target that a killed run left: a name with the mark and

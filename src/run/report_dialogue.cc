@@ -46,10 +46,10 @@ void removeLeftReports(Console& console, const std::string& reportStem, const Fi
     if (!look || isRefusedReportName(look->kind)) continue;
     for (const LeftTemporaryFile& left : removeLeftTemporaryFiles(seam, look->target.path))
       printDiagnostic(console, left.path,
-                      left.notRemoved == 0 ? std::string("left by a run that was killed; removed")
-                                           : std::string("left by a run that was killed; cannot "
-                                                         "be removed: ") +
-                                                 systemReason(left.notRemoved));
+                      !left.notRemoved ? std::string("left by a run that was killed; removed")
+                                       : std::string("left by a run that was killed; cannot "
+                                                     "be removed: ") +
+                                             systemReason(left.notRemoved->error));
   }
 }
 
@@ -123,7 +123,7 @@ bool writeRow(Console& console, const ReportRow& row, const std::string& name, b
   if (!leftBehind.path.empty())
     printDiagnostic(console, leftBehind.path,
                     std::string("the unfinished report cannot be removed: ") +
-                        systemReason(leftBehind.notRemoved) + "; remove it by hand");
+                        systemReason(leftBehind.notRemoved->error) + "; remove it by hand");
   return end.problem.empty();
 }
 

@@ -103,7 +103,7 @@ TEST(AtomicFile, OnlyTheLeftTemporaryFilesOfTheTargetAreRemoved) {
   const std::vector<LeftTemporaryFile> left = removeLeftTemporaryFiles(nullptr, target);
   ASSERT_EQ(left.size(), 1u);
   EXPECT_EQ(left[0].path, folder.file(".contest.mbc.telvor-Kill3d"));
-  EXPECT_EQ(left[0].notRemoved, 0);
+  EXPECT_FALSE(left[0].notRemoved.has_value());
   EXPECT_EQ(namesIn(folder.path().string()), kept);
   for (const std::string& name : userFiles)
     EXPECT_EQ(support::readFile(folder.file(name)).value_or("<missing>"), "the user's own");
@@ -131,14 +131,18 @@ TEST(AtomicFile, ATemporaryFileThatCannotBeRemovedIsKeptByName) {
   ASSERT_FALSE(committed);
   EXPECT_EQ(committed.error().error, EACCES);
   EXPECT_EQ(file->leftBehind, temporary);
-  EXPECT_EQ(file->leftBehindError, EROFS);
+  ASSERT_TRUE(file->leftBehindError.has_value());
+  EXPECT_EQ(file->leftBehindError->error, EROFS);
+  EXPECT_EQ(file->leftBehindError->doing, FileCall::unlink);
   EXPECT_TRUE(std::filesystem::exists(temporary));
   EXPECT_EQ(support::readFile(target).value_or("<missing>"), "old\r\n");
 
   const std::vector<LeftTemporaryFile> left = removeLeftTemporaryFiles(&seam, target);
   ASSERT_EQ(left.size(), 1u);
   EXPECT_EQ(left[0].path, temporary);
-  EXPECT_EQ(left[0].notRemoved, EROFS);
+  ASSERT_TRUE(left[0].notRemoved.has_value());
+  EXPECT_EQ(left[0].notRemoved->error, EROFS);
+  EXPECT_EQ(left[0].notRemoved->doing, FileCall::unlink);
 }
 
 // A temporary file is locked while it is written (and up to its rename), so that no other

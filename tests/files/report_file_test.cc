@@ -375,7 +375,8 @@ TEST(ReportFile, AFailedOpenGivesTheTemporaryFileItCouldNotRemove) {
       EXPECT_EQ(notRemoved.path, "");
       EXPECT_EQ(temporaryFilesIn(folder.path()), std::set<std::string>{});
     } else {
-      EXPECT_EQ(notRemoved.notRemoved, EROFS);
+      ASSERT_TRUE(notRemoved.notRemoved.has_value());
+      EXPECT_EQ(notRemoved.notRemoved->error, EROFS);
       EXPECT_EQ(temporaryFilesIn(folder.path()),
                 std::set<std::string>{std::filesystem::path(notRemoved.path).filename().string()});
     }
