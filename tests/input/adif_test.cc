@@ -11,6 +11,7 @@ namespace telvor {
 namespace {
 
 using support::errorText;
+using support::expectOnlyQso;
 
 // <NAME:LEN>data with the length counted.
 std::string field(const std::string& name, const std::string& data) {
@@ -141,13 +142,7 @@ TEST(ReadAdi, FieldsBecomeTheSixFields) {
     ReadOptions options;
     options.utcOffsetMinutes = c.offset;
     ASSERT_EQ(errorText(readAdi(c.text, options, records)), "");
-    ASSERT_EQ(records.size(), 1u);
-    EXPECT_STREQ(records[0].fields.time, c.time);
-    EXPECT_STREQ(records[0].fields.call, c.call);
-    EXPECT_STREQ(records[0].fields.band, c.band);
-    EXPECT_STREQ(records[0].fields.mode, c.mode);
-    EXPECT_EQ(records[0].date, c.date);
-    EXPECT_STREQ(records[0].exchange, c.exchange);
+    expectOnlyQso(records, {c.time, c.call, c.band, c.mode, c.date, c.exchange});
   }
 }
 

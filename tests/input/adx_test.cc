@@ -11,6 +11,7 @@ namespace telvor {
 namespace {
 
 using support::errorText;
+using support::expectOnlyQso;
 
 std::string adx(const std::string& records) {
   return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<ADX><HEADER><ADIF_VER>3.1.0</ADIF_VER>"
@@ -79,13 +80,7 @@ TEST(ReadAdx, ElementsBecomeTheSixFields) {
     SCOPED_TRACE(c.what);
     std::vector<LogRecord> records;
     ASSERT_EQ(errorText(readAdx(adx(c.records), ReadOptions(), records)), "");
-    ASSERT_EQ(records.size(), 1u);
-    EXPECT_STREQ(records[0].fields.time, c.time);
-    EXPECT_STREQ(records[0].fields.call, c.call);
-    EXPECT_STREQ(records[0].fields.band, c.band);
-    EXPECT_STREQ(records[0].fields.mode, c.mode);
-    EXPECT_EQ(records[0].date, c.date);
-    EXPECT_STREQ(records[0].exchange, c.exchange);
+    expectOnlyQso(records, {c.time, c.call, c.band, c.mode, c.date, c.exchange});
   }
 }
 

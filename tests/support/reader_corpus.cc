@@ -60,6 +60,16 @@ std::string trimmed(std::string_view text) {
   return std::string(text);
 }
 
+void expectOnlyQso(const std::vector<LogRecord>& records, const ReadQso& expected) {
+  ASSERT_EQ(records.size(), 1u);
+  EXPECT_STREQ(records[0].fields.time, expected.time);
+  EXPECT_STREQ(records[0].fields.call, expected.call);
+  EXPECT_STREQ(records[0].fields.band, expected.band);
+  EXPECT_STREQ(records[0].fields.mode, expected.mode);
+  EXPECT_EQ(records[0].date, expected.date);
+  EXPECT_STREQ(records[0].exchange, expected.exchange);
+}
+
 void expectAdifCorpus(ReadLog reader, const std::string& name, Count firstPlace,
                       Count linesPerRecord) {
   const std::string file = corpusBytes(name);

@@ -39,6 +39,20 @@ std::string errorText(const std::optional<InputError>& error);
 // The text without the blanks around it.
 std::string trimmed(std::string_view text);
 
+// What a reader must make of a QSO: its fields, its date and its received exchange as the
+// record holds them.
+struct ReadQso {
+  const char* time;
+  const char* call;
+  const char* band;
+  const char* mode;
+  QsoDate date;
+  const char* exchange;
+};
+
+// The records are the one QSO expected.
+void expectOnlyQso(const std::vector<LogRecord>& records, const ReadQso& expected);
+
 // The corpus's ADIF or ADX file read by the reader gives 1000 records: the export's QSOs in
 // order, then its FT4 and FT8 QSOs of a later day. Record i stands at line
 // firstPlace + linesPerRecord * i.
