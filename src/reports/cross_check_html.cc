@@ -12,6 +12,12 @@ namespace telvor {
 
 namespace {
 
+// The row's next cell, right-aligned, holding the count.
+void putCountCell(HtmlPage& page, Count count) {
+  put(page, "</td><td class=\"n\">");
+  putCount(page, count);
+}
+
 const char* const kStyle = R"(<style>
 body { font-family: system-ui, sans-serif; margin: 1.5rem; color: #222; }
 table { border-collapse: collapse; margin: 0.5rem 0 1.5rem; }
@@ -67,20 +73,15 @@ void putLogTable(HtmlPage& page, const CrossReportInput& input) {
     putText(page, log.call);
     put(page, "</a></td><td>");
     putFileName(page, log.file);
-    put(page, "</td><td class=\"n\">");
-    putCount(page, qsos);
-    put(page, "</td><td class=\"n\">");
-    putCount(page, check.credited);
+    putCountCell(page, qsos);
+    putCountCell(page, check.credited);
     put(page, "</td><td class=\"n\">");
     put(page, crossPercent(check.credited, qsos));
     for (const Count count : check.counts) {
-      put(page, "</td><td class=\"n\">");
-      putCount(page, count);
+      putCountCell(page, count);
     }
-    put(page, "</td><td class=\"n\">");
-    putCount(page, log.claimedScore);
-    put(page, "</td><td class=\"n\">");
-    putCount(page, check.checkedScore);
+    putCountCell(page, log.claimedScore);
+    putCountCell(page, check.checkedScore);
     put(page, "</td></tr>\n");
   }
   put(page, "</table>\n");
@@ -95,8 +96,7 @@ void putErrorRates(HtmlPage& page, const ContestTotals& totals) {
     const Count count = totals.counts[static_cast<std::size_t>(v)];
     put(page, "<tr><td>");
     put(page, verdictName(static_cast<Verdict>(v)));
-    put(page, "</td><td class=\"n\">");
-    putCount(page, count);
+    putCountCell(page, count);
     put(page, "</td><td class=\"n\">");
     put(page, crossPercent(count, totals.qsos));
     put(page, "</td></tr>\n");
@@ -138,8 +138,7 @@ void putVerdicts(HtmlPage& page, const CrossReportInput& input) {
       const CrossQso& qso = log.qsos[i];
       put(page, "<tr><td class=\"n\">");
       putCount(page, qso.qso);
-      put(page, "</td><td class=\"n\">");
-      putCount(page, qso.place);
+      putCountCell(page, qso.place);
       put(page, "</td><td>");
       put(page, crossBandName(qso));
       put(page, "</td><td>");
@@ -162,8 +161,7 @@ void putVerdicts(HtmlPage& page, const CrossReportInput& input) {
         putText(page, other.call);
         put(page, " line ");
         putCount(page, other.qsos[result.partner->qso].place);
-        put(page, "</td><td class=\"n\">");
-        putCount(page, result.minutesOff);
+        putCountCell(page, result.minutesOff);
       } else {
         put(page, "</td><td>");
       }
