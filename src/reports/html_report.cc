@@ -650,65 +650,89 @@ int fieldInQuestion(FlagKind kind) {
   return 1;  // a dupe or a call to check: the call
 }
 
-void writeFlagged(HtmlPage& page, const HtmlPageInput& input) {
-  const std::span<const FlaggedQso> flaggedQsos = input.flagged;
-  const FlagCounts& flags = input.flagCounts;
+// The section's heading: how many QSOs of each kind were flagged.
+void writeFlaggedHeading(HtmlPage& page, const FlagCounts& flags) {
   put(page, "<section id=\"flagged\">\n<h2>Flagged QSOs <span class=\"note\">");
   putf(page, "%ld %s, %ld invalid, %ld zero-point, %ld %s to check", flags.dupes,
        plural(flags.dupes, "dupe", "dupes"), flags.invalid, flags.zeroPoints, flags.checkCalls,
        plural(flags.checkCalls, "call", "calls"));
   put(page, "</span></h2>\n");
+}
+
+void writeFlaggedTableHead(HtmlPage& page, LogFormat format) {
+  put(page, "<div class=\"scroll\">\n<table class=\"flagged wide\">\n<thead><tr>");
+  putf(page, "<th>%s</th>", placesAreRecords(format) ? "Record" : "Line");
+  put(page, "<th class=\"l\">Message</th>");
+  put(page, "<th class=\"l\">Time</th><th class=\"l\">Call</th><th class=\"l\">Multi</th>");
+  put(page, "<th class=\"l\">Band</th><th class=\"l\">Mode</th><th class=\"l\">Pts</th>");
+  put(page, "<th class=\"l\">What it is</th></tr></thead>\n<tbody>\n");
+}
+
+// The line's messages as badges, one under the other; the fields they are about are marked in
+// `marked`, by fieldInQuestion.
+void writeFlagBadges(HtmlPage& page, const FlaggedLine& line, bool (&marked)[6]) {
+  for (std::size_t i = 0; i < line.count; ++i) {
+    const FlagKind kind = flagKind(*line.flags[i]);
+    marked[fieldInQuestion(kind)] = true;
+    put(page, i == 0 ? "<span class=\"badge " : "<br><span class=\"badge ");
+    put(page, badgeClass(kind));
+    put(page, "\">");
+    putText(page, flagLabel(kind));
+    put(page, "</span>");
+  }
+}
+
+// What the QSO is besides its messages: the dupe of which line, the call first logged.
+void writeWhatItIs(HtmlPage& page, const FlaggedLine& line, const char* place) {
+  put(page, "<td class=\"why\">");
+  bool said = false;
+  if (line.repeats() != 0) {
+    put(page, "dupe of ");
+    put(page, place);
+    put(page, " ");
+    putCount(page, line.repeats());
+    said = true;
+  }
+  if (const FlaggedQso* checkCall = line.checkCall()) {
+    put(page, said ? "; first logged as " : "first logged as ");
+    putText(page, fieldText(checkCall->originalCall));
+  }
+  put(page, "</td></tr>\n");
+}
+
+// One row of the table: the line's place, its messages, its six fields, what it is.
+void writeFlaggedRow(HtmlPage& page, const FlaggedLine& line, const char* place) {
+  put(page, "<tr><td>");
+  putCount(page, line.place());
+  put(page, "</td><td class=\"l\">");
+  bool marked[6] = {};
+  writeFlagBadges(page, line, marked);
+  put(page, "</td>");
+  const QsoFields& qso = line.fields();
+  const std::string_view fields[] = {fieldText(qso.time),  fieldText(qso.call),
+                                     fieldText(qso.multi), fieldText(qso.band),
+                                     fieldText(qso.mode),  fieldText(qso.points)};
+  for (int field = 0; field < 6; ++field) {
+    put(page, marked[field] ? "<td class=\"f hit\">" : "<td class=\"f\">");
+    putText(page, fields[field]);
+    put(page, "</td>");
+  }
+  writeWhatItIs(page, line, place);
+}
+
+void writeFlagged(HtmlPage& page, const HtmlPageInput& input) {
+  const std::span<const FlaggedQso> flaggedQsos = input.flagged;
+  const FlagCounts& flags = input.flagCounts;
+  writeFlaggedHeading(page, flags);
   if (flaggedQsos.empty()) {
     put(page, "<p class=\"none\">No QSO was flagged while the log was read.</p>\n</section>\n");
     return;
   }
   const char* place = placeWord(input);
-  put(page, "<div class=\"scroll\">\n<table class=\"flagged wide\">\n<thead><tr>");
-  putf(page, "<th>%s</th>", placesAreRecords(input.format) ? "Record" : "Line");
-  put(page, "<th class=\"l\">Message</th>");
-  put(page, "<th class=\"l\">Time</th><th class=\"l\">Call</th><th class=\"l\">Multi</th>");
-  put(page, "<th class=\"l\">Band</th><th class=\"l\">Mode</th><th class=\"l\">Pts</th>");
-  put(page, "<th class=\"l\">What it is</th></tr></thead>\n<tbody>\n");
+  writeFlaggedTableHead(page, input.format);
   Count rows = 0;
   forEachFlaggedLine(flaggedQsos, [&](const FlaggedLine& line) {
-    if (++rows > kMostPageRows) return;
-    put(page, "<tr><td>");
-    putCount(page, line.place());
-    put(page, "</td><td class=\"l\">");
-    bool marked[6] = {};
-    for (std::size_t i = 0; i < line.count; ++i) {
-      const FlagKind kind = flagKind(*line.flags[i]);
-      marked[fieldInQuestion(kind)] = true;
-      put(page, i == 0 ? "<span class=\"badge " : "<br><span class=\"badge ");
-      put(page, badgeClass(kind));
-      put(page, "\">");
-      putText(page, flagLabel(kind));
-      put(page, "</span>");
-    }
-    put(page, "</td>");
-    const QsoFields& qso = line.fields();
-    const std::string_view fields[] = {fieldText(qso.time),  fieldText(qso.call),
-                                       fieldText(qso.multi), fieldText(qso.band),
-                                       fieldText(qso.mode),  fieldText(qso.points)};
-    for (int field = 0; field < 6; ++field) {
-      put(page, marked[field] ? "<td class=\"f hit\">" : "<td class=\"f\">");
-      putText(page, fields[field]);
-      put(page, "</td>");
-    }
-    put(page, "<td class=\"why\">");
-    bool said = false;
-    if (line.repeats() != 0) {
-      put(page, "dupe of ");
-      put(page, place);
-      put(page, " ");
-      putCount(page, line.repeats());
-      said = true;
-    }
-    if (const FlaggedQso* checkCall = line.checkCall()) {
-      put(page, said ? "; first logged as " : "first logged as ");
-      putText(page, fieldText(checkCall->originalCall));
-    }
-    put(page, "</td></tr>\n");
+    if (++rows <= kMostPageRows) writeFlaggedRow(page, line, place);
   });
   put(page, "</tbody>\n</table>\n</div>\n");
   putMore(page, flags.lines - kMostPageRows, ".json", input.settings);

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -125,6 +127,105 @@ Written writeCrossReport(Console& console, const CrossReport& report, const File
   return Written::failed;
 }
 
+// Tells each log that could not be read, with its reason (its call from its file name, for
+// the reports that list it); true when there was one.
+bool tellUnreadableLogs(Console& console, std::vector<ContestLog>& logs) {
+  bool any = false;
+  for (ContestLog& log : logs) {
+    if (log.readable) continue;
+    if (log.call.empty()) log.call = callOfFileName(log.file);
+    printDiagnostic(console, log.file, log.problem + "; not checked");
+    any = true;
+  }
+  return any;
+}
+
+// Matches the QSOs of the contest's logs with each other, showing how far it is.
+ContestCheck matchWithProgress(const std::vector<ContestLog>& logs, const CrossSettings& cross,
+                               const Progress& progress) {
+  ContestCheck check =
+      matchContest(logs, cross, [&progress](std::string_view step, Count linked, Count qsos) {
+        progress.show(std::to_string(linked) + " of " + std::to_string(qsos) + " QSOs matched (" +
+                      std::string(step) + ")");
+      });
+  progress.end();
+  return check;
+}
+
+// The console's counts: the logs checked, their QSOs, the QSOs matched.
+void printContestCounts(Console& console, const std::vector<ContestLog>& logs,
+                        const ContestCheck& check) {
+  Count qsos = 0;
+  Count checked = 0;
+  for (const ContestLog& log : logs) {
+    if (!log.readable) continue;
+    ++checked;
+    qsos += static_cast<Count>(log.qsos.size());
+  }
+  consolePrintf(console, " %4ld log(s) checked\n", checked);
+  consolePrintf(console, " %4ld QSO(s) read\n", qsos);
+  consolePrintf(console, " %4ld QSO(s) matched\n\n", check.qsosMatched);
+}
+
+// What the writing of the cross-check's reports shares: the logs' files (no report is written
+// over one), whether the next question is the first, the files written (their folders are
+// synced at the end), whether a report failed.
+struct CrossWriting {
+  Console& console;
+  const RunSettings& settings;
+  FileSeam* seam;
+  std::vector<FileIdentity> logFiles{};
+  bool isFirst = true;
+  std::vector<std::string> written{};
+  bool anyFailed = false;
+};
+
+template <typename Write>
+void writeOne(CrossWriting& writing, const CrossReport& report, const FileIdentity& ownLog,
+              Write&& write) {
+  if (writeCrossReport(writing.console, report, ownLog, writing.logFiles, writing.settings,
+                       writing.isFirst, writing.written, writing.seam,
+                       std::forward<Write>(write)) == Written::failed)
+    writing.anyFailed = true;
+}
+
+// The operators' reports are made ready a few dozen at a time on several threads, then
+// written one after the other, each with its question.
+void writeOperatorReports(CrossWriting& writing, const CrossReportInput& input) {
+  const std::vector<ContestLog>& logs = input.logs;
+  constexpr std::size_t kReportsAtOnce = 64;
+  for (std::size_t first = 0; first < logs.size(); first += kReportsAtOnce) {
+    const std::size_t count = std::min(kReportsAtOnce, logs.size() - first);
+    std::vector<std::string> texts(count);
+    onThreads(count, [&](std::size_t i) {
+      if (logs[first + i].readable) texts[i] = operatorReportText(input, first + i);
+    });
+    for (std::size_t i = 0; i < count; ++i) {
+      const std::size_t l = first + i;
+      if (!logs[l].readable) continue;
+      const CrossReport report{reportName(logs[l].file, ".ubn"), nullptr};
+      writeOne(writing, report, writing.logFiles[l],
+               [&](ReportFile& file) { reportWrite(file, texts[i]); });
+      texts[i] = std::string();
+    }
+  }
+}
+
+// The committee's reports of the whole contest: the table, the JSON report and the page.
+void writeCommitteeReports(CrossWriting& writing, const CrossReportInput& input,
+                           const std::string& nameStem) {
+  const FileIdentity none;
+  writeOne(writing, CrossReport{nameStem + ".txt", nullptr}, none,
+           [&](ReportFile& file) { writeCrossCheckTable(file, input); });
+  writeOne(writing,
+           CrossReport{nameStem + ".json",
+                       "a JSON report cannot be appended to; the old report was kept"},
+           none, [&](ReportFile& file) { writeCrossCheckJson(file, input); });
+  writeOne(writing,
+           CrossReport{nameStem + ".html", "a page cannot be appended to; the old page was kept"},
+           none, [&](ReportFile& file) { writeCrossCheckHtml(file, input); });
+}
+
 }  // namespace
 
 int runCrossCheck(Console& console, const RunSettings& settings, const CrossSettings& cross,
@@ -142,72 +243,20 @@ int runCrossCheck(Console& console, const RunSettings& settings, const CrossSett
       });
   progress.end();
   if (refuseSameCalls(console, contest)) return kExitFailure;
-  bool anyFailed = false;
-  for (ContestLog& log : contest.logs) {
-    if (log.readable) continue;
-    if (log.call.empty()) log.call = callOfFileName(log.file);
-    printDiagnostic(console, log.file, log.problem + "; not checked");
-    anyFailed = true;
-  }
-  ContestCheck check = matchContest(
-      contest.logs, cross, [&progress](std::string_view step, Count linked, Count qsos) {
-        progress.show(std::to_string(linked) + " of " + std::to_string(qsos) + " QSOs matched (" +
-                      std::string(step) + ")");
-      });
-  progress.end();
+  const bool anyUnreadable = tellUnreadableLogs(console, contest.logs);
+  ContestCheck check = matchWithProgress(contest.logs, cross, progress);
   creditContest(contest.logs, check, cross, settings.rateFactor);
-
-  Count qsos = 0;
-  Count checked = 0;
-  for (const ContestLog& log : contest.logs) {
-    if (!log.readable) continue;
-    ++checked;
-    qsos += static_cast<Count>(log.qsos.size());
-  }
-  consolePrintf(console, " %4ld log(s) checked\n", checked);
-  consolePrintf(console, " %4ld QSO(s) read\n", qsos);
-  consolePrintf(console, " %4ld QSO(s) matched\n\n", check.qsosMatched);
+  printContestCounts(console, contest.logs, check);
 
   const CrossReportInput input{contest.logs, check, cross};
-  std::vector<FileIdentity> identities;
-  identities.reserve(contest.logs.size());
-  for (const ContestLog& log : contest.logs) identities.push_back(identityOfNamedFile(log.file));
-  bool isFirst = true;
-  std::vector<std::string> written;
-  // The operators' reports are made ready a few dozen at a time on several threads, then
-  // written one after the other, each with its question.
-  constexpr std::size_t kReportsAtOnce = 64;
-  for (std::size_t first = 0; first < contest.logs.size(); first += kReportsAtOnce) {
-    const std::size_t count = std::min(kReportsAtOnce, contest.logs.size() - first);
-    std::vector<std::string> texts(count);
-    onThreads(count, [&](std::size_t i) {
-      if (contest.logs[first + i].readable) texts[i] = operatorReportText(input, first + i);
-    });
-    for (std::size_t i = 0; i < count; ++i) {
-      const std::size_t l = first + i;
-      if (!contest.logs[l].readable) continue;
-      const CrossReport report{reportName(contest.logs[l].file, ".ubn"), nullptr};
-      if (writeCrossReport(console, report, identities[l], identities, settings, isFirst, written,
-                           seam, [&](ReportFile& file) { reportWrite(file, texts[i]); }) ==
-          Written::failed)
-        anyFailed = true;
-      texts[i] = std::string();
-    }
-  }
-  const FileIdentity none;
-  const auto committee = [&](const char* extension, const char* appendRefused, auto&& write) {
-    const CrossReport report{cross.nameStem + extension, appendRefused};
-    if (writeCrossReport(console, report, none, identities, settings, isFirst, written, seam,
-                         write) == Written::failed)
-      anyFailed = true;
-  };
-  committee(".txt", nullptr, [&](ReportFile& file) { writeCrossCheckTable(file, input); });
-  committee(".json", "a JSON report cannot be appended to; the old report was kept",
-            [&](ReportFile& file) { writeCrossCheckJson(file, input); });
-  committee(".html", "a page cannot be appended to; the old page was kept",
-            [&](ReportFile& file) { writeCrossCheckHtml(file, input); });
-  syncFolders(seam, written);
-  return anyFailed ? kExitFailure : kExitSuccess;
+  CrossWriting writing{console, settings, seam};
+  writing.logFiles.reserve(contest.logs.size());
+  for (const ContestLog& log : contest.logs)
+    writing.logFiles.push_back(identityOfNamedFile(log.file));
+  writeOperatorReports(writing, input);
+  writeCommitteeReports(writing, input, cross.nameStem);
+  syncFolders(seam, writing.written);
+  return anyUnreadable || writing.anyFailed ? kExitFailure : kExitSuccess;
 }
 
 }  // namespace telvor
