@@ -7,6 +7,9 @@
 #include <cstring>
 #include <new>
 #include <string>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "input/field_text.h"
 #include "input/text_encoding.h"
@@ -353,6 +356,23 @@ bool recordsStartKnown(std::string_view file) {
 std::size_t lineEnds(const char* from, const char* to, const char* end) {
   constexpr std::uint64_t kOnes = 0x0101010101010101;
   std::size_t count = 0;
+#if defined(__SSE2__)
+  // Sixteen bytes at a time: each LF adds one to the count of its byte's lane, and the lanes
+  // are summed before any of them can pass 255.
+  const __m128i lineFeeds = _mm_set1_epi8('\n');
+  while (to - from >= 16) {
+    const std::ptrdiff_t blocks = std::min<std::ptrdiff_t>((to - from) / 16, 255);
+    __m128i lanes = _mm_setzero_si128();
+    for (std::ptrdiff_t block = 0; block < blocks; ++block, from += 16) {
+      const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+      lanes = _mm_sub_epi8(lanes, _mm_cmpeq_epi8(bytes, lineFeeds));
+    }
+    // Each half's sum is at most 8 * 255: the low 32 bits of each hold it.
+    const __m128i sums = _mm_sad_epu8(lanes, _mm_setzero_si128());
+    count += static_cast<std::size_t>(_mm_cvtsi128_si32(sums)) +
+             static_cast<std::size_t>(_mm_cvtsi128_si32(_mm_srli_si128(sums, 8)));
+  }
+#endif
   for (; to - from >= 32; from += 32) {
     // One in the low bit of every LF byte; the words' sums, then their total in the top byte.
     const std::uint64_t ones =
