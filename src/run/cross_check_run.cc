@@ -88,6 +88,8 @@ Written writeCrossReport(Console& console, const CrossReport& report, const File
     printDiagnostic(console, report.name, "is a log of the contest; the report was not written");
     return Written::failed;
   }
+  // What a killed cross-check left of this report, as a single run clears its own.
+  removeLeftReport(console, report.name, ownLog, seam);
   const ReportLook look = lookAtReport(report.name, ownLog);
   if (!look.linkTarget.empty())
     printDiagnostic(console, report.name, describeLink(look.linkTarget, false));

@@ -38,19 +38,22 @@ ExistingFileAnswer askExistingFile(Console& console, const std::string& name, bo
   return answerForKey(key);
 }
 
+void removeLeftReport(Console& console, const std::string& name, const FileIdentity& log,
+                      FileSeam* seam) {
+  const IoResult<ReportNameLook> look = lookAtReportName(name, log);
+  if (!look || isRefusedReportName(look->kind)) return;
+  for (const LeftTemporaryFile& left : removeLeftTemporaryFiles(seam, look->target.path))
+    printDiagnostic(console, left.path,
+                    !left.notRemoved ? std::string("left by a run that was killed; removed")
+                                     : std::string("left by a run that was killed; cannot "
+                                                   "be removed: ") +
+                                           systemReason(left.notRemoved->error));
+}
+
 void removeLeftReports(Console& console, const std::string& reportStem, const FileIdentity& log,
                        FileSeam* seam) {
-  for (const ReportRow& row : reportRows()) {
-    const IoResult<ReportNameLook> look =
-        lookAtReportName(reportName(reportStem, row.extension), log);
-    if (!look || isRefusedReportName(look->kind)) continue;
-    for (const LeftTemporaryFile& left : removeLeftTemporaryFiles(seam, look->target.path))
-      printDiagnostic(console, left.path,
-                      !left.notRemoved ? std::string("left by a run that was killed; removed")
-                                       : std::string("left by a run that was killed; cannot "
-                                                     "be removed: ") +
-                                             systemReason(left.notRemoved->error));
-  }
+  for (const ReportRow& row : reportRows())
+    removeLeftReport(console, reportName(reportStem, row.extension), log, seam);
 }
 
 namespace {

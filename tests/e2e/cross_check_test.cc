@@ -133,6 +133,31 @@ TEST(CrossCheckRun, ExistingReportsAreAskedAboutAndNamedByStem) {
   EXPECT_NE(readBytes(contest.folder / "results.txt"), "old\n");
 }
 
+// What a killed cross-check left beside the reports it writes, marked temporary files that no
+// run holds, goes with the next cross-check, each named once; a name without the mark stays.
+// An option for a single log's reports is named once and the run goes on.
+TEST(CrossCheckRun, LeftoversOfAKilledRunGoAndSingleLogOptionsAreNamed) {
+  Contest contest;
+  const std::vector<std::string> leftovers = {".ja1aaa.ubn.telvor-Ab12Cd",
+                                              ".cross-check.json.telvor-Xy34Ef"};
+  const std::vector<std::string> userFiles = {".ja1aaa.ubn.backup", ".ja1aaa.ubn.telvor-abc12",
+                                              ".other.ubn.telvor-abcdef"};
+  for (const std::string& name : leftovers) telvor::support::writeFile(contest.folder / name, "x");
+  for (const std::string& name : userFiles)
+    telvor::support::writeFile(contest.folder / name, "the user's own");
+  const auto run = contest.run(withCrossCheck(kLogs, {"--html", "-C-", "--html"}));
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.err,
+            "telvor: --html: has no effect with --cross-check; ignored\n"
+            "telvor: -C-: has no effect with --cross-check; ignored\n"
+            "telvor: .ja1aaa.ubn.telvor-Ab12Cd: left by a run that was killed; removed\n"
+            "telvor: .cross-check.json.telvor-Xy34Ef: left by a run that was killed; removed\n");
+  for (const std::string& name : leftovers) EXPECT_FALSE(contest.has(name)) << name;
+  for (const std::string& name : userFiles)
+    EXPECT_EQ(readBytes(contest.folder / name), "the user's own") << name;
+  for (const std::string& report : kReports) EXPECT_TRUE(contest.has(report)) << report;
+}
+
 // A report whose name is another log of the contest is never written over it.
 TEST(CrossCheckRun, ReportNamedAsAnotherLogIsRefused) {
   Contest contest;
