@@ -111,7 +111,7 @@ std::int64_t readingMinute(LogCheck& check, const QsoDate& date, int minute) {
 // soon after the last one that was not.
 bool repeatsTooSoon(LogCheck& check, const QsoRecord& record, const DecodedQso& decoded,
                     std::int64_t minute) {
-  std::string key(record.station.text, strnlen(record.station.text, CallKey::kSize));
+  std::string key(record.station.call());
   key += static_cast<char>('A' + decoded.band);
   if (check.settings.cwPhoneSeparate) key += decoded.mode == kModeCw ? 'C' : 'P';
   const auto [place, added] = check.lastCounted.try_emplace(std::move(key), minute);

@@ -147,6 +147,12 @@ CallKey reduceCall(const char (&call)[11]) {
     }
     std::memset(key.text, 0, sizeof key.text);
     std::memcpy(key.text, whole + bestStart, bestLength);
+    length = bestLength;
+  }
+  // A NUL among the columns: the call's length marks a call that keeps one among its characters.
+  if (zeroByteFlags(low) != 0 || zeroByteFlags(high | ~std::uint64_t{0xFFFF}) != 0) [[unlikely]] {
+    if (std::memchr(key.text, '\0', length) != nullptr)
+      key.text[CallKey::kNulMarkAt] = static_cast<char>(length);
   }
   key.hash = callKeyHash(key.text);
   return key;

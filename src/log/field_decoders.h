@@ -61,7 +61,7 @@ inline std::optional<std::uint8_t> decodePoints(const char (&points)[3]) {
 
 // The station's identity, as the station table keys it: the call field without its blanks
 // (spaces only), and of the parts between "/" characters (portable designators) the longest,
-// the first among equals. A NUL ends the call.
+// the first among equals. A NUL is a character of the call like any other.
 CallKey reduceCall(const char (&call)[11]);
 
 }  // namespace telvor

@@ -33,7 +33,7 @@ inline constexpr int kCallSize = 11;  // 10 columns of the call field and a NUL
 // 64 bytes on a cache line of their own: a look-up touches one line of the stations.
 struct alignas(64) StationRecord {
   char loggedCall[kCallSize] = {};          // call field of the first accepted QSO, blanks kept
-  char call[kCallSize] = {};                // reduced call, the station's identity; NUL-filled
+  char call[kCallSize] = {};                // reduced call, the station's identity (CallKey)
   std::uint8_t bandModes[kBandCount] = {};  // ModeBits of the new QSOs per band
   Count bandCount = 0;
   Count qsoCount = 0;

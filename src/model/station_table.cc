@@ -235,8 +235,9 @@ StationRecord* addStationAt(StationTable& table, std::size_t slot, std::string_v
   }
   StationRecord& station = table.places.items[slot];
   copyCall(station.loggedCall, loggedCall);
-  // The key is NUL-filled after the call, as the station's call must be; its 11th byte stays 0.
-  std::memcpy(station.call, key.text, kCallSize - 1);
+  // The key is NUL-filled after the call, as the station's call must be; its 11th byte marks a
+  // call with a NUL among its characters.
+  std::memcpy(station.call, key.text, kCallSize);
   station.orderKey = orderKey;
   station.number = static_cast<std::uint32_t>(++table.count);
   table.tags.items[slot] = stationTag(key.hash);

@@ -4,6 +4,7 @@
 // order (log/station_order.h) takes the table and gives back its stations in report order.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -17,12 +18,23 @@
 
 namespace telvor {
 
+// The length of a reduced call as the station table keeps it (see CallKey).
+inline std::size_t reducedCallLength(const char* call) {
+  const auto mark = static_cast<unsigned char>(call[kCallSize - 1]);
+  return mark != 0 ? mark : strnlen(call, kCallSize - 1);
+}
+
 // A reduced call as the table keys it: its characters, NUL-filled to 16 bytes so that two keys
-// compare as two pairs of words, and its hash (callKeyHash of the characters).
+// compare as two pairs of words, and its hash (callKeyHash of the characters). A NUL is a
+// character of a call like any other: a call with one among its characters has its length in
+// the byte after the tenth character, which is 0 for every other call, so "JA1ABC" and
+// "JA1ABC" with a NUL after it are two keys, and a station's call (kCallSize bytes) keeps it.
 struct CallKey {
   static constexpr std::size_t kSize = 16;
+  static constexpr std::size_t kNulMarkAt = kCallSize - 1;
   char text[kSize] = {};
   std::uint32_t hash = 0;
+  std::string_view call() const { return {text, reducedCallLength(text)}; }
 };
 
 // The secret of the reduced calls' hashes, drawn from the system's random source when the
@@ -46,6 +58,17 @@ inline CallKey stationKey(const char (&call)[kCallSize]) {
   static_assert(CallKey::kSize >= kCallSize);
   CallKey key;
   std::memcpy(key.text, call, kCallSize);
+  key.hash = callKeyHash(key.text);
+  return key;
+}
+
+// The key of a reduced call of at most 10 characters (a longer one is cut).
+inline CallKey callKey(std::string_view call) {
+  CallKey key;
+  const std::size_t length = std::min<std::size_t>(call.size(), kCallSize - 1);
+  if (length > 0) std::memcpy(key.text, call.data(), length);
+  if (std::memchr(key.text, '\0', length) != nullptr)
+    key.text[CallKey::kNulMarkAt] = static_cast<char>(length);
   key.hash = callKeyHash(key.text);
   return key;
 }
@@ -170,7 +193,8 @@ inline std::size_t stationPlace(const StationTable& table, const CallKey& key, b
   for (std::size_t slot = stationHome(table, key.hash);; slot = (slot + 1) & mask) {
     slot = firstCandidate(table, slot, tag);
     found = table.tags.items[slot] != 0;
-    // A station's call is NUL-filled after its end, as the key is: equal bytes, equal calls.
+    // A station's call is NUL-filled after its end and marked as the key is: equal bytes,
+    // equal calls.
     if (!found || std::memcmp(table.places.items[slot].call, key.text, kCallSize) == 0) return slot;
   }
 }

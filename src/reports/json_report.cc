@@ -210,7 +210,7 @@ void writeStationRow(JsonWriter& w, const StationRecord& station, const StationC
   row += "{\"call\": ";
   appendJsonLogText(row, trimmedField(station.loggedCall));
   row += ", \"reducedCall\": ";
-  appendJsonLogText(row, trimmedField(station.call));
+  appendJsonLogText(row, {station.call, reducedCallLength(station.call)});
   row += ", \"bands\": ";
   appendJsonNumber(row, station.bandCount);
   row += ", \"qsos\": ";

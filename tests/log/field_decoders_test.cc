@@ -243,12 +243,7 @@ std::string referenceReducedCall(const char (&field)[kCallSize]) {
 }
 
 // The key of a reduced call, as the station table's index must get it.
-CallKey keyOf(const std::string& reduced) {
-  CallKey key;
-  std::memcpy(key.text, reduced.data(), reduced.size());
-  key.hash = callKeyHash(key.text);
-  return key;
-}
+CallKey keyOf(const std::string& reduced) { return callKey(reduced); }
 
 void expectReducedAs(const char (&field)[kCallSize], const std::string& reduced) {
   const CallKey key = reduceCall(field);
@@ -313,6 +308,51 @@ TEST(ReduceCall, ANulInTheFieldIsACharacterOfTheCall) {
       {{'J', 'A', '/', '1', 'A', 'B', 'C', '\0', '/', 'X', '\0'}, std::string("1ABC\0", 5)},
   };
   for (const Case& c : cases) expectReducedAs(c.field, c.reduced);
+}
+
+// A NUL after the call's last character, or between two parts, is one of its characters too:
+// the station table keeps the two calls apart as two stations.
+TEST(ReduceCall, CallsThatDifferByANulAreTwoStations) {
+  struct Pair {
+    char first[kCallSize];
+    char second[kCallSize];
+    bool sameStation;
+  };
+  const Pair pairs[] = {
+      {{'J', 'A', '1', 'A', 'B', 'C', '\0', ' ', ' ', ' ', '\0'},
+       {'J', 'A', '1', 'A', 'B', 'C', ' ', ' ', ' ', ' ', '\0'},
+       false},
+      {{'J', 'A', '1', 'A', 'B', 'C', ' ', ' ', ' ', '\0', '\0'},
+       {'J', 'A', '1', 'A', 'B', 'C', ' ', ' ', ' ', ' ', '\0'},
+       false},
+      {{'J', 'A', '1', 'A', 'B', 'C', '\0', '\0', ' ', ' ', '\0'},
+       {'J', 'A', '1', 'A', 'B', 'C', '\0', ' ', ' ', ' ', '\0'},
+       false},
+      {{'J', 'A', '1', 'A', 'B', 'C', '/', '1', '\0', ' ', '\0'},
+       {'J', 'A', '1', 'A', 'B', 'C', '/', '1', ' ', ' ', '\0'},
+       true},  // the NUL is in the shorter part, which the station's identity leaves out
+      {{'J', 'A', '1', 'A', 'B', 'C', '\0', '/', '1', ' ', '\0'},
+       {'J', 'A', '1', 'A', 'B', 'C', '/', '1', ' ', ' ', '\0'},
+       false},
+      {{' ', 'J', 'A', '1', 'A', 'B', 'C', '\0', ' ', ' ', '\0'},
+       {'J', 'A', '1', 'A', 'B', 'C', ' ', '\0', ' ', ' ', '\0'},
+       true},  // blanks are no characters, wherever they stand
+  };
+  for (const Pair& pair : pairs) {
+    SCOPED_TRACE(shown(pair.first) + " and " + shown(pair.second));
+    StationTable table;
+    const auto add = [&table](const char(&field)[kCallSize]) {
+      return findOrAddStation(table, reduceCall(field), {field, kCallSize - 1},
+                              [](const char*) { return std::int16_t{0}; });
+    };
+    const StationRecord* first = add(pair.first);
+    const StationRecord* second = add(pair.second);
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(table.count, pair.sameStation ? 1u : 2u);
+    EXPECT_EQ(findStation(table, reduceCall(pair.first))->number, 1u);
+    EXPECT_EQ(findStation(table, reduceCall(pair.second))->number, pair.sameStation ? 1u : 2u);
+  }
 }
 
 TEST(ReduceCall, RandomFieldsReduceAsThePlainSteps) {

@@ -70,7 +70,7 @@ std::vector<std::string> callsOf(std::span<const StationRecord> stations) {
 StationTable tableOf(std::span<const StationRecord> stations) {
   StationTable table;
   for (const StationRecord& s : stations) {
-    const CallKey key = stationKey(s.call);
+    const CallKey key = callKey(s.call);
     EXPECT_EQ(findStation(table, key), nullptr) << s.call << " twice";
     StationRecord* added =
         findOrAddStation(table, key, s.loggedCall, [&s](const char*) { return s.orderKey; });

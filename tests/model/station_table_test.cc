@@ -11,11 +11,7 @@
 namespace telvor {
 namespace {
 
-CallKey keyOf(const std::string& call) {
-  char text[kCallSize] = {};
-  call.copy(text, std::min(call.size(), std::size_t{kCallSize - 1}));
-  return stationKey(text);
-}
+CallKey keyOf(const std::string& call) { return callKey(call); }
 
 // The station of the call, added with order key 0 when the table has none.
 StationRecord* add(StationTable& table, const std::string& call) {
