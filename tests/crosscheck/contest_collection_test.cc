@@ -269,6 +269,41 @@ TEST(ContestCollection, UnreadableFilesAreNamedAndTheOthersRead) {
   }
 }
 
+// --log-encoding decides how a log's text is taken, as in a single run: a UTF-8 exchange is
+// turned into CP932 unless the log is said to be CP932, and CP932 bytes said to be UTF-8 are
+// no characters.
+TEST(ContestCollection, LogEncodingReachesTheReaders) {
+  const std::string utf8Tokyo = "\xE6\x9D\xB1\xE4\xBA\xAC";
+  const std::string cp932Tokyo = "\x93\x8C\x8B\x9E";
+  struct Case {
+    LogEncoding encoding;
+    std::string exchange;  // as the file has it
+    bool kept;             // the received exchange holds these bytes unchanged
+  };
+  const Case cases[] = {
+      {LogEncoding::detect, utf8Tokyo, false},
+      {LogEncoding::cp932, utf8Tokyo, true},
+      {LogEncoding::utf8, cp932Tokyo, false},
+      {LogEncoding::detect, cp932Tokyo, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.encoding));
+    TempFolder folder;
+    ASSERT_TRUE(writeFile(folder / "log.cbr",
+                          "QSO: 7000 CW 2024-06-01 1200 JA1ABC 599 10 "
+                          "JA2XYZ 599 " +
+                              c.exchange + "\n"));
+    RunSettings settings;
+    settings.logEncoding = c.encoding;
+    const CollectedContest contest = collect({folder.file("log.cbr")}, settings);
+    ASSERT_EQ(contest.logs.size(), 1u);
+    ASSERT_TRUE(contest.logs[0].readable) << contest.logs[0].problem;
+    ASSERT_EQ(contest.logs[0].qsos.size(), 1u);
+    const std::string& received = contest.logs[0].qsos[0].received;
+    EXPECT_EQ(received.find(c.exchange) != std::string::npos, c.kept) << received;
+  }
+}
+
 // A log without years takes the contest's; a log without dates is laid on the contest's first
 // day, rolled on a day each time its clock goes back by more than twelve hours.
 TEST(ContestCollection, LogsWithoutYearsOrDatesTakeTheContestsDays) {
