@@ -401,8 +401,10 @@ PhaseEnd takeTurnAtReports(Console& console, OpenedLog& log, const RunSettings& 
   return PhaseEnd::goOn;
 }
 
-// Why a run has no report to write, for standard error.
-std::string describeNoReport(const RunSettings& settings, const RunCounters& counters) {
+// Why a run has no report to write, for standard error. A log of no valid QSO is refused as
+// any other log that gives nothing: by the format it was read as.
+std::string describeNoReport(const RunSettings& settings, const RunCounters& counters,
+                             LogFormat format) {
   std::string wanted;
   for (const ReportRow& row : reportRows()) {
     if (!(settings.*row.wanted)) continue;
@@ -410,7 +412,8 @@ std::string describeNoReport(const RunSettings& settings, const RunCounters& cou
     wanted += row.extension;
   }
   if (wanted.empty()) return "every report is switched off; nothing was written";
-  if (counters.stations == 0) return "the log has no valid QSO; no report was written";
+  if (counters.stations == 0)
+    return readAsText(format) + ": the log has no valid QSO; no report was written";
   return "no station qualifies for " + wanted + "; no report was written";
 }
 
@@ -425,7 +428,7 @@ PhaseEnd writeRunReports(Console& console, OpenedLog& log, const RunSettings& se
   const ReportsOutcome reports =
       writeReports(console, planReports(settings, counters), records, settings, log.identity, seam);
   if (reports == ReportsOutcome::noneEnabled) {
-    printDiagnostic(console, log.fileName, describeNoReport(settings, counters));
+    printDiagnostic(console, log.fileName, describeNoReport(settings, counters, records.format));
     return failRun(console, Msg::kNoReportToMake);
   }
   return reports == ReportsOutcome::someFailed ? PhaseEnd::failed : PhaseEnd::succeeded;

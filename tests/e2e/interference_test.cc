@@ -833,7 +833,8 @@ TEST(StandardError, EveryRunThatEnds255SaysWhy) {
              folder / "contest.txt", ExampleLog().substr(0, ExampleLog().find('\n') + 1)));
        },
        "",
-       "telvor: contest.txt: the log has no valid QSO; no report was written\n"},
+       "telvor: contest.txt: read as fixed-column text (--format=text): the log has no valid "
+       "QSO; no report was written\n"},
       {"every report off",
        {"contest", "-C-", "-L-", "-I-", "-T-"},
        none,

@@ -206,6 +206,31 @@ TEST(LogFormatRun, AFileItsReaderCannotTakeEndsTheRunWithItsPlace) {
   }
 }
 
+// A log whose every QSO is flagged has no report to make: the refusal names the format the
+// log was read as, as every refusal of a log does.
+TEST(LogFormatRun, ALogOfNoValidQsoNamesItsFormat) {
+  struct Case {
+    const char* name;
+    std::string log;
+    const char* readAs;
+  };
+  const Case cases[] = {
+      {"bad.cbr", "START-OF-LOG: 3.0\nQSO: 14000 CW 2017-06-03 2561 JA1ABC 599 10 JA2XYZ 599 20\n",
+       "read as Cabrillo log (--format=cabrillo)"},
+      {"bad.adi",
+       "<EOH>\n<CALL:6>JA1ABC<QSO_DATE:8>20170604<TIME_ON:4>0001<BAND:3>60m<MODE:2>CW<EOR>\n",
+       "read as ADIF .adi log (--format=adi)"},
+  };
+  for (const Case& c : cases) {
+    TempFolder folder("no-valid-qso");
+    const ProcessResult run = runText(folder, c.name, c.log, {});
+    EXPECT_EQ(run.status, 255) << c.name << ": " << run.describe();
+    const std::string refusal = std::string("telvor: ") + c.name + ": " + c.readAs +
+                                ": the log has no valid QSO; no report was written\n";
+    EXPECT_NE(run.err.find(refusal), std::string::npos) << run.err;
+  }
+}
+
 // One field of no value flags its QSO with the message line of the text export, showing what
 // the log had there; the other QSOs are checked and the reports written.
 TEST(LogFormatRun, ABadFieldFlagsItsQsoAlone) {
