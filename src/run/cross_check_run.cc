@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -74,58 +75,90 @@ struct CrossReport {
 
 enum class Written { written, kept, failed };
 
-// Writes one report the way a single run writes each of its reports: the question about an
-// old file, the safe write, "Done." or "failed." and the diagnostic. A name that leads to a
-// log of the contest is refused.
-template <typename Write>
-Written writeCrossReport(Console& console, const CrossReport& report, const FileIdentity& ownLog,
-                         const std::vector<FileIdentity>& contestLogs, const RunSettings& settings,
-                         bool& isFirst, std::vector<std::string>& written, FileSeam* seam,
-                         Write&& write) {
-  const FileIdentity target = identityOfNamedFile(report.name);
-  if (std::any_of(contestLogs.begin(), contestLogs.end(),
-                  [&target](const FileIdentity& log) { return sameFile(log, target); })) {
-    printDiagnostic(console, report.name, "is a log of the contest; the report was not written");
-    return Written::failed;
-  }
-  // What a killed cross-check left of this report, as a single run clears its own.
-  removeLeftReport(console, report.name, ownLog, seam);
-  const ReportLook look = lookAtReport(report.name, ownLog);
+// What the writing of the cross-check's reports shares: the logs' files (no report is written
+// over one), whether the next question is the first, the files written (their folders are
+// synced at the end), whether a report failed.
+struct CrossWriting {
+  Console& console;
+  const RunSettings& settings;
+  FileSeam* seam;
+  std::vector<FileIdentity> logFiles{};
+  bool isFirst = true;
+  std::vector<std::string> written{};
+  bool anyFailed = false;
+};
+
+bool isContestLog(const CrossWriting& writing, const std::string& name) {
+  const FileIdentity target = identityOfNamedFile(name);
+  return std::any_of(writing.logFiles.begin(), writing.logFiles.end(),
+                     [&target](const FileIdentity& log) { return sameFile(log, target); });
+}
+
+// Asks about an old file of the report's name where a single run would, and opens the report
+// as the answer says.
+ReportOpening openCrossReport(CrossWriting& writing, const CrossReport& report,
+                              const FileIdentity& ownLog, const ReportLook& look) {
+  Console& console = writing.console;
   if (!look.linkTarget.empty())
     printDiagnostic(console, report.name, describeLink(look.linkTarget, false));
   ExistingFileAnswer answer = ExistingFileAnswer::overwrite;
   if (asksAboutOldFile(look)) {
-    answer = askExistingFile(console, report.name, isFirst, settings.scriptedAnswer);
+    answer =
+        askExistingFile(console, report.name, writing.isFirst, writing.settings.scriptedAnswer);
     consolePrintf(console, "\n");
   }
-  isFirst = false;
+  writing.isFirst = false;
   const ReportRow row{"", "", nullptr, nullptr, nullptr, report.appendRefused};
-  ReportOpening opening = openReport(row, look, answer, ownLog, seam);
-  std::string problem;
-  Written outcome = Written::kept;
+  return openReport(row, look, answer, ownLog, writing.seam);
+}
+
+// Writes the opened report and puts it in place: "Done." and what was not kept, or why it
+// failed.
+template <typename Write>
+std::optional<std::string> writeOpenedReport(CrossWriting& writing, const CrossReport& report,
+                                             ReportFile& file, bool regularFile, Write&& write) {
+  consolePrintf(writing.console, "Writing %s... ", report.name.c_str());
+  write(file);
+  const std::string targetName = file.file.target;
+  const std::vector<NotKept> notKept = file.notKept;
+  if (const IoStatus done = commitReportFile(file); !done)
+    return describeReportFailure(done.error(), regularFile);
+  writing.written.push_back(targetName);
+  consolePrintf(writing.console, "Done.\n");
+  for (const NotKept& lost : notKept)
+    printDiagnostic(writing.console, report.name, describeNotKept(lost));
+  return std::nullopt;
+}
+
+// Writes one report the way a single run writes each of its reports: the question about an
+// old file, the safe write, "Done." or "failed." and the diagnostic. A name that leads to a
+// log of the contest is refused.
+template <typename Write>
+Written writeCrossReport(CrossWriting& writing, const CrossReport& report,
+                         const FileIdentity& ownLog, Write&& write) {
+  Console& console = writing.console;
+  if (isContestLog(writing, report.name)) {
+    printDiagnostic(console, report.name, "is a log of the contest; the report was not written");
+    return Written::failed;
+  }
+  // What a killed cross-check left of this report, as a single run clears its own.
+  removeLeftReport(console, report.name, ownLog, writing.seam);
+  const ReportLook look = lookAtReport(report.name, ownLog);
+  ReportOpening opening = openCrossReport(writing, report, ownLog, look);
+  std::optional<std::string> problem;
   if (ReportFile* file = std::get_if<ReportFile>(&opening)) {
-    consolePrintf(console, "Writing %s... ", report.name.c_str());
-    write(*file);
-    const std::string targetName = file->file.target;
-    const std::vector<NotKept> notKept = file->notKept;
-    if (const IoStatus done = commitReportFile(*file); !done) {
-      problem = describeReportFailure(done.error(), *look.kind == ReportNameKind::kRegularFile);
-    } else {
-      written.push_back(targetName);
-      consolePrintf(console, "Done.\n");
-      for (const NotKept& lost : notKept)
-        printDiagnostic(console, report.name, describeNotKept(lost));
-      return Written::written;
-    }
+    problem = writeOpenedReport(writing, report, *file, *look.kind == ReportNameKind::kRegularFile,
+                                std::forward<Write>(write));
+    if (!problem) return Written::written;
   } else if (const ReportKept* kept = std::get_if<ReportKept>(&opening)) {
     if (!kept->note.empty()) printDiagnostic(console, report.name, kept->note);
-    return outcome;
+    return Written::kept;
   } else {
     problem = std::get<ReportRefused>(opening).reason;
     consolePrintf(console, "Writing %s... ", report.name.c_str());
   }
   consolePrintf(console, "failed.\n");
-  printDiagnostic(console, report.name, problem);
+  printDiagnostic(console, report.name, *problem);
   return Written::failed;
 }
 
@@ -169,25 +202,10 @@ void printContestCounts(Console& console, const std::vector<ContestLog>& logs,
   consolePrintf(console, " %4ld QSO(s) matched\n\n", check.qsosMatched);
 }
 
-// What the writing of the cross-check's reports shares: the logs' files (no report is written
-// over one), whether the next question is the first, the files written (their folders are
-// synced at the end), whether a report failed.
-struct CrossWriting {
-  Console& console;
-  const RunSettings& settings;
-  FileSeam* seam;
-  std::vector<FileIdentity> logFiles{};
-  bool isFirst = true;
-  std::vector<std::string> written{};
-  bool anyFailed = false;
-};
-
 template <typename Write>
 void writeOne(CrossWriting& writing, const CrossReport& report, const FileIdentity& ownLog,
               Write&& write) {
-  if (writeCrossReport(writing.console, report, ownLog, writing.logFiles, writing.settings,
-                       writing.isFirst, writing.written, writing.seam,
-                       std::forward<Write>(write)) == Written::failed)
+  if (writeCrossReport(writing, report, ownLog, std::forward<Write>(write)) == Written::failed)
     writing.anyFailed = true;
 }
 
