@@ -10,8 +10,10 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string_view>
+#include <unordered_set>
 #include <utility>
 
 #include "files/log_name.h"
@@ -251,26 +253,39 @@ void syncFolders(FileSeam* seam, const std::vector<std::string>& paths) {
   }
 }
 
-std::vector<LeftTemporaryFile> removeLeftTemporaryFiles(FileSeam* seam, const std::string& target) {
-  const std::string prefix = temporaryPrefix(target);
-  const std::string folder = folderPrefix(target);
-  const std::string namePrefix = prefix.substr(folder.size());
-  std::vector<LeftTemporaryFile> left;
-  DIR* entries = opendir(folder.empty() ? "." : folder.c_str());
-  if (entries == nullptr) return left;
-  std::vector<std::string> candidates;
-  while (const dirent* entry = readdir(entries)) {
-    const std::string name = entry->d_name;
-    if (name.size() == namePrefix.size() + kRandomPart && name.starts_with(namePrefix) &&
-        isRandomPart(name.substr(namePrefix.size())))
-      candidates.push_back(folder + name);
+std::vector<LeftTemporaryFile> removeLeftTemporaryFiles(FileSeam* seam,
+                                                        const std::vector<std::string>& targets) {
+  // The name prefixes of the targets, by folder: each folder is read once, however many
+  // targets it holds (a contest's reports lie beside thousands of logs).
+  std::map<std::string, std::unordered_set<std::string>> prefixes;
+  for (const std::string& target : targets) {
+    const std::string prefix = temporaryPrefix(target);
+    const std::string folder = folderPrefix(target);
+    prefixes[folder].insert(prefix.substr(folder.size()));
   }
-  closedir(entries);
-  std::sort(candidates.begin(), candidates.end());
-  for (const std::string& path : candidates)
-    if (const std::optional<IoStatus> outcome = removeIfLeft(seam, path))
-      left.push_back({path, *outcome ? std::nullopt : std::optional<IoError>(outcome->error())});
+  std::vector<LeftTemporaryFile> left;
+  for (const auto& [folder, names] : prefixes) {
+    DIR* entries = opendir(folder.empty() ? "." : folder.c_str());
+    if (entries == nullptr) continue;
+    std::vector<std::string> candidates;
+    while (const dirent* entry = readdir(entries)) {
+      const std::string name = entry->d_name;
+      if (name.size() > kRandomPart &&
+          names.count(name.substr(0, name.size() - kRandomPart)) != 0 &&
+          isRandomPart(name.substr(name.size() - kRandomPart)))
+        candidates.push_back(folder + name);
+    }
+    closedir(entries);
+    std::sort(candidates.begin(), candidates.end());
+    for (const std::string& path : candidates)
+      if (const std::optional<IoStatus> outcome = removeIfLeft(seam, path))
+        left.push_back({path, *outcome ? std::nullopt : std::optional<IoError>(outcome->error())});
+  }
   return left;
+}
+
+std::vector<LeftTemporaryFile> removeLeftTemporaryFiles(FileSeam* seam, const std::string& target) {
+  return removeLeftTemporaryFiles(seam, std::vector<std::string>{target});
 }
 
 }  // namespace telvor

@@ -83,5 +83,8 @@ struct LeftTemporaryFile {
 // every other name, and every other user's file (in a shared folder such as /tmp). Gives the
 // leftovers, in the order of their names, with those that could not be removed.
 std::vector<LeftTemporaryFile> removeLeftTemporaryFiles(FileSeam* seam, const std::string& target);
+// The same for many targets, each folder read once; the leftovers by folder, then by name.
+std::vector<LeftTemporaryFile> removeLeftTemporaryFiles(FileSeam* seam,
+                                                        const std::vector<std::string>& targets);
 
 }  // namespace telvor

@@ -141,8 +141,6 @@ Written writeCrossReport(CrossWriting& writing, const CrossReport& report,
     printDiagnostic(console, report.name, "is a log of the contest; the report was not written");
     return Written::failed;
   }
-  // What a killed cross-check left of this report, as a single run clears its own.
-  removeLeftReport(console, report.name, ownLog, writing.seam);
   const ReportLook look = lookAtReport(report.name, ownLog);
   ReportOpening opening = openCrossReport(writing, report, ownLog, look);
   std::optional<std::string> problem;
@@ -231,6 +229,24 @@ void writeOperatorReports(CrossWriting& writing, const CrossReportInput& input) 
   }
 }
 
+// What a killed cross-check left beside the reports this one writes, as a single run clears its
+// own: every folder read once, however many logs lie in it. A name that leads to a log of the
+// contest is no report of this run.
+void removeLeftCrossReports(CrossWriting& writing, const std::vector<ContestLog>& logs,
+                            const std::string& nameStem) {
+  const FileIdentity none;
+  std::vector<LeftReportName> reports;
+  for (std::size_t l = 0; l < logs.size(); ++l)
+    if (logs[l].readable)
+      reports.push_back({reportName(logs[l].file, ".ubn"), &writing.logFiles[l]});
+  for (const char* extension : {".txt", ".json", ".html"})
+    reports.push_back({nameStem + extension, &none});
+  std::erase_if(reports, [&writing](const LeftReportName& report) {
+    return isContestLog(writing, report.name);
+  });
+  removeLeftReports(writing.console, reports, writing.seam);
+}
+
 // The committee's reports of the whole contest: the table, the JSON report and the page.
 void writeCommitteeReports(CrossWriting& writing, const CrossReportInput& input,
                            const std::string& nameStem) {
@@ -273,6 +289,7 @@ int runCrossCheck(Console& console, const RunSettings& settings, const CrossSett
   writing.logFiles.reserve(contest.logs.size());
   for (const ContestLog& log : contest.logs)
     writing.logFiles.push_back(identityOfNamedFile(log.file));
+  removeLeftCrossReports(writing, contest.logs, cross.nameStem);
   writeOperatorReports(writing, input);
   writeCommitteeReports(writing, input, cross.nameStem);
   syncFolders(seam, writing.written);

@@ -38,11 +38,16 @@ ExistingFileAnswer askExistingFile(Console& console, const std::string& name, bo
   return answerForKey(key);
 }
 
-void removeLeftReport(Console& console, const std::string& name, const FileIdentity& log,
-                      FileSeam* seam) {
-  const IoResult<ReportNameLook> look = lookAtReportName(name, log);
-  if (!look || isRefusedReportName(look->kind)) return;
-  for (const LeftTemporaryFile& left : removeLeftTemporaryFiles(seam, look->target.path))
+void removeLeftReports(Console& console, const std::vector<LeftReportName>& reports,
+                       FileSeam* seam) {
+  std::vector<std::string> targets;
+  targets.reserve(reports.size());
+  for (const LeftReportName& report : reports) {
+    const IoResult<ReportNameLook> look = lookAtReportName(report.name, *report.log);
+    if (!look || isRefusedReportName(look->kind)) continue;
+    targets.push_back(look->target.path);
+  }
+  for (const LeftTemporaryFile& left : removeLeftTemporaryFiles(seam, targets))
     printDiagnostic(console, left.path,
                     !left.notRemoved ? std::string("left by a run that was killed; removed")
                                      : std::string("left by a run that was killed; cannot "
@@ -52,8 +57,10 @@ void removeLeftReport(Console& console, const std::string& name, const FileIdent
 
 void removeLeftReports(Console& console, const std::string& reportStem, const FileIdentity& log,
                        FileSeam* seam) {
+  std::vector<LeftReportName> reports;
   for (const ReportRow& row : reportRows())
-    removeLeftReport(console, reportName(reportStem, row.extension), log, seam);
+    reports.push_back({reportName(reportStem, row.extension), &log});
+  removeLeftReports(console, reports, seam);
 }
 
 namespace {

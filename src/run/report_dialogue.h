@@ -30,9 +30,14 @@ ReportsOutcome writeReports(Console& console, const ReportPlan& plan, const RunR
 void removeLeftReports(Console& console, const std::string& reportStem, const FileIdentity& log,
                        FileSeam* seam);
 
-// The same for one report's name: the temporary files a killed run left of it.
-void removeLeftReport(Console& console, const std::string& name, const FileIdentity& log,
-                      FileSeam* seam);
+// The same for the reports of these names, each beside the log given (the name policy's
+// owner), every folder read once.
+struct LeftReportName {
+  std::string name;
+  const FileIdentity* log;
+};
+void removeLeftReports(Console& console, const std::vector<LeftReportName>& reports,
+                       FileSeam* seam);
 
 // Asks about an existing report; a scripted answer ('U', 'A' or 'N') is shown and taken as
 // the key pressed, kNoScriptedAnswer reads the key.

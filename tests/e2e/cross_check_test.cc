@@ -150,8 +150,8 @@ TEST(CrossCheckRun, LeftoversOfAKilledRunGoAndSingleLogOptionsAreNamed) {
   EXPECT_EQ(run.err,
             "telvor: --html: has no effect with --cross-check; ignored\n"
             "telvor: -C-: has no effect with --cross-check; ignored\n"
-            "telvor: .ja1aaa.ubn.telvor-Ab12Cd: left by a run that was killed; removed\n"
-            "telvor: .cross-check.json.telvor-Xy34Ef: left by a run that was killed; removed\n");
+            "telvor: .cross-check.json.telvor-Xy34Ef: left by a run that was killed; removed\n"
+            "telvor: .ja1aaa.ubn.telvor-Ab12Cd: left by a run that was killed; removed\n");
   for (const std::string& name : leftovers) EXPECT_FALSE(contest.has(name)) << name;
   for (const std::string& name : userFiles)
     EXPECT_EQ(readBytes(contest.folder / name), "the user's own") << name;
