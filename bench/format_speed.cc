@@ -12,11 +12,13 @@
 // first alternating; the table gives each run's best time, the cost of a record, and the median,
 // lowest and highest of the rounds' ratios (format over fixed-column): a machine whose speed
 // drifts slows both runs of a round alike, so the median ratio holds where the times alone would
-// not. The goal: a text format within 1.5 times the fixed-column log's time, a binary one no
-// slower. After the rounds the reports of the two runs are compared: the time chart always, and
-// the band information where the format holds points and multipliers (else the multipliers are
-// derived by the run and differ). A run that fails or a report that differs ends the benchmark
-// with status 1; a missed goal is only shown.
+// not. The goals: zLog ALL, the log sheet, CTESTWIN text and Cabrillo within 1.3 times the
+// fixed-column log's time, ADI within 2.0, a binary log within 1.2; ADX has its goal against a
+// bare libexpat pass over the same file instead (1.4 times), so none here (0.0). After the rounds
+// the reports of the two runs are compared: the time chart always, and the band information where
+// the format holds points and multipliers (else the multipliers are derived by the run and differ).
+// A run that fails or a report that differs ends the benchmark with status 1; a missed goal is only
+// shown.
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -148,7 +150,10 @@ int main(int argc, char** argv) {
         !formatHoldsPointsAndMultipliers(format) || sameReport(log, fixedLog, ".ifo");
     const bool runsFailed = fixedBest.failed || formatBest.failed || ratios.empty();
     failed = failed || runsFailed || !sameChart || !sameInfo;
-    const double goal = telvor::bench::isBinaryFormat(format) ? 1.0 : 1.5;
+    const double goal = format == "adx"                         ? 0.0
+                        : format == "adi"                       ? 2.0
+                        : telvor::bench::isBinaryFormat(format) ? 1.2
+                                                                : 1.3;
     const Spread spread = spreadOf(ratios);
     const double middle = spread.median;
     const auto perRecord = [qsos](double seconds) {
@@ -160,9 +165,9 @@ int main(int argc, char** argv) {
                 perRecord(formatBest.seconds), middle, spread.lowest, spread.highest, goal,
                 spreadOf(cpuRatios).median, static_cast<double>(formatBest.peakKib) / 1024.0,
                 !sameChart || !sameInfo ? "DIFFER" : "same",
-                runsFailed      ? "  a run failed"
-                : middle > goal ? "  over the goal"
-                                : "");
+                runsFailed                  ? "  a run failed"
+                : goal > 0 && middle > goal ? "  over the goal"
+                                            : "");
     std::fflush(stdout);
     removeReports(log);
     std::filesystem::remove(log);
