@@ -355,14 +355,18 @@ std::uint32_t laterPartnerLog(const Matcher& m, std::uint32_t log, std::uint32_t
   return other != kNone && other > log ? other : kNone;
 }
 
+// The QSOs of log `other` with this log's call, on one band and class (-1: on every one).
+EntryRange pairQsos(const Matcher& m, std::uint32_t log, std::uint32_t other, int bandClass) {
+  return findGroup(m.byStation, stationPair(other, m.ownCall[log]), bandClass);
+}
+
 Count linkExact(Matcher& m) {
   const std::int64_t window = m.settings.windowMinutes;
   std::vector<Candidate> candidates = gatherCandidates(
       m, [&](std::uint32_t l, std::uint32_t g, const CrossQso& qso, std::vector<Candidate>& out) {
         const std::uint32_t other = laterPartnerLog(m, l, g);
         if (other == kNone) return;
-        const EntryRange group =
-            findGroup(m.byStation, stationPair(other, m.ownCall[l]), bandClassOf(qso));
+        const EntryRange group = pairQsos(m, l, other, bandClassOf(qso));
         nearestEntries(
             group, contestMinute(m, qso.minute), -1, window, kMostCandidates,
             [&](const IndexEntry& e) { out.push_back(linkCandidate(m, 0, l, g, qso, other, e)); });
@@ -408,7 +412,7 @@ Count linkOtherBand(Matcher& m) {
         const std::uint32_t other = laterPartnerLog(m, l, g);
         if (other == kNone) return;
         const std::uint8_t own = bandClassOf(qso);
-        EntryRange pair = findGroup(m.byStation, stationPair(other, m.ownCall[l]), -1);
+        EntryRange pair = pairQsos(m, l, other, -1);
         while (pair.first != pair.second) {
           const std::uint8_t bandClass = bandClassOfEntry(*pair.first);
           const auto end = std::partition_point(
@@ -436,8 +440,7 @@ Count linkOffTime(Matcher& m) {
       m, [&](std::uint32_t l, std::uint32_t g, const CrossQso& qso, std::vector<Candidate>& out) {
         const std::uint32_t other = laterPartnerLog(m, l, g);
         if (other == kNone) return;
-        const EntryRange group =
-            findGroup(m.byStation, stationPair(other, m.ownCall[l]), bandClassOf(qso));
+        const EntryRange group = pairQsos(m, l, other, bandClassOf(qso));
         nearestEntries(
             group, contestMinute(m, qso.minute), window, limit, kMostCandidates,
             [&](const IndexEntry& e) {
